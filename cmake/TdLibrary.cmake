@@ -1,0 +1,58 @@
+# Helpers shared by every library folder.
+#
+#   td_library(<name> [DEPS <targets>...])
+#     A static library of every .cpp file in the folder (tests/ excluded). Its public
+#     include roots are the layout's top folders, so headers are included as
+#     "plat/Exception.h", "tdauth/Permissions.h", "score/ServerMode.h".
+#
+#   td_tests(<name> [DEPS <targets>...])
+#     One GoogleTest binary <name>_tests of every tests/*.cpp file, linked with the
+#     whole library archive so that static registrations (catalogues, parameters)
+#     run as they do in the program.
+
+set(TD_INCLUDE_ROOTS
+  ${PROJECT_SOURCE_DIR}/tdcore/base
+  ${PROJECT_SOURCE_DIR}/tdcore/libs
+  ${PROJECT_SOURCE_DIR}/tdcore/uilibs
+  ${PROJECT_SOURCE_DIR}/libs
+  ${PROJECT_SOURCE_DIR}/apps)
+
+function(td_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${TD_INCLUDE_ROOTS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY TD_ALL_LIBRARIES ${name})
+endfunction()
+
+# Links <target> with the given libraries as whole archives, so that objects that
+# only hold static initialisers are kept.
+function(td_link_whole target)
+  foreach(lib IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE
+      -Wl,--whole-archive $<TARGET_FILE:${lib}> -Wl,--no-whole-archive ${lib})
+    add_dependencies(${target} ${lib})
+  endforeach()
+endfunction()
+
+function(td_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  if(NOT TD_BUILD_TESTS)
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name}_tests ${sources})
+  td_link_whole(${name}_tests ${name})
+  target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name}_tests PRIVATE
+    TD_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
+    TD_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  gtest_discover_tests(${name}_tests
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,17 @@
+// Message lookup by key in the process-wide translation store.
+#pragma once
+
+namespace loc {
+
+// The text for `key` in the current locale list, or the key itself when there
+// is none (the miss is logged with the caller's file and line). `raw` texts go
+// on to formatArgs; formatted texts have "%%" reduced to "%".
+const char* translate(const char* key, const char* file, int line, bool raw);
+
+// As translate, but null on a miss and nothing is logged.
+const char* translateIfPresent(const char* key, bool raw);
+
+}  // namespace loc
+
+#define LOC_TR(key) ::loc::translate((key), __FILE__, __LINE__, false)
+#define LOC_TR_RAW(key) ::loc::translate((key), __FILE__, __LINE__, true)
