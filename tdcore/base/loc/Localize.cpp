@@ -2,7 +2,14 @@
 
 namespace loc {
 
-// No catalogue is registered yet: every key stands for itself.
+// The store keeps nothing yet: every key stands for itself.
+
+Localize& Localize::instance() {
+  static Localize store;
+  return store;
+}
+
+void Localize::add(const char*, const char*, const char*) {}
 
 const char* translate(const char* key, const char*, int, bool) { return key; }
 

@@ -3,6 +3,16 @@
 
 namespace loc {
 
+// The process-wide translation store.
+class Localize {
+public:
+  static Localize& instance();
+
+  // Registers one compiled-in translation (static texts, not copied). The
+  // first registration of a (locale, key) pair wins.
+  void add(const char* locale, const char* key, const char* text);
+};
+
 // The text for `key` in the current locale list, or the key itself when there
 // is none (the miss is logged with the caller's file and line). `raw` texts go
 // on to formatArgs; formatted texts have "%%" reduced to "%".
