@@ -64,7 +64,8 @@ const char* Translation::get(bool raw, const char* key) {
     }
     return text_;
   }
-  PLAT_ASSERT_MSG((raw == (state_ == TR_RAW)),
+  const uint32_t state = state_;
+  PLAT_ASSERT_MSG((raw == (state == TR_RAW)),
                   "Can't use same string as both raw and formatted - %s", key);
   return text_;
 }
