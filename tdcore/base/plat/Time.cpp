@@ -39,7 +39,11 @@ int64_t floorDiv(int64_t a, int64_t b) {
   return q;
 }
 
-int64_t floorMod(int64_t a, int64_t b) { return a - floorDiv(a, b) * b; }
+// For b > 0: 0 to b - 1, without overflowing at the ends of the range.
+int64_t floorMod(int64_t a, int64_t b) {
+  int64_t r = a % b;
+  return r < 0 ? r + b : r;
+}
 
 bool isLeap(int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
@@ -204,7 +208,7 @@ struct timeval timeToTimeval(int64_t ticks) {
 void splitTime(int64_t ticks, struct tm& out) {
   memset(&out, 0, sizeof out);
   int64_t days = floorDiv(ticks, kTicksPerDay);
-  int64_t rest = ticks - days * kTicksPerDay;
+  int64_t rest = floorMod(ticks, kTicksPerDay);
   out.tm_wday = static_cast<int>(floorMod(days + 1, 7));
 
   int64_t n400 = floorDiv(days, 146097);
