@@ -183,6 +183,27 @@ const char* translate(const char* key, const char* file, int line, bool raw) {
   return reportMissing("Missing translation", key, file, line);
 }
 
+const char* translatePlural(const char* key, long long n, const char* file, int line) {
+  std::lock_guard<std::recursive_mutex> lock(Localize::mutex());
+  Localize& store = Localize::instance();
+  for (const std::string& locale : TransMap::current().locales()) {
+    Localize::KeyMap* keys = store.keyMap(locale.c_str());
+    if (!keys) {
+      LocaleParts parts = splitLocale(locale);
+      if (parts.hasTerritory)
+        keys = store.keyMap(std::string(parts.language).c_str());
+    }
+    if (!keys)
+      continue;
+    char variant[256] = "";
+    plat::strAppendf(variant, sizeof variant, "%s_%s", key, pluralSuffix(locale, n));
+    auto it = keys->find(variant);
+    if (it != keys->end())
+      return it->second.get(true, it->first);
+  }
+  return reportMissing("Missing plural translation", key, file, line);
+}
+
 const char* translateIfPresent(const char* key, bool raw) {
   std::lock_guard<std::recursive_mutex> lock(Localize::mutex());
   if (Translation* entry = TransMap::current().find(key))

@@ -128,6 +128,12 @@ const char* translate(const char* key, const char* file, int line, bool raw);
 // As translate, but null on a miss and nothing is logged.
 const char* translateIfPresent(const char* key, bool raw);
 
+// The plural variant of key ("<key>_sing" or "<key>_many") for the count n,
+// in raw use: the first locale of the current list that has it decides. The
+// caller expands "%D" with n. A miss is reported as "Missing plural
+// translation" and gives the key.
+const char* translatePlural(const char* key, long long n, const char* file, int line);
+
 // Logs `what` for the key ("Missing translation for \"key\" (file:line)") at
 // level 0 and returns the key; aborts under strictMode.
 const char* reportMissing(const char* what, const char* key, const char* file, int line);
@@ -136,3 +142,4 @@ const char* reportMissing(const char* what, const char* key, const char* file, i
 
 #define LOC_TR(key) ::loc::translate((key), __FILE__, __LINE__, false)
 #define LOC_TR_RAW(key) ::loc::translate((key), __FILE__, __LINE__, true)
+#define LOC_TR_PLURAL(key, n) ::loc::translatePlural((key), (n), __FILE__, __LINE__)
