@@ -78,6 +78,11 @@ OsLocale LocaleSetter::currentInfo() {
   return OsLocale{"C", CharsetOther};
 }
 
+void wordWrapInLocale(plat::DString& text, int width, int indent) noexcept {
+  LocaleSetter setter;
+  text.wordWrap(width, indent);
+}
+
 std::string currentLocales() {
   for (const LocaleSetter* setter = thrSetter; setter; setter = setter->previous_) {
     if (setter->requested_)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "loc/OsLocale.h"
+#include "plat/DString.h"
 
 namespace loc {
 
@@ -58,6 +59,11 @@ private:
   std::unique_ptr<TransMap> transMap_;
   std::unique_ptr<LocaleHandle> handle_;
 };
+
+// plat::DString::wordWrap under the process (or outer setter's) OS locale,
+// so that display widths are those of the user's character set. An
+// exception inside ends the process.
+void wordWrapInLocale(plat::DString& text, int width, int indent) noexcept;
 
 // The list requested by the innermost setter that has one, else the
 // preference list joined with ":".

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "plat/ConfigParameter.h"
+
 namespace plat {
 class LogSrc;
 }
@@ -62,7 +64,11 @@ private:
   uint32_t state_ = TR_UNUSED;
 };
 
-class Localize {
+// The "Locale" parameter: a ':' list of preferred locales, empty for the
+// user's environment.
+plat::StringParameter& localeParameter();
+
+class Localize : public plat::ParameterChangedCallback {
 public:
   using KeyMap = std::map<const char*, Translation, StrLess>;
   using LocaleMap = std::map<std::string, KeyMap, std::less<>>;
@@ -80,6 +86,17 @@ public:
   // text must be valid UTF-8. The first registration of a (locale, key) pair
   // wins.
   void add(const char* locale, const char* key, const char* text);
+
+  // Start-up: follows the "Locale" parameter from now on, and sets the .po
+  // search directories (which computes the preference list).
+  void init(const std::vector<std::string>& dirs);
+  // Replaces the .po search directories, forgets which locales were read and
+  // recomputes the preference list.
+  void setSearchDirs(const std::vector<std::string>& dirs);
+  // Recomputes the preference list, the process locale and the process
+  // TransMap from "Locale" (or the environment when it is empty).
+  void updateLocales();
+  void paramChanged(plat::ConfigParameter* param, int priority) override;
 
   // Expands `list`, loads the .po sources of new locales and rebuilds `tm`
   // (null: the current TransMap) when anything changed.
@@ -100,7 +117,7 @@ public:
 private:
   friend class TransMap;
   Localize() = default;
-  ~Localize();
+  ~Localize() override;
 
   // Finds or creates the key map for a locale, reusing the previous one.
   KeyMap& localeEntry(const char* locale);
@@ -118,6 +135,9 @@ private:
   KeyMap::iterator lastPos_{};
 
   uint64_t generation_ = 0;
+  std::string lastLogged_;
+  bool hasLogged_ = false;
+  bool following_ = false;
 };
 
 // The text for `key` in the current TransMap, or the key itself when there is

@@ -69,6 +69,15 @@ TEST(LocaleSetter, WithoutAnyListUsesTheProcessLocale) {
   EXPECT_EQ(loc::currentLocales(), loc::Localize::instance().localesString());
 }
 
+TEST(LocaleSetter, WordWrapMeasuresInTheOuterLocale) {
+  loc::LocaleSetter outer("de");
+  plat::DString text("ab \u6f22\u5b57 cd ef");
+  loc::wordWrapInLocale(text, 7, 2);
+  // The two ideographs take four columns (six bytes).
+  EXPECT_STREQ(text.c_str(), "ab \u6f22\u5b57\n  cd ef");
+  EXPECT_EQ(radix(), ",");
+}
+
 using LocaleSetterDeathTest = ::testing::Test;
 
 TEST_F(LocaleSetterDeathTest, DestroyingTheOuterSetterFirstIsFatal) {
