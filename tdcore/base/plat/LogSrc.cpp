@@ -1,19 +1,113 @@
 #include "plat/LogSrc.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 
+#include "plat/LogDest.h"
+#include "plat/LogDestMem.h"
+#include "plat/NumParse.h"
 #include "plat/StrUtil.h"
+#include "plat/String.h"
+#include "plat/Utf8.h"
 
 namespace plat {
 
-// Until the Log parameter and the destinations exist, errors go to standard
-// error and everything else is dropped.
+namespace {
 
-LogSrc::LogSrc(const char* name) : name_(name), level_(0) {}
+// The list of sources and the override are changed on the main thread only
+// (start-up and parameter changes); writers read them without locks.
+constinit LogSrc* srcHead = nullptr;
+constinit std::atomic<bool> startupOver{false};
+constinit String logOverride;
 
-LogSrc::~LogSrc() = default;
+struct Element {
+  std::string pattern;
+  std::string target;
+  int level = -1;
+  LogDest* dest = nullptr;
+};
 
-void LogSrc::updateLevel() {}
+// Splits "<log>:<target>:<level>" and finds the destination. False for an
+// element to ignore; bad elements and unknown targets are reported.
+bool parseElement(const char* element, Element& out) {
+  if (!element || !*element)
+    return false;
+  const char* c1 = strchr(element, ':');
+  const char* c2 = c1 ? strchr(c1 + 1, ':') : nullptr;
+  bool ok = c2 != nullptr;
+  if (ok) {
+    const char* cursor = c2 + 1;
+    int level = 0;
+    ok = parseInt(level, cursor, 10) && *cursor == '\0' && level >= 0;
+    out.level = level;
+  }
+  if (!ok) {
+    fprintf(stderr, "Failed to parse log param element: '%s'\n", element);
+    return false;
+  }
+  out.pattern.assign(element, c1);
+  out.target.assign(c1 + 1, c2);
+  if (out.target.empty())
+    return false;
+  out.dest = LogDest::find(out.target.c_str());
+  if (!out.dest) {
+    fprintf(stderr, "No LogDest found: '%s'\n", out.target.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Calls fn for each element of the specification, empty ones skipped.
+template <typename Fn>
+void forEachElement(const std::string& spec, Fn fn) {
+  size_t start = 0;
+  while (start <= spec.size()) {
+    size_t end = spec.find(',', start);
+    if (end == std::string::npos)
+      end = spec.size();
+    if (end > start)
+      fn(spec.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+bool needsEscaping(const char* text) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    if (*p < 0x20 || *p > 0x7D)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+LogSrc::LogSrc(const char* name) : name_(name), level_(INT_MAX), constructed_(true) {
+  next_ = srcHead;
+  srcHead = this;
+}
+
+LogSrc::~LogSrc() {
+  // Sources are normally static and live until exit; one with a shorter life
+  // (a test's) must not stay reachable from the list.
+  for (LogSrc** p = &srcHead; *p; p = &(*p)->next_) {
+    if (*p == this) {
+      *p = next_;
+      break;
+    }
+  }
+  dests_.clear();
+  level_ = -1;
+}
+
+int LogSrc::levelFor(const LogDest* dest) const {
+  auto it = dests_.find(const_cast<LogDest*>(dest));
+  return it == dests_.end() ? -1 : it->second;
+}
+
+bool LogSrc::wouldDrop(int level) const {
+  return startupOver.load(std::memory_order_relaxed) && level > level_;
+}
 
 void LogSrc::writeVf(int level, const char* format, va_list args) {
   char buf[4096] = "";
@@ -22,28 +116,180 @@ void LogSrc::writeVf(int level, const char* format, va_list args) {
 }
 
 void LogSrc::write(int level, const char* text) {
-  if (level <= level_)
-    fprintf(stderr, "%s: %s\n", name_, text);
+  PLAT_ASSERT(constructed_);
+  if (dests_.empty() && startupOver.load(std::memory_order_relaxed))
+    return;
+  if (!text)
+    text = "";
+  String printable;
+  if (needsEscaping(text)) {
+    printable = makePrintable(text, '~');
+    text = printable.c_str();
+  }
+  bool delivered = false;
+  for (const auto& [dest, destLevel] : dests_) {
+    if (!dest->isReady())
+      continue;
+    if (destLevel >= level) {
+      dest->write(level, name_, text);
+      delivered = true;
+    }
+  }
+  if (!delivered)
+    LogDestMem::instance().write(level, name_, text);
 }
 
-#define PLAT_LOG_FRONT(fn, lvl)                 \
-  void LogSrc::fn(const char* format, ...) {    \
-    va_list args;                               \
-    va_start(args, format);                     \
-    writeVf(lvl, format, args);                 \
-    va_end(args);                               \
+void LogSrc::writeLines(int level, const char* text) {
+  if (wouldDrop(level) || !text)
+    return;
+  std::string copy(text);
+  size_t start = 0;
+  while (start < copy.size()) {
+    size_t end = copy.find('\n', start);
+    if (end == std::string::npos)
+      end = copy.size();
+    if (end > start)
+      write(level, copy.substr(start, end - start).c_str());
+    start = end + 1;
   }
-PLAT_LOG_FRONT(error, 0)
-PLAT_LOG_FRONT(info, 30)
-PLAT_LOG_FRONT(debug, 100)
-PLAT_LOG_FRONT(verbose, 110)
+}
+
+#define PLAT_LOG_FRONT(fn, lvl)              \
+  void LogSrc::fn(const char* format, ...) { \
+    if (wouldDrop(lvl))                      \
+      return;                                \
+    va_list args;                            \
+    va_start(args, format);                  \
+    writeVf(lvl, format, args);              \
+    va_end(args);                            \
+  }
+PLAT_LOG_FRONT(error, kError)
+PLAT_LOG_FRONT(info, kInfo)
+PLAT_LOG_FRONT(debug, kDebug)
+PLAT_LOG_FRONT(verbose, kVerbose)
 #undef PLAT_LOG_FRONT
 
 void LogSrc::writef(int level, const char* format, ...) {
+  if (wouldDrop(level))
+    return;
   va_list args;
   va_start(args, format);
   writeVf(level, format, args);
   va_end(args);
 }
+
+void LogSrc::updateLevel() {
+  int level = -1;
+  for (const auto& [dest, destLevel] : dests_)
+    level = std::max(level, std::min(dest->level(), destLevel));
+  level_ = level;
+}
+
+void LogSrc::updateAllLevels() {
+  for (LogSrc* s = srcHead; s; s = s->next_)
+    s->updateLevel();
+}
+
+void LogSrc::printNames(int width, std::string& out) {
+  out += "  ";
+  int room = width - 2;
+  bool first = true;
+  for (LogSrc* s = srcHead; s; s = s->next_) {
+    int len = static_cast<int>(strlen(s->name_));
+    if (!first) {
+      if (len >= room) {
+        out += ",\n  ";
+        room = width - 2;
+      } else {
+        out += ", ";
+      }
+    }
+    out += s->name_;
+    room -= len + 2;
+    first = false;
+  }
+  out += "\n";
+}
+
+LogSrc* LogSrc::first() { return srcHead; }
+
+LogSrc* LogSrc::find(const char* name) {
+  if (!name)
+    return nullptr;
+  for (LogSrc* s = srcHead; s; s = s->next_) {
+    if (strcmp(s->name_, name) == 0)
+      return s;
+  }
+  return nullptr;
+}
+
+void LogSrc::forgetDestination(LogDest* dest) {
+  for (LogSrc* s = srcHead; s; s = s->next_) {
+    if (s->dests_.erase(dest))
+      s->updateLevel();
+  }
+}
+
+void applyLogElement(const char* element) {
+  Element e;
+  if (!parseElement(element, e))
+    return;
+  for (LogSrc* s = srcHead; s; s = s->next_) {
+    if (globMatch(e.pattern.c_str(), s->name_, false))
+      s->dests_[e.dest] = e.level;
+  }
+}
+
+int replayLogElement(const char* element) {
+  Element e;
+  if (!parseElement(element, e) || !e.dest->isReady() || e.pattern != "*")
+    return -1;
+  LogDestMem::instance().replay(*e.dest, e.level);
+  return e.level;
+}
+
+void updateMemLogLevel() {
+  int highest = -1;
+  forEachElement(getLogSpec(), [&highest](const std::string& element) {
+    highest = std::max(highest, replayLogElement(element.c_str()));
+  });
+  LogDestMem::instance().prune(highest);
+}
+
+void applyLogSetting() {
+  for (LogSrc* s = srcHead; s; s = s->next_) {
+    s->dests_.clear();
+    s->level_ = -1;
+  }
+  forEachElement(getLogSpec(), [](const std::string& element) { applyLogElement(element.c_str()); });
+  updateMemLogLevel();
+  LogSrc::updateAllLevels();
+}
+
+void setLogSetting(const char* text) {
+  const char* current = logOverride.get();
+  bool same = (!text && !current) || (text && current && strcmp(text, current) == 0);
+  if (!same)
+    logOverride = String::copy(text);
+  applyLogSetting();
+}
+
+const char* getLogSetting() { return logOverride.get(); }
+
+std::string getLogSpec() {
+  if (logOverride)
+    return logOverride.get();
+  return "";
+}
+
+void logStartupComplete() {
+  if (startupOver.load())
+    return;
+  startupOver.store(true);
+  updateMemLogLevel();
+  LogDestMem::instance().clear();
+}
+
+bool isLogStartupComplete() { return startupOver.load(); }
 
 }  // namespace plat
