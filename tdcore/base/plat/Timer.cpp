@@ -13,7 +13,6 @@ LogSrc vlog("TimerManager");
 
 thread_local TimerManager* thrInst = nullptr;
 
-constexpr int64_t kTicksPerMs = 10000;
 // How far past the first due time the clock may be read before a reading
 // counts as a jump.
 constexpr int64_t kLatestSlack = 2400000000LL;
