@@ -12,6 +12,7 @@
 
 #include "plat/Exception.h"
 #include "plat/String.h"
+#include "rdr/Exceptions.h"
 
 namespace plat {
 
@@ -81,6 +82,20 @@ bool fileCopyPerms(PathArg source, FILE* file);
 void fileMakeSticky(PathArg path);
 bool fileIsSameAsFd(int fd, PathArg path);
 
+// Reads at most count bytes, more than 0 (0 only when count is 0); throws
+// rdr::EndOfStream "End of file" at the end and plat::StdlibException "reading
+// from file failed" on an error. Inline, so that only its callers link the
+// stream library.
+inline size_t fileRead(FILE* file, void* buffer, size_t count) {
+  if (count == 0)
+    return 0;
+  size_t n = fread(buffer, 1, count, file);
+  if (n > 0)
+    return n;
+  if (ferror(file))
+    throw StdlibException("reading from file failed");
+  throw rdr::EndOfStream("End of file");
+}
 void fileTruncate(FILE* file, int64_t length);
 int64_t fileTell(FILE* file);
 int64_t fileTryTell(FILE* file);

@@ -445,6 +445,38 @@ TEST_F(FileTest, TruncatesSeeksAndMeasuresStreams) {
   fclose(f);
 }
 
+TEST_F(FileTest, ReadsUntilTheEndOfAFile) {
+  writeFile(at("f"), "abcdef");
+  FILE* f = fopen(at("f").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char buf[4];
+  EXPECT_EQ(plat::fileRead(f, buf, 4), 4u);
+  EXPECT_EQ(std::string(buf, 4), "abcd");
+  EXPECT_EQ(plat::fileRead(f, buf, 4), 2u);
+  EXPECT_EQ(std::string(buf, 2), "ef");
+  EXPECT_EQ(plat::fileRead(f, buf, 0), 0u);
+  try {
+    plat::fileRead(f, buf, 4);
+    ADD_FAILURE() << "no exception";
+  } catch (const rdr::EndOfStream& e) {
+    EXPECT_STREQ(e.message(), "End of file");
+    EXPECT_STREQ(e.typeName(), "EndOfStream");
+  }
+  fclose(f);
+  // Reading a stream opened only for writing is an error, not the end.
+  f = fopen(at("f").c_str(), "a");
+  try {
+    plat::fileRead(f, buf, 4);
+    ADD_FAILURE() << "no exception";
+  } catch (const rdr::EndOfStream&) {
+    ADD_FAILURE() << "error reported as the end of the file";
+  } catch (const plat::SystemException& e) {
+    EXPECT_EQ(e.error(), EBADF);
+    EXPECT_EQ(std::string(e.message()).substr(0, 24), "reading from file failed");
+  }
+  fclose(f);
+}
+
 TEST_F(FileTest, LockWithoutWaitingFailsWhileAnotherProcessHoldsIt) {
   writeFile(at("lock"));
   FILE* mine = fopen(at("lock").c_str(), "r+");
