@@ -1,18 +1,193 @@
 #include "loc/Localize.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "loc/ArgList.h"
+#include "loc/LocaleList.h"
+#include "loc/TransMap.h"
+#include "plat/Exception.h"
+#include "plat/LogSrc.h"
+#include "plat/StrUtil.h"
+#include "plat/Utf8.h"
+
 namespace loc {
 
-// The store keeps nothing yet: every key stands for itself.
+bool strictMode = false;
+
+namespace {
+
+// Constructed before main even when nothing logs during start-up, so that the
+// Log parameter finds the source.
+plat::LogSrc& gLog = Localize::log();
+
+char* heapCopy(const char* text) {
+  size_t length = std::strlen(text);
+  char* copy = static_cast<char*>(std::malloc(length + 1));
+  if (!copy)
+    throw std::bad_alloc();
+  std::memcpy(copy, text, length + 1);
+  return copy;
+}
+
+}  // namespace
+
+// ---- Translation ----
+
+Translation::~Translation() {
+  if (owned_)
+    std::free(const_cast<char*>(text_));
+}
+
+void Translation::setOwned(char* text) {
+  if (owned_)
+    std::free(const_cast<char*>(text_));
+  text_ = text;
+  owned_ = true;
+}
+
+void Translation::setOwnedCopy(const char* text) {
+  setOwned(heapCopy(text));
+  state_ = TR_UNUSED;
+}
+
+const char* Translation::get(bool raw, const char* key) {
+  if (state_ == TR_UNUSED) {
+    if (raw) {
+      state_ = TR_RAW;
+      return text_;
+    }
+    state_ = TR_FORMATTED;
+    if (std::strchr(text_, '%')) {
+      plat::String formatted = formatArgs(text_, ArgList());
+      setOwned(formatted.release());
+    }
+    return text_;
+  }
+  const uint32_t state = state_;
+  PLAT_ASSERT_MSG((raw == (state == TR_RAW)),
+                  "Can't use same string as both raw and formatted - %s", key);
+  return text_;
+}
+
+// ---- Localize ----
 
 Localize& Localize::instance() {
   static Localize store;
   return store;
 }
 
-void Localize::add(const char*, const char*, const char*) {}
+std::recursive_mutex& Localize::mutex() {
+  static std::recursive_mutex locMutex;
+  return locMutex;
+}
 
-const char* translate(const char* key, const char*, int, bool) { return key; }
+plat::LogSrc& Localize::log() {
+  static plat::LogSrc source("Localize");
+  return source;
+}
 
-const char* translateIfPresent(const char*, bool) { return nullptr; }
+Localize::~Localize() = default;
+
+Localize::KeyMap& Localize::localeEntry(const char* locale) {
+  if (lastMap_ && std::strcmp(lastLocale_, locale) == 0)
+    return *lastMap_;
+  auto it = locales_.find(std::string_view(locale));
+  if (it == locales_.end())
+    it = locales_.emplace(locale, KeyMap()).first;
+  lastMap_ = &it->second;
+  lastLocale_ = it->first.c_str();
+  lastPos_ = lastMap_->end();
+  return *lastMap_;
+}
+
+void Localize::add(const char* locale, const char* key, const char* text) {
+  using plat::isValidUtf8;
+  const char* str = text;
+  PLAT_ASSERT_MSG(isValidUtf8(str), "Bad UTF-8 in %s", str);
+  std::lock_guard<std::recursive_mutex> lock(mutex());
+  KeyMap& keys = localeEntry(locale);
+  // Catalogues register their keys in sorted order: the next key usually
+  // belongs right after the previous one.
+  KeyMap::iterator hint = lastPos_ == keys.end() ? keys.end() : std::next(lastPos_);
+  size_t before = keys.size();
+  lastPos_ = keys.emplace_hint(hint, key, text);
+  if (keys.size() != before)
+    generation_++;
+}
+
+const Localize::KeyMap* Localize::keyMap(const char* locale) const {
+  auto it = locales_.find(std::string_view(locale));
+  return it == locales_.end() ? nullptr : &it->second;
+}
+
+Localize::KeyMap* Localize::keyMap(const char* locale) {
+  auto it = locales_.find(std::string_view(locale));
+  return it == locales_.end() ? nullptr : &it->second;
+}
+
+std::string Localize::localesString() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex());
+  std::string joined;
+  for (const std::string& name : preferences_) {
+    if (!joined.empty())
+      joined += ':';
+    joined += name;
+  }
+  return joined;
+}
+
+bool Localize::loadLocales(const std::vector<std::string>& locales) {
+  std::lock_guard<std::recursive_mutex> lock(mutex());
+  bool loaded = false;
+  for (const std::string& locale : locales) {
+    if (loaded_.count(locale))
+      continue;
+    loaded_.insert(locale);
+  }
+  return loaded;
+}
+
+void Localize::setLocales(const std::vector<std::string>& list, TransMap* tm) {
+  std::lock_guard<std::recursive_mutex> lock(mutex());
+  if (!tm)
+    tm = &TransMap::current();
+  std::vector<std::string> expanded;
+  expandLocales(list, expanded);
+  bool loaded = loadLocales(expanded);
+  if (!loaded && expanded == tm->locales() && tm->generation_ == generation_)
+    return;
+  tm->setLocaleList(std::move(expanded));
+  TransMap::rebuild(*this, *tm);
+}
+
+// ---- Lookup ----
+
+const char* reportMissing(const char* what, const char* key, const char* file, int line) {
+  char text[1024] = "";
+  plat::strAppendf(text, sizeof text, "%s for \"%s\"", what, key);
+  if (file)
+    plat::strAppendf(text, sizeof text, " (%s:%d)", file, line);
+  Localize::log().error("%s", text);
+  if (strictMode) {
+    std::fprintf(stderr, "%s\nAborting\n", text);
+    std::abort();
+  }
+  return key;
+}
+
+const char* translate(const char* key, const char* file, int line, bool raw) {
+  std::lock_guard<std::recursive_mutex> lock(Localize::mutex());
+  if (Translation* entry = TransMap::current().find(key))
+    return entry->get(raw, key);
+  return reportMissing("Missing translation", key, file, line);
+}
+
+const char* translateIfPresent(const char* key, bool raw) {
+  std::lock_guard<std::recursive_mutex> lock(Localize::mutex());
+  if (Translation* entry = TransMap::current().find(key))
+    return entry->get(raw, key);
+  return nullptr;
+}
 
 }  // namespace loc

@@ -1,25 +1,136 @@
-// Message lookup by key in the process-wide translation store.
+// The process-wide translation store: compiled-in catalogues and .po texts per
+// locale, the preferred locale list, and the lookup of message keys through
+// the calling thread's merged TransMap.
 #pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace plat {
+class LogSrc;
+}
 
 namespace loc {
 
-// The process-wide translation store.
-class Localize {
-public:
-  static Localize& instance();
+class TransMap;
 
-  // Registers one compiled-in translation (static texts, not copied). The
-  // first registration of a (locale, key) pair wins.
-  void add(const char* locale, const char* key, const char* text);
+// Use states of a Translation; the first lookup fixes it.
+inline constexpr uint32_t TR_UNUSED = 0;
+inline constexpr uint32_t TR_RAW = 1;
+inline constexpr uint32_t TR_FORMATTED = 2;
+
+// When true, a missing translation or a malformed argument text aborts the
+// process. Never set by the system itself.
+extern bool strictMode;
+
+// Byte-wise order of NUL-terminated texts.
+struct StrLess {
+  bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
 };
 
-// The text for `key` in the current locale list, or the key itself when there
-// is none (the miss is logged with the caller's file and line). `raw` texts go
-// on to formatArgs; formatted texts have "%%" reduced to "%".
+// One text of one locale. Compiled-in texts are referenced; texts read from
+// files and texts rewritten by formatted use are owned.
+class Translation {
+public:
+  explicit Translation(const char* text) : text_(text) {}
+  ~Translation();
+  Translation(const Translation&) = delete;
+  Translation& operator=(const Translation&) = delete;
+
+  // The text for raw use (untouched) or formatted use ("%%" reduced to "%",
+  // rewritten once). Using one entry both ways is a fatal assertion.
+  const char* get(bool raw, const char* key);
+
+  // Replaces the text with an owned copy and returns to TR_UNUSED.
+  void setOwnedCopy(const char* text);
+
+  const char* text() const { return text_; }
+  bool owned() const { return owned_; }
+  uint32_t state() const { return state_; }
+
+private:
+  void setOwned(char* text);
+
+  const char* text_;
+  bool owned_ = false;
+  uint32_t state_ = TR_UNUSED;
+};
+
+class Localize {
+public:
+  using KeyMap = std::map<const char*, Translation, StrLess>;
+  using LocaleMap = std::map<std::string, KeyMap, std::less<>>;
+
+  static Localize& instance();
+  // The loc mutex: guards the store and every TransMap.
+  static std::recursive_mutex& mutex();
+  // The "Localize" log source.
+  static plat::LogSrc& log();
+
+  Localize(const Localize&) = delete;
+  Localize& operator=(const Localize&) = delete;
+
+  // Registers one compiled-in translation (static texts, not copied). The
+  // text must be valid UTF-8. The first registration of a (locale, key) pair
+  // wins.
+  void add(const char* locale, const char* key, const char* text);
+
+  // Expands `list`, loads the .po sources of new locales and rebuilds `tm`
+  // (null: the current TransMap) when anything changed.
+  void setLocales(const std::vector<std::string>& list, TransMap* tm);
+
+  // The preference list joined with ":".
+  std::string localesString() const;
+  const std::vector<std::string>& preferences() const { return preferences_; }
+
+  // The key map of a locale, or null.
+  const KeyMap* keyMap(const char* locale) const;
+  KeyMap* keyMap(const char* locale);
+
+  // Raised whenever a key is added to any locale: TransMaps built before are
+  // rebuilt on their next lookup.
+  uint64_t generation() const { return generation_; }
+
+private:
+  friend class TransMap;
+  Localize() = default;
+  ~Localize();
+
+  // Finds or creates the key map for a locale, reusing the previous one.
+  KeyMap& localeEntry(const char* locale);
+  bool loadLocales(const std::vector<std::string>& locales);
+
+  LocaleMap locales_;
+  std::vector<std::string> preferences_;
+  std::vector<std::string> searchDirs_;
+  std::set<std::string, std::less<>> loaded_;
+  std::vector<std::unique_ptr<char[]>> ownedKeys_;
+
+  // Registration cursor: the locale of the previous add and its last insert.
+  KeyMap* lastMap_ = nullptr;
+  const char* lastLocale_ = nullptr;
+  KeyMap::iterator lastPos_{};
+
+  uint64_t generation_ = 0;
+};
+
+// The text for `key` in the current TransMap, or the key itself when there is
+// none (the miss is logged with the caller's file and line when given). `raw`
+// texts go on to formatArgs; formatted texts have "%%" reduced to "%".
 const char* translate(const char* key, const char* file, int line, bool raw);
 
 // As translate, but null on a miss and nothing is logged.
 const char* translateIfPresent(const char* key, bool raw);
+
+// Logs `what` for the key ("Missing translation for \"key\" (file:line)") at
+// level 0 and returns the key; aborts under strictMode.
+const char* reportMissing(const char* what, const char* key, const char* file, int line);
 
 }  // namespace loc
 

@@ -1,0 +1,51 @@
+// The merged key-to-text map of one ordered locale list: the process one, or
+// a thread's own while a LocaleSetter names locales.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "loc/Localize.h"
+
+namespace loc {
+
+class TransMap {
+public:
+  // A thread TransMap: becomes the calling thread's current one until it is
+  // destroyed (on the same thread, innermost first).
+  TransMap();
+  ~TransMap();
+  TransMap(const TransMap&) = delete;
+  TransMap& operator=(const TransMap&) = delete;
+
+  // The thread's current TransMap, or the process one.
+  static TransMap& current();
+  // The process TransMap, built from the preference list on first use.
+  static TransMap& process();
+
+  // Refills tm's key map from its locale list, under the loc mutex.
+  static void rebuild(Localize& localize, TransMap& tm);
+
+  // The entry for key, or null. Call under the loc mutex.
+  Translation* find(const char* key);
+
+  const std::vector<std::string>& locales() const { return locales_; }
+  void setLocaleList(std::vector<std::string> locales) { locales_ = std::move(locales); }
+  bool isProcess() const { return isProcess_; }
+  size_t size() const { return keys_.size(); }
+
+private:
+  friend class Localize;
+  struct ProcessTag {};
+  explicit TransMap(ProcessTag);
+
+  TransMap* previous_ = nullptr;
+  std::map<const char*, Translation*, StrLess> keys_;
+  std::vector<std::string> locales_;
+  bool isProcess_ = false;
+  uint64_t generation_ = 0;
+};
+
+}  // namespace loc
