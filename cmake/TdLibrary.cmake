@@ -56,3 +56,27 @@ function(td_tests name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)
 endfunction()
+
+#   td_fuzzers(<name>)
+#     With TD_FUZZ, one libFuzzer executable per fuzz/*.cpp file of the folder,
+#     linked with the library as a whole archive; all of them hang under the
+#     target "fuzzers" and land in <build>/fuzz/. Seed corpora sit next to the
+#     sources in fuzz/<Target>.corpus/.
+function(td_fuzzers name)
+  if(NOT TD_FUZZ)
+    return()
+  endif()
+  if(NOT TARGET fuzzers)
+    add_custom_target(fuzzers)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
+  foreach(source IN LISTS sources)
+    get_filename_component(target ${source} NAME_WE)
+    add_executable(${target} ${source})
+    td_link_whole(${target} ${name})
+    target_link_libraries(${target} PRIVATE ${name})
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    add_dependencies(fuzzers ${target})
+  endforeach()
+endfunction()

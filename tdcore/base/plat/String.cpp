@@ -1,9 +1,10 @@
 #include "plat/String.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <new>
+
+#include "plat/DString.h"
 
 namespace plat {
 
@@ -20,26 +21,18 @@ String String::copy(const char* text, int length) {
 }
 
 String String::format(const char* format, ...) {
-  if (!format)
-    return String();
+  DString s;
+  s.appendRaw("");
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  int n = vsnprintf(nullptr, 0, format, args);
+  try {
+    s.vappendf(format, args);
+  } catch (...) {
+    va_end(args);
+    throw;
+  }
   va_end(args);
-  if (n < 0) {
-    va_end(again);
-    throw Exception(1, "Failed to format text '%s'", format);
-  }
-  char* p = static_cast<char*>(malloc(static_cast<size_t>(n) + 1));
-  if (!p) {
-    va_end(again);
-    throw std::bad_alloc();
-  }
-  vsnprintf(p, static_cast<size_t>(n) + 1, format, again);
-  va_end(again);
-  return String(p);
+  return s.release();
 }
 
 }  // namespace plat
