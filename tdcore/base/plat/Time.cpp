@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "plat/DString.h"
 #include "plat/Exception.h"
 #include "plat/NumParse.h"
 
@@ -342,6 +343,33 @@ bool formatIsoLocal(std::string& out, const struct tm& local, int64_t ticks, boo
   return true;
 }
 
+namespace {
+
+// Runs a formatter on a std::string and replaces the growable string's text.
+template <typename Format>
+bool intoDString(DString& out, Format format) {
+  std::string text;
+  bool ok = format(text);
+  out.clear();
+  out.append(text.c_str());
+  return ok;
+}
+
+}  // namespace
+
+bool formatIsoTm(DString& out, const struct tm& tm, int64_t ticks, bool withMs) {
+  return intoDString(out, [&](std::string& s) { return formatIsoTm(s, tm, ticks, withMs); });
+}
+
+bool formatIsoUtc(DString& out, int64_t ticks, bool withMs) {
+  return intoDString(out, [&](std::string& s) { return formatIsoUtc(s, ticks, withMs); });
+}
+
+bool formatIsoLocal(DString& out, const struct tm& local, int64_t ticks, bool withMs) {
+  return intoDString(out,
+                     [&](std::string& s) { return formatIsoLocal(s, local, ticks, withMs); });
+}
+
 bool parseIsoTime(int64_t& out, const char* text) {
   if (!text)
     return false;
@@ -517,6 +545,13 @@ bool formatTm(std::string& out, const char* format, const struct tm& tm) {
   }
   out += kDateError;
   return false;
+}
+
+bool formatTm(DString& out, const char* format, const struct tm& tm) {
+  std::string text;
+  bool ok = formatTm(text, format, tm);
+  out.append(text.c_str());  // formatTm appends
+  return ok;
 }
 
 bool parseBuildDate(int& year, int& month, int& day, const char* text) {

@@ -10,6 +10,8 @@
 
 namespace plat {
 
+class DString;
+
 constexpr int64_t kTicksPerMs = 10000;
 constexpr int64_t kTicksPerSecond = 10000000;
 constexpr int64_t kTicksPerDay = 864000000000;
@@ -59,6 +61,11 @@ bool formatIsoUtc(std::string& out, int64_t ticks, bool withMs);
 // The local breakdown of ticks followed by its offset "+hh:mm" / "-hh:mm".
 bool formatIsoLocal(std::string& out, const struct tm& local, int64_t ticks, bool withMs);
 
+// The same into the growable string.
+bool formatIsoTm(DString& out, const struct tm& tm, int64_t ticks, bool withMs);
+bool formatIsoUtc(DString& out, int64_t ticks, bool withMs);
+bool formatIsoLocal(DString& out, const struct tm& local, int64_t ticks, bool withMs);
+
 [[nodiscard]] bool parseIsoTime(int64_t& out, const char* text);
 // Throws plat::Exception "invalid date (<text>)".
 int64_t parseIsoTimeOrThrow(const char* text);
@@ -68,6 +75,7 @@ int64_t parseIsoTimeOrThrow(const char* text);
 // strftime appended to out, with "%Y" written for any year. "<date error>"
 // appended and false when the result cannot be made.
 bool formatTm(std::string& out, const char* format, const struct tm& tm);
+bool formatTm(DString& out, const char* format, const struct tm& tm);
 
 // "Mmm d yyyy" as the compiler's build date gives it; month 1 to 12.
 [[nodiscard]] bool parseBuildDate(int& year, int& month, int& day, const char* text);

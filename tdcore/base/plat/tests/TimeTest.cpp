@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "plat/DString.h"
 #include "plat/Exception.h"
 
 namespace {
@@ -395,6 +396,20 @@ TEST(TimeIso, RefusesMalformedDurations) {
   }
   int64_t t;
   EXPECT_FALSE(plat::parseIsoDuration(t, nullptr));
+}
+
+TEST(TimeIso, FormatsIntoGrowableStrings) {
+  plat::DString out("old text");
+  EXPECT_TRUE(plat::formatIsoUtc(out, 12345670, true));
+  EXPECT_STREQ(out.c_str(), "1601-01-01T00:00:01.234Z");
+  struct tm tm;
+  plat::splitTime(plat::makeTimeOrThrow(2024, 1, 1, 10, 0, 0), tm);
+  EXPECT_TRUE(plat::formatIsoTm(out, tm, 0, false));
+  EXPECT_STREQ(out.c_str(), "2024-01-01T10:00:00");
+  EXPECT_TRUE(plat::formatIsoLocal(out, tm, plat::makeTimeOrThrow(2024, 1, 1, 9, 0, 0), false));
+  EXPECT_STREQ(out.c_str(), "2024-01-01T10:00:00+01:00");
+  EXPECT_TRUE(plat::formatTm(out, " %H h", tm));
+  EXPECT_STREQ(out.c_str(), "2024-01-01T10:00:00+01:00 10 h");
 }
 
 // --- other text -------------------------------------------------------------------------

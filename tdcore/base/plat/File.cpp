@@ -1,0 +1,553 @@
+#include "plat/File.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <memory>
+
+#include "plat/PathText.h"
+#include "plat/StrUtil.h"
+#include "plat/Time.h"
+
+namespace plat {
+
+namespace {
+
+bool isMissing(int err) { return err == ENOENT || err == ENOTDIR; }
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+using DirPtr = std::unique_ptr<DIR, DirCloser>;
+
+int statPath(const PathArg& path, struct stat& st) {
+  const char* p = path.checked();
+  return p ? stat(p, &st) : -1;
+}
+
+// Searches dir depth first; false on any enumeration error.
+bool findInTree(const std::string& dir, const char* name, String& found) {
+  DirPtr d(opendir(dir.c_str()));
+  if (!d)
+    return false;
+  for (;;) {
+    errno = 0;
+    struct dirent* entry = readdir(d.get());
+    if (!entry)
+      return errno == 0;
+    if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
+      continue;
+    String full = pathJoin(dir.c_str(), entry->d_name);
+    struct stat st;
+    // Symbolic links to directories are not followed, so a link cycle cannot
+    // make the search endless.
+    if (lstat(full.get(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      if (!findInTree(full.get(), name, found))
+        return false;
+      if (found)
+        return true;
+    }
+    if (strcmp(entry->d_name, name) == 0 && stat(full.get(), &st) == 0) {
+      found = std::move(full);
+      return true;
+    }
+  }
+}
+
+bool removeTree(const char* path) {
+  if (DirPtr d{opendir(path)}) {
+    while (struct dirent* entry = readdir(d.get())) {
+      if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
+        continue;
+      String full = String::format("%s/%s", path, entry->d_name);
+      struct stat st;
+      if (lstat(full.get(), &st) != 0)
+        continue;
+      if (S_ISDIR(st.st_mode))
+        removeTree(full.get());
+      else
+        remove(full.get());
+    }
+  }
+  return rmdir(path) == 0;
+}
+
+}  // namespace
+
+const char* PathArg::checked() const {
+  if (!valid_) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  return path_;
+}
+
+// --- existence and attributes --------------------------------------------------
+
+bool fileExists(PathArg path) {
+  struct stat st;
+  return statPath(path, st) == 0;
+}
+
+bool fileExistsOrThrow(PathArg path) {
+  struct stat st;
+  if (statPath(path, st) == 0)
+    return true;
+  if (isMissing(errno))
+    return false;
+  throw SystemExceptionFmt("fileExists(%s)", errno, path.text());
+}
+
+bool fileIsDir(PathArg path) {
+  struct stat st;
+  return statPath(path, st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int64_t fileGetSize(PathArg path) {
+  struct stat st;
+  if (statPath(path, st) != 0)
+    throw SystemExceptionFmt("fileGetSize(%s)", errno, path.text());
+  return st.st_size;
+}
+
+int64_t fileGetTime(PathArg path) {
+  struct stat st;
+  if (statPath(path, st) != 0)
+    throw SystemExceptionFmt("fileGetTime(%s)", errno, path.text());
+  return timeFromTimespec(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+}
+
+void fileSetTime(PathArg path, int64_t modTime, int64_t accessTime) {
+  struct timeval times[2];
+  times[0] = timeToTimeval(accessTime ? accessTime : modTime);
+  times[1] = timeToTimeval(modTime);
+  const char* p = path.checked();
+  if (!p || utimes(p, times) != 0)
+    throw SystemExceptionFmt("fileSetTime(%s)", errno, path.text());
+}
+
+// --- opening, removing, renaming -------------------------------------------------
+
+FILE* fileOpen(PathArg path, int flags, const char* mode, mode_t perms) {
+  int fd = fileTryOpenFd(path, flags, perms);
+  if (fd < 0)
+    return nullptr;
+  FILE* file = fdopen(fd, mode);
+  if (!file) {
+    int err = errno;
+    close(fd);
+    errno = err;
+  }
+  return file;
+}
+
+int fileOpenFd(PathArg path, int flags, mode_t perms) {
+  int fd = fileTryOpenFd(path, flags, perms);
+  if (fd < 0)
+    throw SystemExceptionFmt("fileOpenFd(%s)", errno, path.text());
+  return fd;
+}
+
+int fileTryOpenFd(PathArg path, int flags, mode_t perms) {
+  const char* p = path.checked();
+  return p ? open(p, flags | O_CLOEXEC, perms) : -1;
+}
+
+void fileRemove(PathArg path) {
+  if (!fileTryRemove(path))
+    throw SystemExceptionFmt("fileRemove(%s)", errno, path.text());
+}
+
+bool fileTryRemove(PathArg path) {
+  const char* p = path.checked();
+  return p && remove(p) == 0;
+}
+
+void fileRename(PathArg from, PathArg to) {
+  if (!fileTryRename(from, to))
+    throw SystemExceptionFmt("fileRename(%s,%s)", errno, from.text(), to.text());
+}
+
+bool fileTryRename(PathArg from, PathArg to) {
+  const char* f = from.checked();
+  const char* t = f ? to.checked() : nullptr;
+  return t && rename(f, t) == 0;
+}
+
+// --- directories -------------------------------------------------------------------
+
+void chDir(PathArg path) {
+  if (!tryChDir(path))
+    throw SystemExceptionFmt("chDir(%s)", errno, path.text());
+}
+
+bool tryChDir(PathArg path) {
+  const char* p = path.checked();
+  return p && chdir(p) == 0;
+}
+
+String getCwd() {
+  for (size_t size = 1024;; size *= 2) {
+    String buf(static_cast<char*>(malloc(size)));
+    if (getcwd(buf.data(), size))
+      return buf;
+    if (errno != ERANGE)
+      throw SystemException("getcwd", errno);
+  }
+}
+
+bool rmDir(PathArg path, bool recursive) {
+  if (!tryRmDir(path, recursive))
+    throw SystemExceptionFmt("rmDir(%s)", errno, path.text());
+  return true;
+}
+
+bool tryRmDir(PathArg path, bool recursive) {
+  const char* p = path.checked();
+  if (!p)
+    return false;
+  return recursive ? removeTree(p) : rmdir(p) == 0;
+}
+
+bool mkDir(PathArg path, bool priv, bool fixExisting) {
+  const char* p = path.checked();
+  if (p && mkdir(p, priv ? 0700 : 0777) == 0)
+    return true;
+  int err = errno;
+  if (!fileIsDir(path))
+    throw SystemExceptionFmt("mkDir(%s)", err, path.text());
+  if (priv && fixExisting)
+    fileMakePrivate(path);
+  return false;
+}
+
+bool mkDirs(PathArg path, bool priv, bool fixExisting) {
+  try {
+    return mkDir(path, priv, fixExisting);
+  } catch (const SystemException& e) {
+    if (e.error() != ENOENT)
+      throw;
+    String parent = pathParent(path.text());
+    String self = pathNormalize(path.text());
+    if (!parent || strcmp(parent.get(), self.get()) == 0 || strcmp(parent.get(), ".") == 0 ||
+        strcmp(parent.get(), "/") == 0 || strcmp(parent.get(), "..") == 0)
+      throw;
+    mkDirs(parent.get(), priv, false);
+  }
+  return mkDir(path, priv, fixExisting);
+}
+
+bool mkDirMatchParent(PathArg path, bool priv) {
+  if (!mkDir(path, true, false))
+    return false;
+  String parent = pathParent(path.text());
+  struct stat st;
+  if (stat(parent.get(), &st) != 0)
+    throw SystemException("mkDirMatchParent/stat", errno);
+  if (chown(path.text(), st.st_uid, st.st_gid) != 0)
+    throw SystemException("mkDirMatchParent/chown", errno);
+  if (chmod(path.text(), (priv ? 07700 : 07755) & st.st_mode & 07777) != 0)
+    throw SystemException("mkDirMatchParent/chmod", errno);
+  return true;
+}
+
+// --- permissions ---------------------------------------------------------------------
+
+void fileMakePrivate(int fd, PathArg path) {
+  struct stat st;
+  if (fd >= 0) {
+    if (fstat(fd, &st) != 0)
+      throw SystemException("fileMakePrivate/fstat", errno);
+    if (st.st_uid != geteuid() && fchown(fd, geteuid(), static_cast<gid_t>(-1)) != 0)
+      throw SystemException("fileMakePrivate/fchown", errno);
+    if ((st.st_mode & 077) && fchmod(fd, st.st_mode & 07700) != 0)
+      throw SystemException("fileMakePrivate/fchmod", errno);
+    return;
+  }
+  if (statPath(path, st) != 0)
+    throw SystemExceptionFmt("fileMakePrivate/stat(%s)", errno, path.text());
+  if (st.st_uid != geteuid() && chown(path.text(), geteuid(), static_cast<gid_t>(-1)) != 0)
+    throw SystemExceptionFmt("fileMakePrivate/chown(%s)", errno, path.text());
+  if ((st.st_mode & 077) && chmod(path.text(), st.st_mode & 07700) != 0)
+    throw SystemExceptionFmt("fileMakePrivate/chmod(%s)", errno, path.text());
+}
+
+void fileMakePrivate(FILE* file, PathArg path) { fileMakePrivate(file ? fileno(file) : -1, path); }
+
+void fileMakePrivate(PathArg path) { fileMakePrivate(-1, path); }
+
+bool fileCopyPerms(PathArg source, int fd) {
+  struct stat st;
+  if (statPath(source, st) != 0) {
+    if (isMissing(errno))
+      return false;
+    throw SystemExceptionFmt("fileCopyPerms/stat(%s)", errno, source.text());
+  }
+  if (fchmod(fd, st.st_mode & 07777) != 0)
+    throw SystemException("fileCopyPerms/fchmod", errno);
+  return true;
+}
+
+bool fileCopyPerms(PathArg source, FILE* file) {
+  return fileCopyPerms(source, file ? fileno(file) : -1);
+}
+
+void fileMakeSticky(PathArg path) {
+  struct stat st;
+  if (statPath(path, st) != 0)
+    throw SystemExceptionFmt("fileMakeSticky/stat(%s)", errno, path.text());
+  if (!(st.st_mode & S_ISVTX) && chmod(path.text(), (st.st_mode & 07777) | S_ISVTX) != 0)
+    throw SystemExceptionFmt("fileMakeSticky/chmod(%s)", errno, path.text());
+}
+
+bool fileIsSameAsFd(int fd, PathArg path) {
+  struct stat fst;
+  if (fstat(fd, &fst) != 0)
+    throw SystemException("fileIsSameAsFd/fstat", errno);
+  struct stat st;
+  if (statPath(path, st) != 0) {
+    if (isMissing(errno))
+      return false;
+    throw SystemExceptionFmt("fileIsSameAsFd/stat(%s)", errno, path.text());
+  }
+  return st.st_dev == fst.st_dev && st.st_ino == fst.st_ino;
+}
+
+// --- streams ---------------------------------------------------------------------------
+
+void fileTruncate(FILE* file, int64_t length) {
+  while (ftruncate(fileno(file), length) != 0) {
+    if (errno != EINTR)
+      throw SystemException("fileTruncate()", errno);
+  }
+}
+
+int64_t fileTell(FILE* file) {
+  int64_t pos = fileTryTell(file);
+  if (pos < 0)
+    throw SystemException("fileTell", errno);
+  return pos;
+}
+
+int64_t fileTryTell(FILE* file) { return ftello(file); }
+
+void fileSeek(FILE* file, int64_t offset, int whence) {
+  if (!fileTrySeek(file, offset, whence))
+    throw SystemException("fileSeek", errno);
+}
+
+bool fileTrySeek(FILE* file, int64_t offset, int whence) {
+  return fseeko(file, offset, whence) == 0;
+}
+
+int64_t fileStreamSize(FILE* file) {
+  int64_t pos = fileTell(file);
+  fileSeek(file, 0, SEEK_END);
+  int64_t size = fileTell(file);
+  fileSeek(file, pos, SEEK_SET);
+  return size;
+}
+
+bool fileLock(FILE* file, bool wait) {
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  int rc;
+  if (wait) {
+    do
+      rc = fcntl(fileno(file), F_SETLKW, &lock);
+    while (rc != 0 && errno == EINTR);
+  } else {
+    rc = fcntl(fileno(file), F_SETLK, &lock);
+  }
+  if (rc == 0)
+    return true;
+  if (errno == EAGAIN || errno == EACCES)
+    return false;
+  throw SystemException("fileLock", errno);
+}
+
+void fileUnlock(FILE* file) {
+  struct flock lock = {};
+  lock.l_type = F_UNLCK;
+  lock.l_whence = SEEK_SET;
+  if (fcntl(fileno(file), F_SETLK, &lock) != 0)
+    throw SystemException("fileUnlock", errno);
+}
+
+// --- names -------------------------------------------------------------------------------
+
+String pathJoin(const char* dir, const char* name) {
+  if (!dir)
+    dir = "";
+  if (!name)
+    name = "";
+  size_t n = strlen(dir);
+  if (n > 0 && dir[n - 1] == '/')
+    return String::format("%s%s", dir, name);
+  return String::format("%s%c%s", dir, '/', name);
+}
+
+String fileFindInDirs(const std::vector<std::string>& dirs, const char* name) {
+  for (const std::string& dir : dirs) {
+    String path = pathJoin(dir.c_str(), name);
+    if (fileExists(path.get()))
+      return path;
+  }
+  return String();
+}
+
+String fileFindInTree(PathArg dir, const char* name) {
+  const char* d = dir.checked();
+  String found;
+  if (!d || !name || !findInTree(d, name, found))
+    return String();
+  return found;
+}
+
+String fileUniqueName(PathArg dir, const char* name, const char* separator, const char* suffix,
+                      int maxCount) {
+  if (maxCount < 0)
+    throw Exception("Too many files with same name");
+  String safe = makeSafeFileName(name ? name : "", '-');
+  std::string base = safe.c_str();
+  std::string ext;
+  size_t dot = base.rfind('.');
+  bool hasExt = dot != std::string::npos;
+  if (hasExt) {
+    ext = base.substr(dot + 1);
+    base.erase(dot);
+  }
+  for (int n = 0;; ++n) {
+    std::string candidate = dir.text();
+    candidate += '/';
+    candidate += base;
+    if (n > 0) {
+      candidate += separator ? separator : "";
+      candidate += std::to_string(n);
+      candidate += suffix ? suffix : "";
+    }
+    if (hasExt) {
+      candidate += '.';
+      candidate += ext;
+    }
+    if (!fileExistsOrThrow(candidate))
+      return String::copy(candidate.c_str());
+    if (n >= maxCount)
+      throw Exception("Too many files with same name");
+  }
+}
+
+int checkCall(int result, const char* format, ...) {
+  if (result >= 0)
+    return result;
+  int err = errno;
+  char text[Exception::kTextSize] = "";
+  va_list args;
+  va_start(args, format);
+  strAppendVf(text, sizeof text, format, args);
+  va_end(args);
+  throw SystemException(text, err);
+}
+
+// --- canonical and secure paths -------------------------------------------------------
+
+String pathMakeAbsolute(PathArg input) {
+  const char* original = input.checked();
+  if (!original)
+    throw SystemExceptionFmt("realpath(%s)", errno, input.text());
+  std::string path;
+  if (pathIsAbsolute(original)) {
+    path = pathNormalize(original).c_str();
+  } else {
+    String cwd = getCwd();
+    path = pathNormalize(pathJoin(cwd.get(), original).get()).c_str();
+  }
+
+  for (int restarts = 0;; ++restarts) {
+    if (restarts > 20)
+      throw SystemExceptionFmt("realpath(%s)", ELOOP, original);
+    PLAT_ASSERT(path[0] == '/');
+    // Components of the path path, examined from the root.
+    std::vector<std::string> parts;
+    for (size_t pos = 1; pos < path.size();) {
+      size_t slash = path.find('/', pos);
+      if (slash == std::string::npos)
+        slash = path.size();
+      parts.push_back(path.substr(pos, slash - pos));
+      pos = slash + 1;
+    }
+    std::string prefix;
+    bool restarted = false;
+    for (size_t i = 0; i < parts.size() && !restarted; ++i) {
+      std::string parent = prefix;
+      prefix += '/';
+      prefix += parts[i];
+      struct stat st;
+      if (lstat(prefix.c_str(), &st) != 0)
+        throw SystemExceptionFmt("realpath(%s)", errno, original);
+      if (S_ISLNK(st.st_mode)) {
+        char target[4096];
+        ssize_t n = readlink(prefix.c_str(), target, sizeof target);
+        if (n < 0)
+          throw SystemExceptionFmt("realpath(%s)", errno, original);
+        if (n > static_cast<ssize_t>(sizeof target) - 1)
+          throw SystemExceptionFmt("realpath(%s)", EIO, original);
+        target[n] = '\0';
+        std::string next =
+            target[0] == '/' ? std::string(target) : std::string(pathJoin(parent.c_str(), target).get());
+        for (size_t j = i + 1; j < parts.size(); ++j) {
+          next += '/';
+          next += parts[j];
+        }
+        path = pathNormalize(next.c_str()).c_str();
+        restarted = true;
+      } else if (i + 1 < parts.size() && !S_ISDIR(st.st_mode)) {
+        throw SystemExceptionFmt("realpath(%s)", ENOTDIR, original);
+      }
+    }
+    if (!restarted)
+      return String::copy(path.c_str());
+  }
+}
+
+String pathSecure(PathArg input, const char* expectedTarget) {
+  const char* path = input.checked();
+  if (!path)
+    throw SystemExceptionFmt("realpath(%s)", errno, input.text());
+  PLAT_ASSERT(path[0] == '/');
+  if (expectedTarget && !fileExistsOrThrow(path))
+    throw Exception(1, "%s must be created and point to %s", path, expectedTarget);
+  String resolved = pathMakeAbsolute(path);
+
+  auto check = [](const std::string& prefix) {
+    struct stat st;
+    struct stat lst;
+    if (stat(prefix.c_str(), &st) != 0)
+      throw SystemExceptionFmt("stat(%s)", errno, prefix.c_str());
+    if (lstat(prefix.c_str(), &lst) != 0)
+      throw SystemExceptionFmt("lstat(%s)", errno, prefix.c_str());
+    // The trusted owners: root only.
+    if (st.st_uid != 0 || lst.st_uid != 0 || (st.st_mode & 022) != 0)
+      throw Exception(1, "%s: permissions are not restrictive enough", prefix.c_str());
+  };
+  check("/");
+  const std::string full = resolved.get();
+  for (size_t pos = 1; pos < full.size();) {
+    size_t slash = full.find('/', pos);
+    if (slash == std::string::npos)
+      slash = full.size();
+    check(full.substr(0, slash));
+    pos = slash + 1;
+  }
+  return resolved;
+}
+
+}  // namespace plat

@@ -1,0 +1,132 @@
+// Thin wrappers over the POSIX file and directory calls, in a throwing form and a
+// "try" form; canonical paths, private directories, whole-file locks, unique names.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plat/Exception.h"
+#include "plat/String.h"
+#include "rdr/Exceptions.h"
+
+namespace plat {
+
+// A path argument: a C text, or a std::string / plat::String whose embedded NUL
+// byte (which the system would silently cut at) makes the call fail with EINVAL.
+class PathArg {
+public:
+  PathArg(const char* path) : path_(path), valid_(path != nullptr) {}  // NOLINT: implicit
+  PathArg(const std::string& path)                                    // NOLINT: implicit
+      : path_(path.c_str()), valid_(path.find('\0') == std::string::npos) {}
+  PathArg(const String& path) : path_(path.get()), valid_(path.get() != nullptr) {}  // NOLINT
+
+  // The text for the system call, or null (errno set to EINVAL) when unusable.
+  const char* checked() const;
+  // The text for messages: never null.
+  const char* text() const { return path_ ? path_ : "(null)"; }
+
+private:
+  const char* path_;
+  bool valid_;
+};
+
+// Existence and attributes.
+bool fileExists(PathArg path);
+// ENOENT and ENOTDIR are "no"; other errors throw "fileExists(%s)".
+bool fileExistsOrThrow(PathArg path);
+bool fileIsDir(PathArg path);
+int64_t fileGetSize(PathArg path);
+// Modification time as a time value (plat/Time.h).
+int64_t fileGetTime(PathArg path);
+// Access time 0: the same as the modification time.
+void fileSetTime(PathArg path, int64_t modTime, int64_t accessTime = 0);
+
+// Opening; every descriptor is close-on-exec.
+FILE* fileOpen(PathArg path, int flags, const char* mode, mode_t perms = 0666);
+int fileOpenFd(PathArg path, int flags, mode_t perms = 0666);
+int fileTryOpenFd(PathArg path, int flags, mode_t perms = 0666);
+
+void fileRemove(PathArg path);
+bool fileTryRemove(PathArg path);
+void fileRename(PathArg from, PathArg to);
+bool fileTryRename(PathArg from, PathArg to);
+
+void chDir(PathArg path);
+bool tryChDir(PathArg path);
+String getCwd();
+
+// Returns true; throws "rmDir(%s)" with the failed rmdir's error.
+bool rmDir(PathArg path, bool recursive);
+bool tryRmDir(PathArg path, bool recursive);
+
+// Mode 0700 when private, else 0777. True when created; false for an existing
+// directory (made private when both private and fixExisting are set).
+bool mkDir(PathArg path, bool priv, bool fixExisting);
+// mkDir, creating missing parents first.
+bool mkDirs(PathArg path, bool priv, bool fixExisting);
+// A new directory takes its parent's owner, group and (masked) mode.
+bool mkDirMatchParent(PathArg path, bool priv);
+
+// Owner becomes the effective user; group and other permission bits are cleared.
+void fileMakePrivate(int fd, PathArg path);
+void fileMakePrivate(FILE* file, PathArg path);
+void fileMakePrivate(PathArg path);
+// Gives the descriptor the mode of the source; false when the source is missing.
+bool fileCopyPerms(PathArg source, int fd);
+bool fileCopyPerms(PathArg source, FILE* file);
+void fileMakeSticky(PathArg path);
+bool fileIsSameAsFd(int fd, PathArg path);
+
+// Reads at most count bytes, more than 0 (0 only when count is 0); throws
+// rdr::EndOfStream "End of file" at the end and plat::StdlibException "reading
+// from file failed" on an error. Inline, so that only its callers link the
+// stream library.
+inline size_t fileRead(FILE* file, void* buffer, size_t count) {
+  if (count == 0)
+    return 0;
+  size_t n = fread(buffer, 1, count, file);
+  if (n > 0)
+    return n;
+  if (ferror(file))
+    throw StdlibException("reading from file failed");
+  throw rdr::EndOfStream("End of file");
+}
+void fileTruncate(FILE* file, int64_t length);
+int64_t fileTell(FILE* file);
+int64_t fileTryTell(FILE* file);
+void fileSeek(FILE* file, int64_t offset, int whence);
+bool fileTrySeek(FILE* file, int64_t offset, int whence);
+int64_t fileStreamSize(FILE* file);
+
+// An exclusive lock over the whole file. False when another process holds it.
+bool fileLock(FILE* file, bool wait);
+void fileUnlock(FILE* file);
+
+// "%s%s" when dir ends in '/', else "%s/%s".
+String pathJoin(const char* dir, const char* name);
+// The first dir/name that exists, or null.
+String fileFindInDirs(const std::vector<std::string>& dirs, const char* name);
+// Depth first: sub-directories before the entry itself; null when absent or on
+// any enumeration error.
+String fileFindInTree(PathArg dir, const char* name);
+// dir/base.ext, else dir/base<sep>n<suffix>.ext for n = 1 .. maxCount; throws
+// plat::Exception "Too many files with same name" past maxCount.
+String fileUniqueName(PathArg dir, const char* name, const char* separator, const char* suffix,
+                      int maxCount);
+
+// Returns result when it is 0 or more; otherwise throws plat::SystemException
+// with the formatted text and errno.
+int checkCall(int result, const char* format, ...) PLAT_PRINTF(2, 3);
+
+// Absolute, normalised, every symbolic link resolved; errors "realpath(%s)".
+String pathMakeAbsolute(PathArg path);
+// The resolved path, when it and every directory above it belong to root and are
+// not writable by group or others.
+String pathSecure(PathArg path, const char* expectedTarget);
+
+}  // namespace plat
