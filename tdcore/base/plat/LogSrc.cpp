@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plat/ConfigParameter.h"
 #include "plat/LogDest.h"
 #include "plat/LogDestMem.h"
 #include "plat/NumParse.h"
@@ -20,6 +21,15 @@ namespace {
 constinit LogSrc* srcHead = nullptr;
 constinit std::atomic<bool> startupOver{false};
 constinit String logOverride;
+
+StringParameter logParam("Log", LocDesc("plat_param_log"), "");
+
+// Every change of the parameter re-applies the whole specification.
+class LogParameterChangedCallback : public ParameterChangedCallback {
+public:
+  LogParameterChangedCallback() { logParam.addCallback(this); }
+  void paramChanged(ConfigParameter*, int) override { applyLogSetting(); }
+} logParameterChangedCallback;
 
 struct Element {
   std::string pattern;
@@ -279,7 +289,7 @@ const char* getLogSetting() { return logOverride.get(); }
 std::string getLogSpec() {
   if (logOverride)
     return logOverride.get();
-  return "";
+  return logParam.getValue();
 }
 
 void logStartupComplete() {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "LogTestUtil.h"
+#include "plat/ConfigParameter.h"
+#include "plat/Configuration.h"
 #include "plat/LogCapture.h"
 #include "plat/LogDestMem.h"
 
@@ -239,12 +241,28 @@ TEST_F(LogSrcTest, FindsDestinationsAndSourcesByName) {
   EXPECT_EQ(gamma.next(), &alphaBeta);
 }
 
-TEST_F(LogSrcTest, OverrideComparesAndFallsBackToTheParameter) {
+TEST_F(LogSrcTest, OverrideTakesPrecedenceOverTheLogParameter) {
+  plat::ConfigParameter* param = plat::Configuration::global().getParam("Log");
+  EXPECT_STREQ(param->typeName(), "string");
+  EXPECT_STREQ(param->getDefaultString().c_str(), "");
+  plat::setLogSetting(nullptr);
+  EXPECT_EQ(plat::getLogSetting(), nullptr);
+  // Each change of the parameter re-applies the specification.
+  ASSERT_TRUE(param->setParam("Gamma:capB:20", 10));
+  EXPECT_EQ(plat::getLogSpec(), "Gamma:capB:20");
+  EXPECT_EQ(gamma.levelFor(&capB), 20);
   plat::setLogSetting("Alpha:capA:1");
   EXPECT_STREQ(plat::getLogSetting(), "Alpha:capA:1");
   EXPECT_EQ(plat::getLogSpec(), "Alpha:capA:1");
-  plat::setLogSetting("Alpha:capA:1");
+  EXPECT_EQ(gamma.level(), -1);
   EXPECT_EQ(alpha.level(), 1);
+  // The override stays in force through parameter changes.
+  ASSERT_TRUE(param->setParam("Gamma:capB:21", 10));
+  EXPECT_EQ(gamma.level(), -1);
+  plat::setLogSetting(nullptr);
+  EXPECT_EQ(gamma.levelFor(&capB), 21);
+  param->unsetParam(10, true);
+  EXPECT_EQ(gamma.level(), -1);
 }
 
 TEST_F(LogSrcTest, PrintsNamesWrappedToTheWidth) {
