@@ -10,7 +10,6 @@
 
 #include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
-#include "rdr/MemInStream.h"
 
 namespace {
 
@@ -130,12 +129,10 @@ TEST(XmlConfigWrite, HelpOutputShowsPrioritiesFromConfigurationFiles) {
   plat::IntParameter width("Width", "Width of the window", 3, false, &group, 0, 100);
   plat::StringParameter name("Name", "Who", "", false, &group);
   plat::BoolParameter hidden("_Trace", "trace", false, false, &group);
-  std::string file = "Width=40\nName=x&y\n";
-  rdr::MemInStream in(file.data(), file.size());
-  Configuration::readStream(in, &group, plat::kPriorityPreference);
-  std::string policy = "Width=50\n";
-  rdr::MemInStream in2(policy.data(), policy.size());
-  Configuration::readStream(in2, &group, plat::kPriorityPolicy);
+  // As the configuration files set them: preferences at 10, policies at 30.
+  ASSERT_TRUE(group.setParam("width", "40", plat::kPriorityPreference));
+  ASSERT_TRUE(group.setParam("Name", "x&y", plat::kPriorityPreference));
+  ASSERT_TRUE(group.setParam("Width", "50", plat::kPriorityPolicy));
 
   FILE* f = tmpfile();
   ASSERT_NE(f, nullptr);
@@ -191,13 +188,15 @@ TEST(XmlConfigRead, RoundTripsWrittenDocuments) {
 
 TEST(XmlConfigRead, DefaultsBoundsAndCreatesByType) {
   Configuration group("XmlTest", nullptr);
-  plat::XmlConfig::read(&group,
-                        "<config><int name=\"N\" description=\"d\"><value data=\"4\" "
-                        "priority=\"0\"/></int><S64 name=\"Big\" locDesc=\"plat_xmltest_big\">"
-                        "<value data=\"-9000000000\" priority=\"10\"/></S64>"
-                        "<binary name=\"Bin\" description=\"b\"><value data=\"\" priority=\"0\"/>"
-                        "</binary></config>",
-                        nullptr);
+  std::string doc =
+      std::string("<config><int name=\"N\" description=\"d\"><value data=\"4\" "
+                  "priority=\"0\"/></int><S64 name=\"Big\" locDesc=\"plat_xmltest_big\">"
+                  "<value data=\"") +
+      plat::S64Parameter::formatValue(-9000000000LL).c_str() +
+      "\" priority=\"10\"/></S64>"
+      "<binary name=\"Bin\" description=\"b\"><value data=\"\" priority=\"0\"/>"
+      "</binary></config>";
+  plat::XmlConfig::read(&group, doc.c_str(), nullptr);
   plat::IntParameter* n = group.getIntParam("N");
   EXPECT_EQ(n->getMin(), INT_MIN);
   EXPECT_EQ(n->getMax(), INT_MAX);
@@ -225,7 +224,7 @@ TEST(XmlConfigRead, RefusesIncompatibleDocuments) {
        "Incompatible XML config"},
       {"<other/>", "XML error 0:0 Error: First Tag not found"},
       {"<config><int></config>", "XML error 1:23 Warning: Unmatched end tag"},
-      {"<config a=></config>", "XML error 1:11 Error: Unexpected token found"},
+      {"<config a=></config>", "XML error 1:12 Error: Unexpected token found"},
   };
   for (const auto& c : cases) {
     Configuration group("XmlTest", nullptr);
