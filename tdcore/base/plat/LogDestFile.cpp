@@ -124,8 +124,23 @@ bool LogDestFile::isReady() {
 
 void LogDestFile::write(int level, const char* source, const char* text) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!stream_ && !openLogFile())
+  // A message logged by the opening itself (same thread: the mutex is
+  // recursive) must not start another opening.
+  if (opening_)
     return;
+  if (!stream_) {
+    opening_ = true;
+    bool opened = false;
+    try {
+      opened = openLogFile();
+    } catch (...) {
+      opening_ = false;
+      throw;
+    }
+    opening_ = false;
+    if (!opened)
+      return;
+  }
   writeLine(level, source, text);
 }
 

@@ -65,6 +65,7 @@ private:
   bool ownsStream_ = false;
   bool headerWritten_ = false;
   bool colour_ = false;
+  bool opening_ = false;
 };
 
 // Creates, once for the life of the process, the "stderr" destination.
