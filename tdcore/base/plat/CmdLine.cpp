@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "plat/DString.h"
+
 namespace plat {
 
 void appendQuotedArg(std::string& cmdLine, const char* arg) {
@@ -35,6 +37,14 @@ void appendQuotedArg(std::string& cmdLine, const char* arg) {
     p++;
   }
   cmdLine += '"';
+}
+
+void appendQuotedArg(DString& cmdLine, const char* arg) {
+  std::string piece;
+  appendQuotedArg(piece, arg);
+  if (!cmdLine.empty())
+    cmdLine.appendRaw(" ", 1);
+  cmdLine.appendRaw(piece.data(), static_cast<int>(piece.size()));
 }
 
 void splitArgs(std::vector<std::string>& out, const char* cmdLine) {

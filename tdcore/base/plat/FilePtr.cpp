@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 
+#include "plat/DString.h"
 #include "plat/File.h"
 #include "plat/LogSrc.h"
 
@@ -113,6 +114,14 @@ bool FilePtr::readLine(std::string& out) {
     }
     out.append(chunk, n);
   }
+}
+
+bool FilePtr::readLine(DString& out) {
+  std::string line;
+  bool any = readLine(line);
+  out.clear();
+  out.appendRaw(line.data(), static_cast<int>(line.size()));
+  return any;
 }
 
 MBuf<unsigned char> FilePtr::readWholeFile(int maxSize, bool secure) {

@@ -9,6 +9,8 @@
 
 namespace plat {
 
+class DString;
+
 class FilePtr {
 public:
   // Open modes.
@@ -50,6 +52,7 @@ public:
   // when nothing was read. A read error throws plat::SystemException
   // "Error reading from file".
   bool readLine(std::string& out);
+  bool readLine(DString& out);
 
   // The rest of the file, at most `maxSize` bytes by the stream's size
   // (larger: plat::Exception "Error: file is too large (%lld > %d)"). The

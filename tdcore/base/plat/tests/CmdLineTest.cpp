@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "plat/DString.h"
+
 namespace plat {
 namespace {
 
@@ -69,6 +71,17 @@ TEST(CmdLineTest, SplitsByTheQuotingRules) {
     splitArgs(out, c.line);
     EXPECT_EQ(out, c.args);
   }
+}
+
+TEST(CmdLineTest, QuotesIntoADynamicString) {
+  DString line;
+  appendQuotedArg(line, "/usr/bin/xterm");
+  appendQuotedArg(line, "-e");
+  appendQuotedArg(line, "a \"b\"\\");
+  std::string expected;
+  for (const char* a : {"/usr/bin/xterm", "-e", "a \"b\"\\"})
+    appendQuotedArg(expected, a);
+  EXPECT_STREQ(line.c_str(), expected.c_str());
 }
 
 TEST(CmdLineTest, SplittingUndoesQuoting) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "plat/DString.h"
 #include "plat/LogCapture.h"
 
 namespace plat {
@@ -150,6 +151,19 @@ TEST_F(FilePtrTest, ReadLineSplitsAtLineFeeds) {
   EXPECT_EQ(lines, (std::vector<std::string>{"ab", "", "cr\r", longLine, "last"}));
   EXPECT_EQ(line, "");
   EXPECT_FALSE(f.readLine(line));
+}
+
+TEST_F(FilePtrTest, ReadLineIntoADynamicString) {
+  std::string p = path("dlines");
+  writeFile(p, "one\ntwo");
+  FilePtr f(p.c_str(), FilePtr::kRead);
+  DString line("stale");
+  ASSERT_TRUE(f.readLine(line));
+  EXPECT_STREQ(line.c_str(), "one");
+  ASSERT_TRUE(f.readLine(line));
+  EXPECT_STREQ(line.c_str(), "two");
+  EXPECT_FALSE(f.readLine(line));
+  EXPECT_STREQ(line.c_str(), "");
 }
 
 TEST_F(FilePtrTest, ReadWholeFileGivesExactlyTheBytes) {
