@@ -4,19 +4,24 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <cstring>
+#include <memory>
 
 #include "plat/Configuration.h"
 #include "plat/Exception.h"
 #include "plat/XmlConfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string text(reinterpret_cast<const char*>(data), size);
-  text = text.c_str();
+  // An exact-size heap copy, so that any read past the end is caught.
+  const char* source = reinterpret_cast<const char*>(data);
+  const size_t length = strnlen(source, size);
+  std::unique_ptr<char[]> text(new char[length + 1]);
+  memcpy(text.get(), source, length);
+  text[length] = '\0';
   plat::Configuration group("Fuzz", nullptr);
   group.logChanges = false;
   try {
-    plat::XmlConfig::read(&group, text.c_str(), nullptr);
+    plat::XmlConfig::read(&group, text.get(), nullptr);
   } catch (plat::Exception&) {
   }
   plat::XmlConfig::write(&group, true, true, nullptr);
