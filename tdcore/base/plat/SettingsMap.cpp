@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "plat/Configuration.h"
+#include "plat/DString.h"
+#include "rdr/Exceptions.h"
+#include "rdr/InStream.h"
 #include "rdr/OutStream.h"
 
 namespace plat {
@@ -156,6 +159,45 @@ char* splitSettingLine(char* line) {
     return nullptr;
   *eq = '\0';
   return eq + 1;
+}
+
+const char* readSettingLine(rdr::InStream& is, DString& line) {
+  bool sawNul = false;
+  is.readLine(line, 0, &sawNul, false);
+  if (!line.data())
+    line.reserve(1);
+  return splitSettingLine(line.data());
+}
+
+void readSettingsMap(rdr::InStream& is, SettingsMap& map, const SettingsHandlers* handlers) {
+  DString line;
+  for (;;) {
+    const char* value;
+    try {
+      value = readSettingLine(is, line);
+    } catch (const rdr::EndOfStream&) {
+      return;
+    } catch (const rdr::EndOfMsg&) {
+      return;
+    }
+    SettingsMap::store(line.c_str(), value, map, handlers);
+  }
+}
+
+void Configuration::readStream(rdr::InStream& is, Configuration* group, int priority) {
+  Configuration& target = group ? *group : Configuration::global();
+  DString line;
+  for (;;) {
+    const char* value;
+    try {
+      value = readSettingLine(is, line);
+    } catch (const rdr::EndOfStream&) {
+      return;
+    } catch (const rdr::EndOfMsg&) {
+      return;
+    }
+    target.setParam(line.c_str(), value, priority);
+  }
 }
 
 bool Configuration::applySettingsMap(const Configuration* a, const Configuration* b,

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "plat/Configuration.h"
+#include "plat/DString.h"
+#include "plat/Utf8.h"
+#include "rdr/Exceptions.h"
+#include "rdr/MemInStream.h"
 #include "rdr/MemOutStream.h"
 
 namespace plat {
@@ -200,6 +204,98 @@ TEST(SettingsMapTest, ApplySettingsMapCollectsDifferences) {
   SettingsMap none;
   EXPECT_FALSE(Configuration::applySettingsMap(&b, &b, none));
   EXPECT_TRUE(none.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+TEST(SettingsMapTest, ReadsLinesOneByOne) {
+  const std::string text = "   Name=value\\n   \r\nBare\nsecond=a=b";
+  rdr::MemInStream is(text.data(), text.size());
+  DString line;
+  const char* value = readSettingLine(is, line);
+  EXPECT_STREQ(line.c_str(), "Name");
+  EXPECT_STREQ(value, "value\n");
+  value = readSettingLine(is, line);
+  EXPECT_STREQ(line.c_str(), "Bare");
+  EXPECT_EQ(value, nullptr);
+  value = readSettingLine(is, line);
+  EXPECT_STREQ(line.c_str(), "second");
+  EXPECT_STREQ(value, "a=b");
+  EXPECT_THROW(readSettingLine(is, line), rdr::EndOfStream);
+}
+
+TEST(SettingsMapTest, ReadsAMapWhereTheLastLineWins) {
+  const std::string text = "LogDir=/a\nother=1\nLOGDIR=/b\nflag\n\n";
+  rdr::MemInStream is(text.data(), text.size());
+  SettingsMap map;
+  readSettingsMap(is, map);
+  ASSERT_EQ(map.size(), 4u);  // the empty line gives an empty name
+  EXPECT_EQ(map.find("logdir")->first, "LogDir");
+  EXPECT_STREQ(map.getValue("logdir"), "/b");
+  EXPECT_TRUE(map.count("flag"));
+  EXPECT_FALSE(map.find("flag")->second.has_value());
+}
+
+TEST(SettingsMapTest, MapsSurviveWritingAndReading) {
+  SettingsMap map;
+  map.set("Text", " lead and trail \\ \r\n");
+  map.set("Bare", nullptr);
+  map.set("Empty", "");
+  rdr::MemOutStream os;
+  writeSettingsMap(os, map);
+  rdr::MemInStream is(os.data(), static_cast<size_t>(os.length()));
+  SettingsMap back;
+  readSettingsMap(is, back);
+  EXPECT_EQ(back, map) << std::string(reinterpret_cast<const char*>(os.data()), os.length());
+}
+
+TEST(SettingsMapTest, OverlongLineStopsTheReading) {
+  std::string text = "A=" + std::string(262144, 'x') + "\nB=1\n";
+  rdr::MemInStream is(text.data(), text.size());
+  SettingsMap map;
+  EXPECT_THROW(readSettingsMap(is, map), rdr::StringTooLongException);
+  std::string fits = "A=" + std::string(262142, 'x') + "\n";
+  rdr::MemInStream ok(fits.data(), fits.size());
+  readSettingsMap(ok, map);
+  EXPECT_EQ(strlen(map.getValue("a")), 262142u);
+}
+
+TEST(SettingsMapTest, ReadStreamSetsParametersAtThePriority) {
+  Configuration g("G", nullptr);
+  IntParameter count("Count", "x", 1, false, &g, 0, 100);
+  BoolParameter flag("Flag", "x", false, false, &g);
+  StringParameter text("Text", "x", "", false, &g);
+  StringParameter spaced("Spaced", "x", "", false, &g);
+  IntParameter refused("Refused", "x", 5, false, &g, 0, 10);
+  const std::string lines =
+      "# no comment syntax\n"
+      "count=7\n"
+      "unknown=1\n"
+      "  flag  \n"
+      "Spaced =ignored\n"
+      "text=two\\nlines  \n"
+      "Refused=11\n"
+      "Count=8\n"
+      "\n";
+  rdr::MemInStream is(lines.data(), lines.size());
+  Configuration::readStream(is, &g, 10);
+  EXPECT_EQ(count.getValue(), 8);
+  EXPECT_EQ(count.getPriority(), 10);
+  EXPECT_TRUE(flag.getValue());
+  EXPECT_STREQ(text.getValue(), "two\nlines");
+  EXPECT_FALSE(spaced.hasPriority(10));
+  EXPECT_EQ(refused.getValue(), 5);
+}
+
+TEST(SettingsMapTest, ReadStreamPassesBadUtf8On) {
+  Configuration g("G", nullptr);
+  StringParameter text("Text", "x", "", false, &g);
+  IntParameter later("Later", "x", 0, false, &g);
+  const std::string lines = "Text=\xff\nLater=1\n";
+  rdr::MemInStream is(lines.data(), lines.size());
+  EXPECT_THROW(Configuration::readStream(is, &g, 10), BadUtf8);
+  EXPECT_EQ(later.getValue(), 0);
 }
 
 }  // namespace
