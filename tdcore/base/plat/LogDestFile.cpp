@@ -1,7 +1,6 @@
 #include "plat/LogDestFile.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,7 +103,7 @@ LogDestFile::LogDestFile(const char* name, const char* appName, FILE* stream)
     : LogDest(name),
       appName_(String::copy(appName ? appName : "")),
       hostName_(shortHostName()),
-      stream_(stream),
+      stream_(stream, false),
       colour_(isColourTerminal(stream)) {}
 
 LogDestFile::LogDestFile(const char* name, const char* appName)
@@ -112,49 +111,64 @@ LogDestFile::LogDestFile(const char* name, const char* appName)
 
 LogDestFile::~LogDestFile() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (ownsStream_ && stream_)
-    fclose(stream_);
-  stream_ = nullptr;
+  // Closing must not log: this is a log destination.
+  stream_.setLogCloseErrors(false);
 }
 
 bool LogDestFile::isReady() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return fileName_ || stream_;
+  return fileName_ || stream_.get();
 }
 
 void LogDestFile::write(int level, const char* source, const char* text) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!stream_ && !openLogFile())
+  // A message logged by the opening itself (same thread: the mutex is
+  // recursive) must not start another opening.
+  if (opening_)
     return;
+  if (!stream_.get()) {
+    opening_ = true;
+    bool opened = false;
+    try {
+      opened = openLogFile();
+    } catch (...) {
+      opening_ = false;
+      throw;
+    }
+    opening_ = false;
+    if (!opened)
+      return;
+  }
   writeLine(level, source, text);
 }
 
 void LogDestFile::writeLine(int level, const char* source, const char* text) {
+  FILE* out = stream_.get();
   {
     std::lock_guard<std::mutex> lock(headerMutex);
     if (logHeader && !headerWritten_) {
       DString header(logHeader.get());
       header.wordWrap(79, 0);
-      fprintf(stream_, "%s\n", header.c_str());
+      fprintf(out, "%s\n", header.c_str());
       headerWritten_ = true;
     }
   }
   if (colour_)
-    fprintf(stream_, "\033[%sm", colourCode(level));
+    fprintf(out, "\033[%sm", colourCode(level));
   int64_t t = getTime();
   if (compactLogParam.getValue()) {
     struct tm tm;
     splitLocalTime(t, tm);
-    fprintf(stream_, "%02d:%02d:%02d.%03d %s: %s\n", tm.tm_hour, tm.tm_min, tm.tm_sec,
+    fprintf(out, "%02d:%02d:%02d.%03d %s: %s\n", tm.tm_hour, tm.tm_min, tm.tm_sec,
             static_cast<int>(t / kTicksPerMs % 1000), source, text);
   } else {
     formatIsoUtc(timeText_, t, true);
-    fprintf(stream_, "<%d> %s %s %s[%lld]: %s: %s\n", 8 + severity(level), timeText_.c_str(),
+    fprintf(out, "<%d> %s %s %s[%lld]: %s: %s\n", 8 + severity(level), timeText_.c_str(),
             hostName_.c_str(), appName_.c_str(), static_cast<long long>(getpid()), source, text);
   }
   if (colour_)
-    fprintf(stream_, "\033[%sm", "0");
-  fflush(stream_);
+    fprintf(out, "\033[%sm", "0");
+  fflush(out);
 }
 
 bool LogDestFile::openLogFile() {
@@ -185,7 +199,7 @@ bool LogDestFile::openLogFile() {
       }
     }
   }
-  return stream_ != nullptr;
+  return stream_.get() != nullptr;
 }
 
 void LogDestFile::openFile(const char* name) {
@@ -194,27 +208,13 @@ void LogDestFile::openFile(const char* name) {
   if (slash != std::string::npos && slash > 0)
     mkDirs(path.substr(0, slash), true, false);
   removeOldFiles(name);
-  int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
-  if (fd < 0)
-    throw SystemExceptionFmt("Error opening \"%s\"", errno, name);
-  FILE* file = fdopen(fd, "w");
-  if (!file) {
-    int err = errno;
-    close(fd);
-    throw SystemExceptionFmt("Error opening \"%s\"", err, name);
-  }
-  stream_ = file;
-  ownsStream_ = true;
+  stream_.open(name, FilePtr::kWrite);
+  stream_.setLogCloseErrors(false);
 }
 
 void LogDestFile::closeFile() {
-  if (!stream_ || !ownsStream_)
-    return;
-  FILE* file = stream_;
-  stream_ = nullptr;
-  ownsStream_ = false;
-  if (fclose(file) != 0)
-    throw StdlibException("fclose");
+  if (stream_.get() && stream_.owned())
+    stream_.reset();
 }
 
 void LogDestFile::setFileName(const char* name) {
@@ -234,10 +234,10 @@ String LogDestFile::getFileName() const {
 
 void LogDestFile::reopenIfMoved() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!stream_ || !ownsStream_ || !fileName_)
+  if (!stream_.get() || !stream_.owned() || !fileName_)
     return;
   try {
-    if (fileIsSameAsFd(fileno(stream_), fileName_.get()))
+    if (fileIsSameAsFd(fileno(stream_.get()), fileName_.get()))
       return;
     closeFile();
     headerWritten_ = false;

@@ -3,7 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <cstring>
+#include <memory>
 
 #include "plat/Markup.h"
 #include "plat/MarkupLayout.h"
@@ -42,15 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0)
     return 0;
   int width = static_cast<int>(data[0]) - 16;
-  std::string markup(reinterpret_cast<const char*>(data + 1), size - 1);
-  markup = markup.c_str();
+  // An exact-size heap copy, so that any read past the end is caught.
+  const char* source = reinterpret_cast<const char*>(data + 1);
+  const size_t length = strnlen(source, size - 1);
+  std::unique_ptr<char[]> markup(new char[length + 1]);
+  memcpy(markup.get(), source, length);
+  markup[length] = '\0';
   Callback cb;
   plat::Markup::Layout layout(cb, width);
-  plat::Markup::ParserHtml::instance().parse(markup.c_str(), &layout);
-  plat::Markup::Stripper stripped(markup.c_str());
+  plat::Markup::ParserHtml::instance().parse(markup.get(), &layout);
+  plat::Markup::Stripper stripped(markup.get());
   plat::DString built;
-  plat::Markup::appendText(built, markup.c_str());
+  plat::Markup::appendText(built, markup.get());
   plat::Markup::Style style;
-  plat::Markup::parseStyle(markup.c_str(), style);
+  plat::Markup::parseStyle(markup.get(), style);
   return 0;
 }
