@@ -2,7 +2,7 @@
 
 #include "loc/Localize.h"
 #include "plat/Exception.h"
-#include "score/Translations.h"
+#include "score/ScoreCatalogue.h"
 
 namespace score {
 

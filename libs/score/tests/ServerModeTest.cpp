@@ -55,8 +55,6 @@ TEST(ServerMode, DisplayNamesFallBackToUserMode) {
 }
 
 TEST(ServerMode, DisplayNamesInEnglish) {
-  if (!loc::translateIfPresent("score_mode_user", false))
-    GTEST_SKIP() << "translation store without catalogues";
   EXPECT_STREQ(score::modeDisplayName(0), "User Mode");
   EXPECT_STREQ(score::modeDisplayName(1), "Service Mode");
   EXPECT_STREQ(score::modeDisplayName(2), "Virtual Mode");

@@ -112,7 +112,7 @@ void parseLocaleList(std::string_view text, std::vector<std::string>& list,
     std::string_view element =
         text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     LocaleParts parts = splitLocale(element);
-    // A territory given but empty ("de_") counts as none given.
+    // An empty territory ("de_") counts as none given.
     std::string name = normaliseLocale(parts.language, parts.territory, hintLang, hintTerritory);
     if (!name.empty())
       appendUnique(list, std::move(name));

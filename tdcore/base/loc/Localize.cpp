@@ -1,10 +1,13 @@
 #include "loc/Localize.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "loc/ArgList.h"
+#include "loc/LocCatalogue.h"
 #include "loc/LocaleList.h"
+#include "loc/OsLocale.h"
 #include "loc/TransMap.h"
 #include "plat/Exception.h"
 #include "plat/LogSrc.h"
@@ -16,6 +19,16 @@ namespace loc {
 bool strictMode = false;
 
 namespace {
+
+plat::StringParameter& localeParam() {
+  registerTranslations();
+  static plat::StringParameter param("Locale", plat::LocDesc("loc_param_locale"), "");
+  return param;
+}
+
+// The parameter exists before main, like every other, so that the command
+// line and configuration files find it.
+plat::StringParameter& gLocaleParam = localeParam();
 
 // Constructed before main even when nothing logs during start-up, so that the
 // Log parameter finds the source.
@@ -31,6 +44,8 @@ char* heapCopy(const char* text) {
 }
 
 }  // namespace
+
+plat::StringParameter& localeParameter() { return localeParam(); }
 
 // ---- Translation ----
 
@@ -161,6 +176,48 @@ void Localize::setLocales(const std::vector<std::string>& list, TransMap* tm) {
   TransMap::rebuild(*this, *tm);
 }
 
+void Localize::init(const std::vector<std::string>& dirs) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    if (!following_) {
+      localeParam().addCallback(this);
+      following_ = true;
+    }
+  }
+  setSearchDirs(dirs);
+}
+
+void Localize::setSearchDirs(const std::vector<std::string>& dirs) {
+  std::lock_guard<std::recursive_mutex> lock(mutex());
+  searchDirs_ = dirs;
+  loaded_.clear();
+  updateLocales();
+}
+
+void Localize::paramChanged(plat::ConfigParameter*, int) { updateLocales(); }
+
+void Localize::updateLocales() {
+  std::lock_guard<std::recursive_mutex> lock(mutex());
+  std::string value = localeParam().getValue();
+  preferences_.clear();
+  if (!value.empty())
+    parseLocaleList(value, preferences_);
+  else
+    setProcessLocaleFromEnv(preferences_);
+  if (std::find(preferences_.begin(), preferences_.end(), "en_US") == preferences_.end())
+    preferences_.push_back("en_US");
+  syncLanguageEnv(preferences_);
+  if (!value.empty())
+    setProcessLocaleFromList(preferences_);
+  setLocales(preferences_, &TransMap::process());
+  std::string joined = localesString();
+  if (!hasLogged_ || joined != lastLogged_) {
+    log().info("Locales %s", joined.c_str());
+    lastLogged_ = joined;
+    hasLogged_ = true;
+  }
+}
+
 // ---- Lookup ----
 
 const char* reportMissing(const char* what, const char* key, const char* file, int line) {
@@ -181,6 +238,27 @@ const char* translate(const char* key, const char* file, int line, bool raw) {
   if (Translation* entry = TransMap::current().find(key))
     return entry->get(raw, key);
   return reportMissing("Missing translation", key, file, line);
+}
+
+const char* translatePlural(const char* key, long long n, const char* file, int line) {
+  std::lock_guard<std::recursive_mutex> lock(Localize::mutex());
+  Localize& store = Localize::instance();
+  for (const std::string& locale : TransMap::current().locales()) {
+    Localize::KeyMap* keys = store.keyMap(locale.c_str());
+    if (!keys) {
+      LocaleParts parts = splitLocale(locale);
+      if (parts.hasTerritory)
+        keys = store.keyMap(std::string(parts.language).c_str());
+    }
+    if (!keys)
+      continue;
+    char variant[256] = "";
+    plat::strAppendf(variant, sizeof variant, "%s_%s", key, pluralSuffix(locale, n));
+    auto it = keys->find(variant);
+    if (it != keys->end())
+      return it->second.get(true, it->first);
+  }
+  return reportMissing("Missing plural translation", key, file, line);
 }
 
 const char* translateIfPresent(const char* key, bool raw) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "plat/ConfigParameter.h"
+
 namespace plat {
 class LogSrc;
 }
@@ -62,7 +64,11 @@ private:
   uint32_t state_ = TR_UNUSED;
 };
 
-class Localize {
+// The "Locale" parameter: a ':' list of preferred locales, empty for the
+// user's environment.
+plat::StringParameter& localeParameter();
+
+class Localize : public plat::ParameterChangedCallback {
 public:
   using KeyMap = std::map<const char*, Translation, StrLess>;
   using LocaleMap = std::map<std::string, KeyMap, std::less<>>;
@@ -80,6 +86,17 @@ public:
   // text must be valid UTF-8. The first registration of a (locale, key) pair
   // wins.
   void add(const char* locale, const char* key, const char* text);
+
+  // Start-up: follows the "Locale" parameter from now on, and sets the .po
+  // search directories (which computes the preference list).
+  void init(const std::vector<std::string>& dirs);
+  // Replaces the .po search directories, forgets which locales were read and
+  // recomputes the preference list.
+  void setSearchDirs(const std::vector<std::string>& dirs);
+  // Recomputes the preference list, the process locale and the process
+  // TransMap from "Locale" (or the environment when it is empty).
+  void updateLocales();
+  void paramChanged(plat::ConfigParameter* param, int priority) override;
 
   // Expands `list`, loads the .po sources of new locales and rebuilds `tm`
   // (null: the current TransMap) when anything changed.
@@ -100,7 +117,7 @@ public:
 private:
   friend class TransMap;
   Localize() = default;
-  ~Localize();
+  ~Localize() override;
 
   // Finds or creates the key map for a locale, reusing the previous one.
   KeyMap& localeEntry(const char* locale);
@@ -118,6 +135,9 @@ private:
   KeyMap::iterator lastPos_{};
 
   uint64_t generation_ = 0;
+  std::string lastLogged_;
+  bool hasLogged_ = false;
+  bool following_ = false;
 };
 
 // The text for `key` in the current TransMap, or the key itself when there is
@@ -128,6 +148,12 @@ const char* translate(const char* key, const char* file, int line, bool raw);
 // As translate, but null on a miss and nothing is logged.
 const char* translateIfPresent(const char* key, bool raw);
 
+// The plural variant of key ("<key>_sing" or "<key>_many") for the count n,
+// in raw use: the first locale of the current list that has it decides. The
+// caller expands "%D" with n. A miss is reported as "Missing plural
+// translation" and gives the key.
+const char* translatePlural(const char* key, long long n, const char* file, int line);
+
 // Logs `what` for the key ("Missing translation for \"key\" (file:line)") at
 // level 0 and returns the key; aborts under strictMode.
 const char* reportMissing(const char* what, const char* key, const char* file, int line);
@@ -136,3 +162,4 @@ const char* reportMissing(const char* what, const char* key, const char* file, i
 
 #define LOC_TR(key) ::loc::translate((key), __FILE__, __LINE__, false)
 #define LOC_TR_RAW(key) ::loc::translate((key), __FILE__, __LINE__, true)
+#define LOC_TR_PLURAL(key, n) ::loc::translatePlural((key), (n), __FILE__, __LINE__)

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include "plat/ConfigParameter.h"
+
 // The XSI strerror_r; g++ defines _GNU_SOURCE, which selects the GNU form.
 extern "C" int __xpg_strerror_r(int err, char* buf, size_t size);
 
@@ -12,7 +14,16 @@ namespace plat {
 
 namespace {
 
-bool badUtf8AssertOn() { return false; }
+// Built on first use so that bad UTF-8 met during another file's static
+// initialisation still finds it; registered at start-up for usage and dumps.
+BoolParameter& badUtf8AssertParam() {
+  static BoolParameter param("_BadUtf8Assert",
+                             "Make bad UTF-8 cause an assertion failure for debugging", false, true);
+  return param;
+}
+[[maybe_unused]] BoolParameter& badUtf8AssertRegistered = badUtf8AssertParam();
+
+bool badUtf8AssertOn() { return badUtf8AssertParam().getValue(); }
 
 [[noreturn]] void badUtf8Fatal(const char* message) {
   assertionFailed(AssertionFail("!badUtf8Assert", __FILE__, __LINE__).withMsg("%s", message));

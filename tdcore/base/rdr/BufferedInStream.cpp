@@ -7,17 +7,14 @@
 #include <new>
 #include <utility>
 
+#include "plat/Hex.h"
+#include "plat/StrUtil.h"
+
 namespace rdr {
 
 namespace {
 
 constexpr int kDefaultBufSize = 16800;
-
-void wipeBytes(u8* p, size_t n) {
-  volatile u8* v = p;
-  for (size_t i = 0; i < n; i++)
-    v[i] = 0;
-}
 
 }  // namespace
 
@@ -34,7 +31,8 @@ BufferedInStream::BufferedInStream(BufferedInStream&& other) noexcept
     : offset_(other.offset_),
       bufSize_(std::exchange(other.bufSize_, 0)),
       buffer_(std::exchange(other.buffer_, nullptr)),
-      wipe_(other.wipe_) {
+      wipe_(other.wipe_),
+      trace_(other.trace_) {
   ptr_ = std::exchange(other.ptr_, nullptr);
   end_ = std::exchange(other.end_, nullptr);
   checkpointPtr_ = std::exchange(other.checkpointPtr_, nullptr);
@@ -44,7 +42,7 @@ BufferedInStream::BufferedInStream(BufferedInStream&& other) noexcept
 
 BufferedInStream::~BufferedInStream() {
   if (buffer_ && wipe_)
-    wipeBytes(buffer_, static_cast<size_t>(bufSize_));
+    plat::secureZero(buffer_, static_cast<size_t>(bufSize_));
   free(buffer_);
 }
 
@@ -82,6 +80,8 @@ bool BufferedInStream::overrun(int n) {
     PLAT_ASSERT(got >= 0 && got <= room);
     if (got == 0)
       return false;
+    if (trace_)
+      plat::hexDump(writable, got, " <-- ", " <-- ");
     end_ += got;
   }
   return true;

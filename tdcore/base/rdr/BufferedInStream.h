@@ -25,6 +25,8 @@ public:
   int bufferSize() const { return bufSize_; }
   // Overwrite the buffer with zeros before it is released.
   void setWipe(bool wipe) { wipe_ = wipe; }
+  // Hex-dump every chunk delivered by readData to standard error.
+  void setTrace(bool trace) { trace_ = trace; }
 
 protected:
   bool overrun(int n) override;
@@ -36,6 +38,7 @@ protected:
   int bufSize_ = 0;
   u8* buffer_ = nullptr;
   bool wipe_ = false;
+  bool trace_ = false;
 };
 
 // A buffered stream whose source may be switched to non-blocking reads; a

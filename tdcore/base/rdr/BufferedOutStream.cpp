@@ -7,6 +7,9 @@
 #include <cstring>
 #include <new>
 
+#include "plat/ConfigParameter.h"
+#include "plat/Hex.h"
+
 namespace rdr {
 
 namespace {
@@ -16,9 +19,12 @@ constexpr int kDefaultBufSize = 16384;
 // so writers come back to overrun() and pending data moves on at that pace.
 constexpr int kWindow = 16384;
 
-// The growth limit of buffers whose constructor is not given one. Becomes the
-// "MaxOutBufferSize" configuration parameter once parameters exist.
-constexpr int kMaxOutBufferSize = 134217728;
+plat::IntParameter maxOutBufferSize(
+    "MaxOutBufferSize",
+    "The maximum number of bytes to buffer internally when writing to slow connections.  "
+    "Larger values improve concurrency, smaller values reduce memory usage.  Changes to this "
+    "setting affect new connections only.",
+    134217728, true, nullptr, 16384, 2147483647);
 
 u8* allocate(int size) {
   if (size <= 0)
@@ -33,7 +39,7 @@ u8* allocate(int size) {
 
 BufferedOutStream::BufferedOutStream(int bufSize, int maxBufSize)
     : bufSize_(bufSize < 0 ? kDefaultBufSize : bufSize),
-      maxBufSize_(maxBufSize < 0 ? kMaxOutBufferSize : maxBufSize) {
+      maxBufSize_(maxBufSize < 0 ? maxOutBufferSize.getValue() : maxBufSize) {
   maxBufSize_ = std::max(maxBufSize_, bufSize_);
   buffer_ = allocate(bufSize_);
   ptr_ = sent_ = buffer_;
@@ -51,6 +57,8 @@ int BufferedOutStream::sendPending(bool needWrite) {
   int pending = static_cast<int>(ptr_ - sent_);
   int n = writeData(sent_, pending, needWrite);
   PLAT_ASSERT(n >= 0 && n <= pending);
+  if (n > 0 && trace_)
+    plat::hexDump(sent_, n, " --> ", " --> ");
   sent_ += n;
   return n;
 }

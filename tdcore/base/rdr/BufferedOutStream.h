@@ -34,6 +34,8 @@ public:
   int maxBufferSize() const { return maxBufSize_; }
   int writeTimeoutMs() const { return writeTimeoutMs_; }
   void setWriteTimeoutMs(int ms) { writeTimeoutMs_ = ms; }
+  // Hex-dump every chunk that writeData accepted to standard error.
+  void setTrace(bool trace) { trace_ = trace; }
 
 protected:
   int overrun(int itemSize, int nItems) override;
@@ -41,8 +43,8 @@ protected:
   // could go without waiting (allowed only when needWrite is false).
   virtual int writeData(const u8* data, int len, bool needWrite) = 0;
 
-  // One writeData call on the pending bytes, checking the count the sink
-  // reported.
+  // One writeData call on the pending bytes, with the trace and a check of
+  // the count the sink reported.
   int sendPending(bool needWrite);
 
   int bufSize_;
@@ -53,6 +55,7 @@ protected:
   u8* sent_ = nullptr;
   bool blocking_ = true;
   bool throwErrors_ = true;
+  bool trace_ = false;
 };
 
 // A buffer that never grows; writers never hold back.

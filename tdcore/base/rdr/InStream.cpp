@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "plat/StrUtil.h"
 #include "plat/Utf8.h"
 #include "rdr/OutStream.h"
 
@@ -16,6 +17,8 @@ namespace {
 // Strings are read in pieces of at most this size, so that a false length
 // never makes the reader allocate more than the data it actually received.
 constexpr u32 kStringChunk = 65536;
+// The longest line readLine accepts when the caller names no limit.
+constexpr size_t kDefaultMaxLine = 262144;
 
 }  // namespace
 
@@ -229,6 +232,63 @@ std::string InStream::readStdStringBody(int len, bool validateUtf8) {
   size_t size = 0;
   plat::String text = readBody(static_cast<u32>(std::max(len, 0)), validateUtf8, &size);
   return std::string(text.c_str(), size);
+}
+
+void InStream::readShortStringInto(plat::String& s, bool validateUtf8) {
+  plat::strWipeReplace(s, readShortString(validateUtf8));
+}
+
+void InStream::readDString(int len, plat::DString& out, bool validateUtf8) {
+  size_t size = 0;
+  plat::String text = readBody(static_cast<u32>(std::max(len, 0)), false, &size);
+  out.clear();
+  out.appendRaw(text.get(), static_cast<int>(size));
+  if (validateUtf8)
+    out.makeValidUtf8();
+}
+
+bool InStream::readLine(plat::DString& line, int maxLen, bool* sawNul, bool validateUtf8) {
+  size_t limit = maxLen > 0 ? static_cast<size_t>(maxLen) : kDefaultMaxLine;
+  if (sawNul)
+    *sawNul = false;
+  line.clear();
+  line.reserve(64);
+  std::string text;
+  auto store = [&] {
+    line.clear();
+    line.appendRaw(text.data(), static_cast<int>(text.size()));
+  };
+  for (;;) {
+    if (text.size() > limit) {
+      store();
+      throw StringTooLongException();
+    }
+    if (ptr_ == end_) {
+      try {
+        check(true, 1);
+      } catch (const EndOfStream&) {
+        if (text.empty())
+          throw;
+        break;
+      } catch (const EndOfMsg&) {
+        if (text.empty())
+          throw;
+        break;
+      }
+    }
+    u8 c = *ptr_++;
+    if (c == '\r')
+      continue;
+    if (c == '\n')
+      break;
+    if (c == 0 && sawNul)
+      *sawNul = true;
+    text.push_back(static_cast<char>(c));
+  }
+  store();
+  if (validateUtf8 && line.makeValidUtf8())
+    return false;
+  return true;
 }
 
 void InStream::saveUnread(OutStream& os) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "plat/DString.h"
 #include "plat/Exception.h"
 #include "plat/String.h"
 #include "rdr/Exceptions.h"
@@ -83,9 +84,20 @@ public:
   // One length byte (0-255) and that many bytes.
   plat::String readShortString(bool validateUtf8);
   std::string readShortStdString(bool validateUtf8);
+  // As readShortString; the old text of s is wiped before it is released.
+  void readShortStringInto(plat::String& s, bool validateUtf8);
   // Exactly len bytes, without a length prefix.
   plat::String readStringBody(int len, bool validateUtf8);
   std::string readStdStringBody(int len, bool validateUtf8);
+  // Exactly len bytes into out (replacing its text; a 0 byte ends the text).
+  void readDString(int len, plat::DString& out, bool validateUtf8);
+
+  // One text line: carriage returns are dropped, a line feed ends the line
+  // and is not stored, the end of the data ends a non-empty line. maxLen 0
+  // means 262144 bytes; a longer line throws StringTooLongException. A 0 byte
+  // sets *sawNul (which may be null) and ends the line's text. Returns false
+  // only when validateUtf8 had to repair the line.
+  bool readLine(plat::DString& line, int maxLen, bool* sawNul, bool validateUtf8);
 
   // Writes the unread byte count (big-endian u32) and the unread bytes.
   void saveUnread(OutStream& os);

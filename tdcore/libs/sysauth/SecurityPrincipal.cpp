@@ -5,7 +5,7 @@
 
 #include "loc/Localize.h"
 #include "plat/Exception.h"
-#include "sysauth/Translations.h"
+#include "sysauth/SysauthCatalogue.h"
 
 namespace sysauth {
 

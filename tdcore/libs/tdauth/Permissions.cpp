@@ -5,7 +5,7 @@
 #include <map>
 
 #include "loc/Localize.h"
-#include "tdauth/Translations.h"
+#include "tdauth/TdauthCatalogue.h"
 
 namespace tdauth {
 
@@ -232,6 +232,9 @@ void Permissions::ensureBuiltins() {
   if (r.registered)
     return;
   r.registered = true;
+  // The first set may be built by another file's static initialiser, before
+  // this library's catalogue would otherwise be registered.
+  registerTranslations();
   registerPermission('s', LOC_TR("tdauth_permissions_view_desc"), "fdv", nullptr);
   registerPermission('k', LOC_TR("tdauth_permissions_keyevents_desc"), "fdi", "AcceptKeyEvents");
   registerPermission('p', LOC_TR("tdauth_permissions_ptrevents_desc"), "fdi", "AcceptPointerEvents");

@@ -4,7 +4,9 @@
 
 #include <thread>
 
+#include "loc/ArgList.h"
 #include "loc/TransMap.h"
+#include "plat/LogCapture.h"
 
 namespace {
 
@@ -49,15 +51,27 @@ TEST(Localize, FirstRegistrationOfAPairWins) {
   EXPECT_EQ(LOC_TR_RAW("zzloc_twice"), first);
 }
 
-TEST(Localize, MissingKeyReturnsTheKeyItself) {
+TEST(Localize, MissingKeyReturnsTheKeyAndLogsTheCaller) {
+  plat::LogCapture capture("Localize", 0);
   static const char key[] = "zzloc_never_registered";
-  EXPECT_EQ(LOC_TR(key), key);
+  EXPECT_EQ(loc::translate(key, "caller.cpp", 42, false), key);
   EXPECT_EQ(loc::translate(key, nullptr, 0, true), key);
   EXPECT_EQ(loc::translateIfPresent(key, false), nullptr);
+  auto lines = capture.lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].level, 0);
+  EXPECT_EQ(lines[0].source, "Localize");
+  EXPECT_EQ(lines[0].text, "Missing translation for \"zzloc_never_registered\" (caller.cpp:42)");
+  EXPECT_EQ(lines[1].text, "Missing translation for \"zzloc_never_registered\"");
 }
 
-TEST(Localize, ReportMissingNamesTheCallerAndReturnsTheKey) {
-  EXPECT_STREQ(loc::reportMissing("Missing translation", "zzloc_k", "f.cpp", 12), "zzloc_k");
+TEST(Localize, MalformedArgumentTextIsLoggedWithTheWholeText) {
+  plat::LogCapture capture("Localize", 0);
+  EXPECT_STREQ(loc::formatArgs("a %S and %S", loc::ArgList("x", "y")).c_str(), "a %%S and %%S");
+  EXPECT_EQ(capture.texts(), (std::vector<std::string>{"Bad loc string for args - a %S and %S"}));
+  capture.clear();
+  EXPECT_STREQ(loc::formatArgs("%1$S", loc::ArgList("x")).c_str(), "x");
+  EXPECT_TRUE(capture.texts().empty());
 }
 
 TEST(Localize, FormattedUseReducesDoubledPercentOnce) {

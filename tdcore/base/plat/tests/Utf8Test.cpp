@@ -8,6 +8,9 @@
 #include <locale.h>
 #include <string>
 
+#include "plat/ConfigTestGuard.h"
+#include "plat/Configuration.h"
+
 namespace {
 
 struct ValidityCase {
@@ -455,6 +458,34 @@ TEST(StrerrorText, FillsBufferOrReportsFailure) {
   strcpy(buf, "junk");
   EXPECT_FALSE(plat::strerrorText(-12345, buf, sizeof buf));
   EXPECT_STREQ(buf, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Utf8, BadUtf8AssertIsAHiddenAdvancedParameter) {
+  plat::ConfigParameter* p = plat::Configuration::global().getParam("_BadUtf8Assert");
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(p->typeName(), "bool");
+  EXPECT_TRUE(p->isAdvanced());
+  EXPECT_STREQ(p->getDescription(), "Make bad UTF-8 cause an assertion failure for debugging");
+  EXPECT_EQ(p->getInt(), 0);
+}
+
+TEST(Utf8DeathTest, BadUtf8IsFatalWhenAsked) {
+  plat::ConfigTestGuard guard;
+  ASSERT_TRUE(plat::Configuration::global().setParam("_BadUtf8Assert", "1", 10));
+  EXPECT_DEATH(plat::BadUtf8("Bad UTF-8 string for Name"),
+               "Assertion '!badUtf8Assert' failed at .*: Bad UTF-8 string for Name");
+  EXPECT_DEATH(plat::BadUtf8(1, "Bad UTF-8 in %s", "catalogue"),
+               "Assertion '!badUtf8Assert' failed at .*: Bad UTF-8 in catalogue");
+}
+
+TEST(Utf8, BadUtf8ThrowsAgainWhenTheParameterIsOff) {
+  plat::ConfigTestGuard guard;
+  ASSERT_TRUE(plat::Configuration::global().setParam("_BadUtf8Assert", "0", 10));
+  EXPECT_THROW(throw plat::BadUtf8("x"), plat::BadUtf8);
 }
 
 }  // namespace

@@ -374,6 +374,15 @@ TEST(BufferedInStream, UnreadBytesSurviveAHandOver) {
   EXPECT_EQ(thrownMessage([&] { small.restoreUnread(tooManyIn); }), "Too much data for InStream buffer");
 }
 
+TEST(BufferedInStream, TraceDumpsDeliveredChunks) {
+  ScriptedInStream in("WXYZ", 16, 16);
+  in.setTrace(true);
+  testing::internal::CaptureStderr();
+  in.readU32();
+  std::string dumped = testing::internal::GetCapturedStderr();
+  EXPECT_NE(dumped.find(" <-- 57 58 59 5a"), std::string::npos) << dumped;
+}
+
 TEST(BufferedInStream, MovedStreamContinuesWhereTheOtherStopped) {
   ScriptedInStream original(rdrtest::pattern(64), 8, 3);
   original.makeNonRewindable();

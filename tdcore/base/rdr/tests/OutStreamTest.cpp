@@ -7,6 +7,8 @@
 #include <string>
 
 #include "StreamTestUtil.h"
+#include "plat/ConfigTestGuard.h"
+#include "plat/Configuration.h"
 #include "rdr/MemInStream.h"
 #include "rdr/MemOutStream.h"
 #include "rdr/NullOutStream.h"
@@ -239,6 +241,29 @@ TEST(BufferedOutStream, DefaultsComeFromTheConstructorArguments) {
   EXPECT_EQ(dflt.writeTimeoutMs(), 30000);
   ScriptedOutStream raised(100, 10, 1);
   EXPECT_EQ(raised.maxBufferSize(), 100);
+}
+
+TEST(BufferedOutStream, GrowthLimitComesFromMaxOutBufferSize) {
+  plat::ConfigTestGuard guard;
+  plat::ConfigParameter* param = plat::Configuration::global().getParam("MaxOutBufferSize");
+  EXPECT_STREQ(param->getString().get(), "134217728");
+  EXPECT_FALSE(param->setParam("16383", 10));
+  ASSERT_TRUE(param->setParam("20000", 10));
+  ScriptedOutStream os(-1, -1, 1);
+  EXPECT_EQ(os.maxBufferSize(), 20000);
+  ScriptedOutStream explicitMax(-1, 50000, 1);
+  EXPECT_EQ(explicitMax.maxBufferSize(), 50000);
+}
+
+TEST(BufferedOutStream, TraceDumpsAcceptedChunks) {
+  ScriptedOutStream os(16, 16, 100);
+  os.setTrace(true);
+  testing::internal::CaptureStderr();
+  os.writeBytes("ABCD", 4);
+  os.flush();
+  std::string dumped = testing::internal::GetCapturedStderr();
+  EXPECT_NE(dumped.find(" --> 41 42 43 44"), std::string::npos) << dumped;
+  EXPECT_NE(dumped.find("ABCD"), std::string::npos) << dumped;
 }
 
 TEST(BufferedOutStream, FlushAllReportsWhetherEverythingWent) {

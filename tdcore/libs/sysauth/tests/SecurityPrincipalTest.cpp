@@ -17,8 +17,6 @@ using tdauth::Permissions;
 
 std::string tr(const char* key) { return LOC_TR(key); }
 
-bool haveCatalogues() { return loc::translateIfPresent("sysauth_securityprincipal_all_users", false); }
-
 std::string roundTrip(const char* text) {
   SecurityPrincipalList list;
   list.fromString(text, false);
@@ -111,8 +109,6 @@ TEST(SecurityPrincipalList, AllUsersSortsUnderItsDisplayName) {
 }
 
 TEST(SecurityPrincipalList, AllUsersInEnglish) {
-  if (!haveCatalogues())
-    GTEST_SKIP() << "translation store without catalogues";
   EXPECT_EQ(roundTrip("bob:d,*:v,Alex:d"), "Alex:d,*:v,bob:d");
   SecurityPrincipal p("*", Permissions("v"), false, nullptr);
   EXPECT_EQ(p.getDisplayName(), "All users");

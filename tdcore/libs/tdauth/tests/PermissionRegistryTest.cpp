@@ -48,9 +48,6 @@ protected:
 // The translation of a key as the library looks it up.
 std::string tr(const char* key) { return LOC_TR(key); }
 
-// The English texts are there once the translation store holds catalogues.
-bool haveCatalogues() { return loc::translateIfPresent("tdauth_permissions_desc_full", false); }
-
 TEST(PermissionRegistry, BuiltInsComeFirstWithQLast) {
   EXPECT_EQ(order(), "skpcq");
   const PermissionDefn* k = Permissions::lookupPermissionDefn('k');
@@ -81,8 +78,6 @@ TEST(PermissionRegistry, BuiltInDescriptionsAreTranslated) {
 }
 
 TEST(PermissionRegistry, BuiltInDescriptionsInEnglish) {
-  if (!haveCatalogues())
-    GTEST_SKIP() << "translation store without catalogues";
   EXPECT_EQ(Permissions::lookupPermissionDefn('s')->description, "View the desktop");
   EXPECT_EQ(Permissions::lookupPermissionDefn('c')->description,
             "Copy and paste text in either direction");
@@ -215,8 +210,6 @@ TEST(PermissionLevels, DescribeGivesTheLevelOrTheCustomForm) {
 }
 
 TEST(PermissionLevels, EnglishLevelNamesAndDescriptions) {
-  if (!haveCatalogues())
-    GTEST_SKIP() << "translation store without catalogues";
   const struct {
     const char* text;
     const char* expected;
@@ -230,8 +223,6 @@ TEST(PermissionLevels, EnglishLevelNamesAndDescriptions) {
 }
 
 TEST_F(ToolLetters, EnglishLevelsAfterTheToolsLetters) {
-  if (!haveCatalogues())
-    GTEST_SKIP() << "translation store without catalogues";
   EXPECT_EQ(Permissions::describe("d"), "Standard");
   EXPECT_EQ(Permissions::describe("ckps"), "Custom (ckps)");
   EXPECT_EQ(Permissions::describe("ls"), "View-only");

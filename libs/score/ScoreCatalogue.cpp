@@ -1,19 +1,13 @@
-#include "score/Translations.h"
+#include "score/ScoreCatalogue.h"
 
-#include "loc/Localize.h"
+#include "loc/Catalogue.h"
 
 namespace score {
 
 namespace {
 
-struct Row {
-  const char* locale;
-  const char* key;
-  const char* text;
-};
-
 // Keys sorted within each locale; locales in registration order.
-constexpr Row kRows[] = {
+constexpr loc::CatalogueRow kRows[] = {
     {"de", "score_connectioninfo_adminuser", "Administrativer Benutzer"},
     {"de", "score_connectioninfo_anonymoususer", "Anonymer Benutzer"},
     {"de", "score_connectioninfo_guestuser", "WYL-Gastbenutzer"},
@@ -76,16 +70,11 @@ constexpr Row kRows[] = {
     {"pt", "score_sfeature_runinstead", "Execute '%S' em vez disso."},
 };
 
-int useCount = 0;
+constinit loc::Catalogue catalogue(kRows);
+const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace
 
-void registerTranslations() {
-  if (useCount++ != 0)
-    return;
-  loc::Localize& store = loc::Localize::instance();
-  for (const Row& row : kRows)
-    store.add(row.locale, row.key, row.text);
-}
+void registerTranslations() { catalogue.use(); }
 
 }  // namespace score

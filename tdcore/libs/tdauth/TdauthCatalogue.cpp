@@ -1,19 +1,13 @@
-#include "tdauth/Translations.h"
+#include "tdauth/TdauthCatalogue.h"
 
-#include "loc/Localize.h"
+#include "loc/Catalogue.h"
 
 namespace tdauth {
 
 namespace {
 
-struct Row {
-  const char* locale;
-  const char* key;
-  const char* text;
-};
-
 // Keys sorted within each locale; locales in registration order.
-constexpr Row kRows[] = {
+constexpr loc::CatalogueRow kRows[] = {
     {"de", "tdauth_anonymous_session", "Anonyme Sitzung"},
     {"de", "tdauth_bad_userpasswd", "Benutzername oder Kennwort ist falsch."},
     {"de", "tdauth_error_access_denied", "Zugriff verweigert."},
@@ -116,16 +110,11 @@ constexpr Row kRows[] = {
     {"pt", "tdauth_permissions_view_desc", "Ver a área de trabalho"},
 };
 
-int useCount = 0;
+constinit loc::Catalogue catalogue(kRows);
+const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace
 
-void registerTranslations() {
-  if (useCount++ != 0)
-    return;
-  loc::Localize& store = loc::Localize::instance();
-  for (const Row& row : kRows)
-    store.add(row.locale, row.key, row.text);
-}
+void registerTranslations() { catalogue.use(); }
 
 }  // namespace tdauth

@@ -1,19 +1,13 @@
-#include "sysauth/Translations.h"
+#include "sysauth/SysauthCatalogue.h"
 
-#include "loc/Localize.h"
+#include "loc/Catalogue.h"
 
 namespace sysauth {
 
 namespace {
 
-struct Row {
-  const char* locale;
-  const char* key;
-  const char* text;
-};
-
 // Keys sorted within each locale; locales in registration order.
-constexpr Row kRows[] = {
+constexpr loc::CatalogueRow kRows[] = {
     {"de", "sysauth_auth_account_bad_time", "Ihr Konto darf sich zu dieser Zeit nicht anmelden."},
     {"de", "sysauth_auth_account_disabled", "Ihr Konto ist deaktiviert."},
     {"de", "sysauth_auth_account_error_general", "Ihr Konto konnte nicht überprüft werden."},
@@ -106,16 +100,11 @@ constexpr Row kRows[] = {
     {"pt", "sysauth_stdprinc_custom", "Personalizado"},
 };
 
-int useCount = 0;
+constinit loc::Catalogue catalogue(kRows);
+const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace
 
-void registerTranslations() {
-  if (useCount++ != 0)
-    return;
-  loc::Localize& store = loc::Localize::instance();
-  for (const Row& row : kRows)
-    store.add(row.locale, row.key, row.text);
-}
+void registerTranslations() { catalogue.use(); }
 
 }  // namespace sysauth

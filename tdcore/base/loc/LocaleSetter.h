@@ -1,0 +1,72 @@
+// Runs the calling thread under another locale for a scope: its own POSIX
+// thread locale and, when locales are requested, its own TransMap.
+#pragma once
+
+#include <clocale>
+#include <locale.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "loc/OsLocale.h"
+#include "plat/DString.h"
+
+namespace loc {
+
+class TransMap;
+
+// The thread's POSIX locale switched with uselocale for the object's life.
+class LocaleHandle {
+public:
+  explicit LocaleHandle(const char* name);
+  ~LocaleHandle();
+  LocaleHandle(const LocaleHandle&) = delete;
+  LocaleHandle& operator=(const LocaleHandle&) = delete;
+
+  bool active() const { return created_ != nullptr; }
+
+private:
+  locale_t previous_;
+  locale_t created_;
+};
+
+class LocaleSetter {
+public:
+  // `locales`: a ':' list of locale names, or null/empty to keep the outer
+  // setter's (or the process's) OS locale and TransMap. Setters nest and must
+  // be destroyed innermost first on the thread that made them.
+  explicit LocaleSetter(const char* locales = nullptr);
+  ~LocaleSetter();
+  LocaleSetter(const LocaleSetter&) = delete;
+  LocaleSetter& operator=(const LocaleSetter&) = delete;
+
+  // The innermost setter's OS locale, or {"C", 0}.
+  static OsLocale currentInfo();
+
+  const std::string& name() const { return name_; }
+  uint32_t charset() const { return charset_; }
+  const std::optional<std::string>& requested() const { return requested_; }
+
+private:
+  friend std::string currentLocales();
+  void init();
+
+  std::string name_ = "C";
+  uint32_t charset_ = CharsetOther;
+  std::optional<std::string> requested_;
+  LocaleSetter* previous_ = nullptr;
+  std::unique_ptr<TransMap> transMap_;
+  std::unique_ptr<LocaleHandle> handle_;
+};
+
+// plat::DString::wordWrap under the process (or outer setter's) OS locale,
+// so that display widths are those of the user's character set. An
+// exception inside ends the process.
+void wordWrapInLocale(plat::DString& text, int width, int indent) noexcept;
+
+// The list requested by the innermost setter that has one, else the
+// preference list joined with ":".
+std::string currentLocales();
+
+}  // namespace loc
