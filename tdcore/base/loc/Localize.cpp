@@ -152,17 +152,6 @@ std::string Localize::localesString() const {
   return joined;
 }
 
-bool Localize::loadLocales(const std::vector<std::string>& locales) {
-  std::lock_guard<std::recursive_mutex> lock(mutex());
-  bool loaded = false;
-  for (const std::string& locale : locales) {
-    if (loaded_.count(locale))
-      continue;
-    loaded_.insert(locale);
-  }
-  return loaded;
-}
-
 void Localize::setLocales(const std::vector<std::string>& list, TransMap* tm) {
   std::lock_guard<std::recursive_mutex> lock(mutex());
   if (!tm)

@@ -17,6 +17,9 @@
 namespace plat {
 class LogSrc;
 }
+namespace rdr {
+class InStream;
+}
 
 namespace loc {
 
@@ -98,6 +101,18 @@ public:
   void updateLocales();
   void paramChanged(plat::ConfigParameter* param, int priority) override;
 
+  // Reads the sources ("strings.<locale>.po" as built-in resource, then in
+  // each search directory) of the locales not read yet; true when any was.
+  bool loadLocales(const std::vector<std::string>& locales);
+  bool loadBuiltinPo(const char* locale);
+  bool loadPoFile(const char* dir, const char* locale);
+  // Reads every entry of one source; syntax errors are logged and skipped.
+  void parsePo(rdr::InStream& stream, const char* sourceName, const char* locale);
+  // Stores one text read from a source: an owned copy that replaces the
+  // locale's text for the key.
+  void setFileTranslation(const char* locale, const char* key, const char* text);
+  const std::vector<std::string>& searchDirs() const { return searchDirs_; }
+
   // Expands `list`, loads the .po sources of new locales and rebuilds `tm`
   // (null: the current TransMap) when anything changed.
   void setLocales(const std::vector<std::string>& list, TransMap* tm);
@@ -121,7 +136,6 @@ private:
 
   // Finds or creates the key map for a locale, reusing the previous one.
   KeyMap& localeEntry(const char* locale);
-  bool loadLocales(const std::vector<std::string>& locales);
 
   LocaleMap locales_;
   std::vector<std::string> preferences_;

@@ -1,10 +1,13 @@
 #include "os/AppInfo.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "loc/Localize.h"
+#include "os/ProgramSearch.h"
 #include "plat/Exception.h"
+#include "plat/File.h"
 
 namespace os {
 
@@ -31,6 +34,21 @@ void replace(plat::String& stored, const char* text) {
   if (stored && text && strcmp(stored.get(), text) == 0)
     return;
   stored = plat::String::copy(text);
+}
+
+// dir joined with name: "%s%s" when dir ends in '/', else "%s%c%s" with '/'.
+plat::String joinPath(const std::string& dir, const char* name) {
+  if (!dir.empty() && dir.back() == '/')
+    return plat::String::format("%s%s", dir.c_str(), name);
+  return plat::String::format("%s%c%s", dir.c_str(), '/', name);
+}
+
+std::string exeDir() {
+  std::string path = getExePathCached();
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos)
+    return ".";
+  return path.substr(0, slash == 0 ? 1 : slash);
 }
 
 }  // namespace
@@ -116,6 +134,30 @@ bool hasApp() { return identity().app.get() != nullptr; }
 bool isAppInfoComplete() {
   const Identity& info = identity();
   return info.app && info.company && info.pathComp;
+}
+
+const char* getExePathCached() {
+  static const plat::String path = plat::pathMakeAbsolute("/proc/self/exe");
+  return path.get();
+}
+
+plat::String getExePath() { return plat::String::copy(getExePathCached()); }
+
+plat::String getExeDirPathComp() { return joinPath(exeDir(), getPathComp(false)); }
+
+plat::String findProgram(const char* name, bool mustExist, bool searchPath) {
+  if (!name)
+    return getExePath();
+  plat::String found;
+  if (name[0] != '/') {
+    plat::String candidate = joinPath(exeDir(), name);
+    found = findInPath(candidate.get(), false);
+  }
+  if (!found)
+    found = findInPath(name, searchPath);
+  if (!found && mustExist)
+    throw plat::SystemExceptionFmt("%s does not exist or is not executable", ENOENT, name);
+  return found;
 }
 
 }  // namespace os

@@ -30,4 +30,16 @@ bool hasApp();
 // app, company and pathComp are all set.
 bool isAppInfoComplete();
 
+// The running executable's canonical absolute path (from "/proc/self/exe",
+// computed once).
+plat::String getExePath();
+const char* getExePathCached();
+// The executable's directory joined with the path component.
+plat::String getExeDirPathComp();
+// A program next to the executable (for a relative name), else as found by
+// findInPath; null when absent, unless mustExist, which throws
+// plat::SystemException (ENOENT) "<name> does not exist or is not executable".
+// A null name gives the executable itself.
+plat::String findProgram(const char* name, bool mustExist, bool searchPath);
+
 }  // namespace os

@@ -13,6 +13,10 @@
 #include "plat/SettingsMap.h"
 #include "plat/String.h"
 
+namespace rdr {
+class InStream;
+}  // namespace rdr
+
 namespace plat {
 
 class Configuration;
@@ -138,6 +142,13 @@ public:
   // out[name] = text of the entry of exactly `priority`, for every parameter
   // that has one.
   void collectAtPriority(int priority, SettingsMap& out) const;
+
+  // Reads settings lines to the end of the stream and sets each at
+  // `priority` (names that match nothing and refused values are skipped).
+  static void readStream(rdr::InStream& is, Configuration* group, int priority);
+  // For every parameter of a (children included) that b also has with a
+  // different text, map[name] = a's text. True when any differed.
+  static bool applySettingsMap(const Configuration* a, const Configuration* b, SettingsMap& map);
 
   // The translated introduction of the usage text.
   static const char* getUsageText();

@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <memory>
 
+#include "os/DirEnum.h"
 #include "plat/PathText.h"
 #include "plat/StrUtil.h"
 #include "plat/Time.h"
@@ -30,33 +31,22 @@ int statPath(const PathArg& path, struct stat& st) {
   return p ? stat(p, &st) : -1;
 }
 
-// Searches dir depth first; false on any enumeration error.
-bool findInTree(const std::string& dir, const char* name, String& found) {
-  DirPtr d(opendir(dir.c_str()));
-  if (!d)
-    return false;
-  for (;;) {
-    errno = 0;
-    struct dirent* entry = readdir(d.get());
-    if (!entry)
-      return errno == 0;
-    if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
-      continue;
-    String full = pathJoin(dir.c_str(), entry->d_name);
+// Searches dir depth first; throws on any enumeration error.
+String findInTree(const char* dir, const char* name) {
+  os::DirEnum entries(dir);
+  while (const char* entry = entries.next()) {
+    const std::string full = entries.path();
     struct stat st;
     // Symbolic links to directories are not followed, so a link cycle cannot
     // make the search endless.
-    if (lstat(full.get(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      if (!findInTree(full.get(), name, found))
-        return false;
-      if (found)
-        return true;
+    if (lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      if (String hit = findInTree(full.c_str(), name))
+        return hit;
     }
-    if (strcmp(entry->d_name, name) == 0 && stat(full.get(), &st) == 0) {
-      found = std::move(full);
-      return true;
-    }
+    if (strcmp(entry, name) == 0 && stat(full.c_str(), &st) == 0)
+      return String::copy(full.c_str());
   }
+  return String();
 }
 
 bool removeTree(const char* path) {
@@ -406,10 +396,13 @@ String fileFindInDirs(const std::vector<std::string>& dirs, const char* name) {
 
 String fileFindInTree(PathArg dir, const char* name) {
   const char* d = dir.checked();
-  String found;
-  if (!d || !name || !findInTree(d, name, found))
+  if (!d || !name)
     return String();
-  return found;
+  try {
+    return findInTree(d, name);
+  } catch (const Exception&) {
+    return String();  // any enumeration error ends the search
+  }
 }
 
 String fileUniqueName(PathArg dir, const char* name, const char* separator, const char* suffix,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "plat/JsonReader.h"
+#include "plat/Time.h"
 #include "plat/Utf8.h"
 #include "rdr/MemOutStream.h"
 #include "rdr/StrWriter.h"
@@ -54,6 +55,13 @@ std::shared_ptr<JsonValue> JsonValue::clone() const {
   String text = toString();
   JsonReader reader(text.c_str(), strlen(text.c_str()), true);
   return parseJson(reader, nullptr);
+}
+
+int64_t JsonValue::asTime() {
+  int64_t ticks = 0;
+  if (!parseIsoTime(ticks, asString().c_str()))
+    throw JsonException();
+  return ticks;
 }
 
 std::vector<uint8_t> JsonValue::asBytes() {

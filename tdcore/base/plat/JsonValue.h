@@ -58,6 +58,8 @@ public:
   String toString() const;
   // A deep copy, written and read back (integers only).
   std::shared_ptr<JsonValue> clone() const;
+  // The string value read as an ISO-8601 time, in ticks.
+  int64_t asTime();
   // The string value decoded from Base64.
   std::vector<uint8_t> asBytes();
 };

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "plat/FilePtr.h"
 #include "plat/LogDest.h"
 #include "plat/String.h"
 
@@ -61,10 +62,11 @@ private:
   mutable std::recursive_mutex mutex_;
   String fileName_;
   std::string timeText_;
-  FILE* stream_ = nullptr;
-  bool ownsStream_ = false;
+  // Standard error (not owned) or the open log file.
+  FilePtr stream_;
   bool headerWritten_ = false;
   bool colour_ = false;
+  bool opening_ = false;
 };
 
 // Creates, once for the life of the process, the "stderr" destination.

@@ -207,7 +207,7 @@ void LogSrc::printNames(int width, std::string& out) {
   for (LogSrc* s = srcHead; s; s = s->next_) {
     int len = static_cast<int>(strlen(s->name_));
     if (!first) {
-      if (len >= room) {
+      if (len + 2 > room) {  // the name and its separator must fit
         out += ",\n  ";
         room = width - 2;
       } else {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <string.h>
 #include <utility>
 
 #include "plat/Exception.h"
+#include "plat/StrUtil.h"
 
 namespace plat {
 
@@ -102,7 +102,7 @@ public:
 private:
   void wipe(int from) {
     if (secure_ && data_ && length_ > from)
-      explicit_bzero(data_.get() + from, sizeof(T) * static_cast<size_t>(length_ - from));
+      secureZero(data_.get() + from, sizeof(T) * static_cast<size_t>(length_ - from));
   }
 
   int length_ = 0;

@@ -7,7 +7,16 @@
 #include <string>
 #include <strings.h>
 
+#include "plat/String.h"
+
+namespace rdr {
+class InStream;
+class OutStream;
+}  // namespace rdr
+
 namespace plat {
+
+class DString;
 
 // Orders names with strcasecmp: one entry per name regardless of ASCII case.
 struct CaseInsensitiveLess {
@@ -47,5 +56,34 @@ public:
   // The value of `name`, null when absent or without value.
   const char* getValue(const char* name) const;
 };
+
+// Line syntax: the name, then optionally '=' and the value. When writing,
+// backslash, CR and LF in the value become "\\", "\r" and "\n"; when reading,
+// the line is trimmed and the escapes are undone (a backslash before another
+// character stays, as does a final one); characters that an escape produced
+// are never trimmed.
+
+// The writing escapes, to a stream or into a new heap text.
+void strEscapeTo(rdr::OutStream& os, const char* text);
+void strEscape(String& out, const char* text);
+// The reading rules, in place: trim, undo escapes, trim the end.
+void strUnescape(char* text);
+
+// One line: the name, '=' and the escaped value (a null value writes the
+// bare name), then LF.
+void writeSettingLine(rdr::OutStream& os, const char* name, const char* value);
+// Every entry in map order.
+void writeSettingsMap(rdr::OutStream& os, const SettingsMap& map);
+
+// Unescapes `line` in place and cuts it at the first '=': `line` then holds
+// the name; the result points at the value inside it, null without '='.
+char* splitSettingLine(char* line);
+// Reads one line (at most 262144 bytes; rdr::StringTooLongException beyond)
+// into `line` and splits it as splitSettingLine does. The end of the stream
+// passes to the caller as rdr::EndOfStream or rdr::EndOfMsg.
+const char* readSettingLine(rdr::InStream& is, DString& line);
+// Reads lines to the end of the stream into `map` through
+// SettingsMap::store.
+void readSettingsMap(rdr::InStream& is, SettingsMap& map, const SettingsHandlers* handlers = nullptr);
 
 }  // namespace plat

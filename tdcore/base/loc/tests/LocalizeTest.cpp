@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "loc/ArgList.h"
+#include "loc/LocaleSetter.h"
 #include "loc/TransMap.h"
 #include "plat/LogCapture.h"
 
@@ -127,6 +128,43 @@ TEST_F(LocalizeDeathTest, StrictModeAbortsOnAMissingKey) {
         loc::translate("zzloc_strict_missing", "here.cpp", 7, false);
       },
       "Missing translation for \"zzloc_strict_missing\" \\(here.cpp:7\\)\nAborting");
+}
+
+TEST_F(LocalizeDeathTest, StrictModeAbortsOnAMalformedArgumentText) {
+  EXPECT_DEATH(
+      {
+        loc::strictMode = true;
+        loc::formatArgs("%S and %S", loc::ArgList("a", "b"));
+      },
+      "Bad loc string for args - %S and %S\nAborting");
+}
+
+TEST(Localize, ThreadsLookUpUnderTheirOwnLocalesConcurrently) {
+  loc::Localize& store = loc::Localize::instance();
+  const char* locales[] = {"de", "es", "fr", "pt"};
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (int t = 0; t < 4; t++) {
+    threads.emplace_back([&, t] {
+      loc::LocaleSetter setter(locales[t]);
+      for (int i = 0; i < 300; i++) {
+        const char* text = LOC_TR_RAW("loc_period_hour_many");
+        std::string expected = t == 0 ? "%D Stunden" : t == 1 ? "%D horas" : t == 2 ? "%D heures" : "%D horas";
+        if (expected != text)
+          wrong[t]++;
+      }
+    });
+  }
+  // Registrations meanwhile make every map rebuild on its next lookup.
+  static std::vector<std::string> keys;
+  keys.reserve(200);
+  for (int i = 0; i < 200; i++)
+    keys.push_back("zzloc_concurrent_" + std::to_string(1000 + i));
+  for (const std::string& key : keys)
+    store.add("de", key.c_str(), "x");
+  for (std::thread& thread : threads)
+    thread.join();
+  EXPECT_EQ(wrong, (std::vector<int>{0, 0, 0, 0}));
 }
 
 TEST(Localize, LocalesStringJoinsThePreferenceList) {

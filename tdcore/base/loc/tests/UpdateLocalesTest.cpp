@@ -10,25 +10,9 @@
 #include "loc/OsLocale.h"
 #include "loc/TransMap.h"
 #include "plat/LogCapture.h"
+#include "FreshProcess.h"
 
 namespace {
-
-// Failures inside the child reach the parent through standard error.
-class StderrFailures : public ::testing::EmptyTestEventListener {
-  void OnTestPartResult(const ::testing::TestPartResult& result) override {
-    if (result.failed())
-      fprintf(stderr, "%s:%d: %s\n", result.file_name(), result.line_number(), result.message());
-  }
-};
-
-#define IN_FRESH_PROCESS(...)                                               \
-  EXPECT_EXIT(                                                              \
-      {                                                                     \
-        ::testing::UnitTest::GetInstance()->listeners().Append(new StderrFailures); \
-        __VA_ARGS__;                                                        \
-        std::exit(::testing::Test::HasFailure() ? 1 : 0);                  \
-      },                                                                    \
-      ::testing::ExitedWithCode(0), "")
 
 class UpdateLocales : public ::testing::Test {
 protected:

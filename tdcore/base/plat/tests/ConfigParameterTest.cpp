@@ -7,6 +7,7 @@
 
 #include "plat/ConfigTestGuard.h"
 #include "plat/Configuration.h"
+#include "plat/LogCapture.h"
 #include "plat/Utf8.h"
 
 namespace plat {
@@ -582,6 +583,68 @@ TEST_F(ConfigParameterTest, ValueTextsForDumps) {
   EXPECT_EQ(text(valueText(false)), "0");
   EXPECT_EQ(text(valueText(MBuf<unsigned char>(bytes, 2))), "00ab");
   EXPECT_EQ(text(valueText(String(strdup("s")))), "s");
+}
+
+// ---------------------------------------------------------------------------
+// Log lines
+
+TEST_F(ConfigParameterTest, SetAndUnsetWriteTheirLogLines) {
+  LogCapture capture("ConfigParameter", 110);
+  IntParameter p("Count", "c", 1, false, &group);
+  EXPECT_TRUE(capture.lines().empty());  // the default is stored silently
+  p.setInt(5, 10);
+  p.setInt(5, 10);  // equal: no line
+  p.setInt(7, 30);
+  p.setInt(2, 0);
+  p.unsetParam(30, false);
+  p.unsetParam(30, true);  // nothing left to remove
+  auto lines = capture.lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].text, "set Count(int) to 5, priority 10");
+  EXPECT_EQ(lines[0].level, 100);
+  EXPECT_EQ(lines[0].source, "ConfigParameter");
+  EXPECT_EQ(lines[1].text, "set Count(int) to 7, priority 30");
+  EXPECT_EQ(lines[2].text, "set Count(int) to 2, priority 0");
+  EXPECT_EQ(lines[2].level, 110);
+  EXPECT_EQ(lines[3].text, "unset Count(int) priority 30, now 5, priority 10");
+  EXPECT_EQ(lines[3].level, 100);
+}
+
+TEST_F(ConfigParameterTest, LogLinesShowTextsButNeverBinaryValues) {
+  LogCapture capture("ConfigParameter", 110);
+  const char* const names[] = {"Low", "High", nullptr};
+  EnumParameter e("Mode", "m", "low", names, false, &group);
+  BinaryParameter b("Key", "k", 0, nullptr, false, &group);
+  StringParameter s("Name", "n", "", false, &group);
+  e.setParam("HIGH", 10);
+  b.setParam("abcdef", 10);
+  s.setParam("x y", 10);
+  b.unsetParam(10, true);
+  EXPECT_EQ(capture.texts(), (std::vector<std::string>{
+                                 "set Mode(enum) to High, priority 10",
+                                 "set Key(binary) to <binary>, priority 10",
+                                 "set Name(string) to x y, priority 10",
+                                 "unset Key(binary) priority 10, now <binary>, priority 0",
+                             }));
+}
+
+TEST_F(ConfigParameterTest, GroupWithoutChangeLoggingWritesNoLines) {
+  LogCapture capture("ConfigParameter", 110);
+  group.logChanges = false;
+  IntParameter p("Count", "c", 1, false, &group);
+  p.setInt(5, 10);
+  p.unsetParam(10, true);
+  EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST_F(ConfigParameterTest, InvalidBoolWordIsLoggedAsAnError) {
+  LogCapture capture("ConfigParameter", 110);
+  BoolParameter p("Flag", "f", false, false, &group);
+  EXPECT_FALSE(p.setParam("2", 10));
+  auto lines = capture.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, "Bool parameter Flag: invalid value '2'");
+  EXPECT_EQ(lines[0].level, 0);
 }
 
 // ---------------------------------------------------------------------------

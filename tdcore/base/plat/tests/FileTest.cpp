@@ -179,6 +179,12 @@ TEST_F(FileTest, PathsWithAnEmbeddedNulFailWithEinval) {
   expectSystemError([&] { plat::pathMakeAbsolute(bad); }, EINVAL, "realpath(");
   expectSystemError([&] { plat::fileMakePrivate(bad); }, EINVAL, "fileMakePrivate/stat(");
   expectSystemError([&] { plat::fileRemove(bad); }, EINVAL, "fileRemove(");
+  // A null path is refused the same way.
+  const char* none = nullptr;
+  EXPECT_FALSE(plat::fileExists(none));
+  expectSystemError([&] { plat::fileOpenFd(none, O_RDONLY); }, EINVAL, "fileOpenFd((null))");
+  EXPECT_FALSE(plat::fileFindInTree(none, "x"));
+  EXPECT_FALSE(plat::fileFindInTree("", "x"));
 }
 
 TEST_F(FileTest, OverlongPathsFailWithTypedErrors) {

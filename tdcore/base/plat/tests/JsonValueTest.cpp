@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plat/JsonReader.h"
+#include "plat/Time.h"
 #include "rdr/MemOutStream.h"
 #include "rdr/StrWriter.h"
 
@@ -145,6 +146,14 @@ TEST(JsonValues, CloneIsDeep) {
   EXPECT_EQ(written(*c), written(*v));
   c->asObject().set("a", std::make_shared<JsonNull>());
   EXPECT_NE(written(*c), written(*v));
+}
+
+TEST(JsonValues, TimesParseFromIsoText) {
+  int64_t expected = 0;
+  ASSERT_TRUE(plat::parseIsoTime(expected, "2024-02-29T12:00:00Z"));
+  EXPECT_EQ(JsonString("2024-02-29T12:00:00Z").asTime(), expected);
+  EXPECT_EQ(thrown([] { JsonString("2023-02-29T12:00:00Z").asTime(); }), "Unexpected JSON type");
+  EXPECT_EQ(thrown([] { JsonNumber(1).asTime(); }), "Unexpected JSON type");
 }
 
 TEST(JsonValues, BytesDecodeFromBase64) {

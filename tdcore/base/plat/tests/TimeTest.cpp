@@ -350,6 +350,23 @@ TEST(TimeIso, UtcTextRoundTrips) {
   }
 }
 
+TEST(TimeIso, LocalTextWithAnyOffsetRoundTrips) {
+  const int offsetsMinutes[] = {0, 60, -300, 330, 345, -570, 840, -720};
+  const int64_t times[] = {utc(2024, 2, 29, 23, 30, 0) + 1230000, utc(1999, 12, 31, 0, 15, 59),
+                           utc(2038, 1, 19, 3, 14, 8) + 9990000};
+  for (int minutes : offsetsMinutes) {
+    for (int64_t t : times) {
+      struct tm local;
+      plat::splitTime(t + minutes * 60 * plat::kTicksPerSecond, local);
+      std::string text;
+      ASSERT_TRUE(plat::formatIsoLocal(text, local, t, true));
+      int64_t back = -1;
+      ASSERT_TRUE(plat::parseIsoTime(back, text.c_str())) << text;
+      EXPECT_EQ(back, t - t % plat::kTicksPerMs) << text;
+    }
+  }
+}
+
 TEST(TimeIso, ParsesDurations) {
   struct Case {
     const char* text;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <memory>
 
 #include "xml/XmlEscaper.h"
 #include "xml/XmlNode.h"
@@ -16,13 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte picks the options; the rest is the document, copied to an
   // exact-size buffer so that any read past its end is caught.
   uint8_t mode = data[0];
-  std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-  text = text.c_str();
+  const char* source = reinterpret_cast<const char*>(data + 1);
+  const size_t length = strnlen(source, size - 1);
+  std::unique_ptr<char[]> text(new char[length + 1]);
+  memcpy(text.get(), source, length);
+  text[length] = '\0';
   XmlEncoding encoding = static_cast<XmlEncoding>(1 + mode % 6);
   XmlNode::setGlobalOptions(encoding, true, (mode & 0x10) != 0, (mode & 0x20) != 0);
 
   XmlResults r;
-  XmlNode n = XmlNode::parse(text.c_str(), (mode & 0x40) ? "a" : nullptr, &r);
+  XmlNode n = XmlNode::parse(text.get(), (mode & 0x40) ? "a" : nullptr, &r);
   if (r.error >= XmlErrorEmpty && !n.isEmpty())
     abort();
   bool format = (mode & 0x80) != 0;
@@ -34,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   xmlFree(once);
 
   XmlEscaper escaper;
-  escaper.escape(text.c_str());
-  escaper.escapeUtf8(text.c_str());
+  escaper.escape(text.get());
+  escaper.escapeUtf8(text.get());
   XmlError code = XmlErrorNone;
-  xmlFree(XmlNode::decodeEntities(text.c_str(), static_cast<int>(text.size()), &code));
-  XmlNode::guessEncoding(text.data(), text.size(), (mode & 1) != 0);
+  xmlFree(XmlNode::decodeEntities(text.get(), static_cast<int>(length), &code));
+  XmlNode::guessEncoding(text.get(), length, (mode & 1) != 0);
   XmlNode::setGlobalOptions(XmlEncodingUtf8, true, true, true);
   return 0;
 }

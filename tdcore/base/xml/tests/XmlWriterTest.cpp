@@ -108,6 +108,33 @@ TEST(XmlWrite, WritesFilesWithDeclaration) {
   rmdir(dir);
 }
 
+TEST(XmlWrite, DeclarationFollowsTheEncoding) {
+  char dir[] = "/tmp/xmltestXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string path = std::string(dir) + "/out.xml";
+  auto fileText = [&] {
+    FILE* f = fopen(path.c_str(), "rb");
+    char buf[256] = {};
+    size_t n = fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    return std::string(buf, n);
+  };
+  XmlNode::setGlobalOptions(XmlEncodingShiftJis, true, true, true);
+  EXPECT_EQ(sample().writeToFile(path.c_str(), "ignored", false), XmlErrorNone);
+  std::string sjis = fileText();
+  XmlNode::setGlobalOptions(XmlEncodingAscii, true, true, true);
+  EXPECT_EQ(sample().writeToFile(path.c_str(), "windows-1252", false), XmlErrorNone);
+  std::string named = fileText();
+  EXPECT_EQ(sample().writeToFile(path.c_str(), nullptr, false), XmlErrorNone);
+  std::string latin1 = fileText();
+  XmlNode::setGlobalOptions(XmlEncodingUtf8, true, true, true);
+  EXPECT_EQ(sjis, "<?xml version=\"1.0\" encoding=\"SHIFT-JIS\"?>\n<a b=\"1\">x<c/></a>");
+  EXPECT_EQ(named, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a b=\"1\">x<c/></a>");
+  EXPECT_EQ(latin1, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a b=\"1\">x<c/></a>");
+  unlink(path.c_str());
+  rmdir(dir);
+}
+
 TEST(XmlWrite, ReportsFailedWrites) {
   if (access("/dev/full", W_OK) != 0)
     GTEST_SKIP() << "no /dev/full";

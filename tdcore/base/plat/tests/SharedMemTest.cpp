@@ -1,0 +1,361 @@
+#include "plat/SharedMem.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "os/AppInfo.h"
+#include "os/LockFile.h"
+#include "plat/Exception.h"
+#include "plat/File.h"
+#include "plat/LogCapture.h"
+#include "rdr/Exceptions.h"
+#include "rdr/MemInStream.h"
+#include "rdr/MemOutStream.h"
+
+namespace {
+
+std::string runtimeDir;
+
+plat::String testRuntimeDir() { return plat::String::copy(runtimeDir.c_str()); }
+
+bool segmentExists(int id) {
+  struct shmid_ds ds;
+  return shmctl(id, IPC_STAT, &ds) == 0;
+}
+
+bool posixObjectExists(const std::string& name) {
+  int fd = shm_open(name.c_str(), O_RDONLY, 0);
+  if (fd < 0)
+    return false;
+  close(fd);
+  return true;
+}
+
+std::vector<uint8_t> bytesOf(rdr::MemOutStream& out) {
+  return std::vector<uint8_t>(out.data(), out.data() + out.length());
+}
+
+// Stale clean-up runs once per process, at its first creation of a segment, so
+// tests of it run the test binary again as a fresh process that runs one of the
+// SharedMemFreshProcess tests below; the environment tells that test where the
+// runtime directory is and which log lines to expect. True when it passed.
+bool runFreshProcess(const char* test, const std::string& dir, const std::string& cleaned,
+                     const std::string& kept) {
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("SHMTEST_RUNTIME_DIR", dir.c_str(), 1);
+    setenv("SHMTEST_CLEANED", cleaned.c_str(), 1);
+    setenv("SHMTEST_KEPT", kept.c_str(), 1);
+    std::string filter = std::string("--gtest_filter=SharedMemFreshProcess.") + test;
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    execl("/proc/self/exe", "plat_tests", filter.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The part of a stale clean-up test that runs in the fresh process.
+template <typename Segment>
+void createFirstSegmentAndCheckCleaning(const char* source) {
+  const char* dir = getenv("SHMTEST_RUNTIME_DIR");
+  if (!dir)
+    GTEST_SKIP() << "runs only as the fresh process of a stale clean-up test";
+  runtimeDir = dir;
+  plat::SharedMem::setRuntimeDirProvider(testRuntimeDir);
+  if (!os::isAppInfoComplete())
+    os::setAppInfo("plattest", "Tandoro", "wyl", nullptr, nullptr);
+  plat::LogCapture capture(source, 30);
+  Segment mem(64);
+  EXPECT_TRUE(capture.contains(std::string("Cleaning old shared memory ") + getenv("SHMTEST_CLEANED")));
+  EXPECT_FALSE(capture.contains(std::string("Cleaning old shared memory ") + getenv("SHMTEST_KEPT")));
+}
+
+TEST(SharedMemFreshProcess, CreatesASysVSegment) {
+  createFirstSegmentAndCheckCleaning<plat::SharedMemSysV>("SharedMemSysV");
+}
+
+TEST(SharedMemFreshProcess, CreatesAPosixObject) {
+  createFirstSegmentAndCheckCleaning<plat::SharedMemPosix>("SharedMemPosix");
+}
+
+class SharedMemTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/shmtest.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    runtimeDir = tmpl;
+    plat::SharedMem::setRuntimeDirProvider(testRuntimeDir);
+    if (!os::isAppInfoComplete())
+      os::setAppInfo("plattest", "Tandoro", "wyl", nullptr, nullptr);
+  }
+  void TearDown() override {
+    plat::SharedMem::setRuntimeDirProvider(nullptr);
+    plat::tryRmDir(runtimeDir.c_str(), true);
+  }
+  std::string sysvMarker(int id) const { return runtimeDir + "/shm/SysV/" + std::to_string(id); }
+  std::string posixMarker(const char* name) const { return runtimeDir + "/shm/Posix" + name; }
+};
+
+// --- System V ---------------------------------------------------------------------------
+
+TEST_F(SharedMemTest, SysVSegmentIsSharedWithAReceiverAndRemovedByItsCreator) {
+  int id;
+  {
+    plat::SharedMemSysV creator(4096);
+    id = creator.id();
+    ASSERT_NE(creator.address(), nullptr);
+    EXPECT_EQ(creator.size(), 4096u);
+    EXPECT_TRUE(plat::fileExists(sysvMarker(id)));
+    EXPECT_EQ(plat::fileGetSize(sysvMarker(id)), 0);
+    struct stat st;
+    ASSERT_EQ(stat((runtimeDir + "/shm/SysV").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    memcpy(creator.address(), "hello", 6);
+
+    rdr::MemOutStream out;
+    creator.send(out);
+    std::vector<uint8_t> expected = {1, 0, 0, 0x10, 0,
+                                     static_cast<uint8_t>(id >> 24), static_cast<uint8_t>(id >> 16),
+                                     static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id)};
+    EXPECT_EQ(bytesOf(out), expected);
+
+    rdr::MemInStream in(out.data(), out.length());
+    {
+      std::unique_ptr<plat::SharedMem> received = plat::SharedMem::receive(in);
+      auto* sysv = dynamic_cast<plat::SharedMemSysV*>(received.get());
+      ASSERT_NE(sysv, nullptr);
+      EXPECT_EQ(sysv->id(), id);
+      EXPECT_NE(received->address(), creator.address());  // a second attachment
+      EXPECT_STREQ(reinterpret_cast<const char*>(received->address()), "hello");
+      EXPECT_GT(received->serial(), creator.serial());
+    }
+    // The receiver never removes the segment.
+    EXPECT_TRUE(segmentExists(id));
+    EXPECT_STREQ(reinterpret_cast<const char*>(creator.address()), "hello");
+  }
+  EXPECT_FALSE(segmentExists(id));
+  EXPECT_FALSE(plat::fileExists(sysvMarker(id)));
+}
+
+TEST_F(SharedMemTest, SysVRecordForAKnownSegmentHasTheDocumentedBytes) {
+  // A 4096-byte segment with id 7 is described by nine bytes.
+  const uint8_t record[] = {1, 0, 0, 0x10, 0, 0, 0, 0, 7};
+  rdr::MemInStream in(record, sizeof record);
+  EXPECT_EQ(in.readU8(), 1);
+  EXPECT_EQ(in.readU32(), 4096u);
+  EXPECT_EQ(in.readU32(), 7u);
+}
+
+TEST_F(SharedMemTest, SysVOwnerAndModeAreApplied) {
+  plat::SharedMemSysV::Owner owner{65534, 65534, 0640};
+  plat::SharedMemSysV mem(100, &owner);
+  struct shmid_ds ds;
+  ASSERT_EQ(shmctl(mem.id(), IPC_STAT, &ds), 0);
+  EXPECT_EQ(ds.shm_perm.uid, 65534u);
+  EXPECT_EQ(ds.shm_perm.gid, 65534u);
+  EXPECT_EQ(ds.shm_perm.mode & 0777, 0640u);
+  EXPECT_GE(ds.shm_segsz, 100u);
+}
+
+TEST_F(SharedMemTest, RefusesBadRecords) {
+  struct Case {
+    std::vector<uint8_t> record;
+    const char* message;
+  } cases[] = {
+      {{2}, "Unsupported memory type received"},
+      {{1, 0, 0, 0x10, 0, 0xff, 0xff, 0xff, 0xff}, "Bad SharedMemSysV id -1"},
+  };
+  for (const Case& c : cases) {
+    rdr::MemInStream in(c.record.data(), c.record.size());
+    try {
+      plat::SharedMem::receive(in);
+      ADD_FAILURE() << "no exception for " << c.message;
+    } catch (const plat::Exception& e) {
+      EXPECT_STREQ(e.message(), c.message);
+    }
+  }
+  // A segment that does not exist cannot be attached.
+  const uint8_t missing[] = {1, 0, 0, 0x10, 0, 0x7f, 0xff, 0xff, 0xfe};
+  rdr::MemInStream in(missing, sizeof missing);
+  try {
+    plat::SharedMem::receive(in);
+    ADD_FAILURE() << "no exception";
+  } catch (const plat::SystemException& e) {
+    EXPECT_EQ(std::string(e.message()).substr(0, 12), "shmat failed");
+  }
+  // A name longer than 1024 bytes is refused before it is read.
+  rdr::MemOutStream out;
+  out.writeU8(0);
+  out.writeU32(4096);
+  out.writeString(std::string(1025, 'n').c_str());
+  out.writeU8(0);
+  out.writeU32(0);
+  out.writeU32(0);
+  rdr::MemInStream longName(out.data(), out.length());
+  EXPECT_THROW(plat::SharedMem::receive(longName), rdr::StringTooLongException);
+}
+
+TEST_F(SharedMemTest, CreationFailsWithoutARuntimeDirectoryAndLeavesNothing) {
+  plat::SharedMem::setRuntimeDirProvider(nullptr);
+  EXPECT_THROW(plat::SharedMemSysV mem(4096), plat::Exception);
+  EXPECT_THROW(plat::SharedMemPosix mem(4096), plat::Exception);
+  EXPECT_FALSE(posixObjectExists("/wyl-" + std::to_string(getpid()) + "-0"));
+}
+
+TEST_F(SharedMemTest, StaleSysVSegmentsAreCleanedAtTheFirstCreation) {
+  const std::string dir = runtimeDir + "/shm/SysV";
+  ASSERT_TRUE(plat::mkDirs(dir, true, false));
+  // A segment nobody has attached, with its marker: stale.
+  int stale = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+  ASSERT_GE(stale, 0);
+  close(plat::fileOpenFd(sysvMarker(stale), O_RDWR | O_CREAT, 0600));
+  // A segment still attached here: in use.
+  int busy = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+  ASSERT_GE(busy, 0);
+  void* busyAt = shmat(busy, nullptr, 0);
+  ASSERT_NE(busyAt, reinterpret_cast<void*>(-1));
+  close(plat::fileOpenFd(sysvMarker(busy), O_RDWR | O_CREAT, 0600));
+  // A marker whose segment is gone, and one that is not a number.
+  int gone = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+  ASSERT_GE(gone, 0);
+  shmctl(gone, IPC_RMID, nullptr);
+  close(plat::fileOpenFd(sysvMarker(gone), O_RDWR | O_CREAT, 0600));
+  close(plat::fileOpenFd(dir + "/notanumber", O_RDWR | O_CREAT, 0600));
+
+  EXPECT_TRUE(runFreshProcess("CreatesASysVSegment", runtimeDir, std::to_string(stale),
+                              std::to_string(busy)));
+  EXPECT_FALSE(segmentExists(stale));
+  EXPECT_FALSE(plat::fileExists(sysvMarker(stale)));
+  EXPECT_TRUE(segmentExists(busy));
+  EXPECT_TRUE(plat::fileExists(sysvMarker(busy)));
+  EXPECT_FALSE(plat::fileExists(sysvMarker(gone)));
+  EXPECT_TRUE(plat::fileExists(dir + "/notanumber"));
+  shmdt(busyAt);
+  shmctl(busy, IPC_RMID, nullptr);
+  EXPECT_FALSE(segmentExists(busy));
+}
+
+// --- POSIX ---------------------------------------------------------------------------------
+
+TEST_F(SharedMemTest, PosixObjectIsSharedWithAReceiverAndUnlinkedByItsCreator) {
+  std::string name;
+  {
+    plat::SharedMemPosix creator(1000);
+    name = creator.name();
+    std::string prefix = "/wyl-" + std::to_string(getpid()) + "-";
+    EXPECT_EQ(name.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(name, prefix + std::to_string(creator.serial()));
+    EXPECT_TRUE(posixObjectExists(name));
+    EXPECT_TRUE(plat::fileExists(posixMarker(name.c_str())));
+    strcpy(reinterpret_cast<char*>(creator.address()), "shared text");
+
+    rdr::MemOutStream out;
+    creator.send(out);
+    std::vector<uint8_t> expected = {0, 0, 0, 0x03, 0xe8, 0, 0, 0, static_cast<uint8_t>(name.size())};
+    expected.insert(expected.end(), name.begin(), name.end());
+    expected.insert(expected.end(), {0, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(bytesOf(out), expected);
+
+    rdr::MemInStream in(out.data(), out.length());
+    {
+      std::unique_ptr<plat::SharedMem> received = plat::SharedMem::receive(in);
+      auto* posix = dynamic_cast<plat::SharedMemPosix*>(received.get());
+      ASSERT_NE(posix, nullptr);
+      EXPECT_STREQ(posix->name(), name.c_str());
+      EXPECT_FALSE(posix->isFile());
+      EXPECT_STREQ(reinterpret_cast<const char*>(received->address()), "shared text");
+      strcpy(reinterpret_cast<char*>(received->address()), "answer");
+    }
+    EXPECT_TRUE(posixObjectExists(name));  // the receiver does not unlink
+    EXPECT_STREQ(reinterpret_cast<const char*>(creator.address()), "answer");
+  }
+  EXPECT_FALSE(posixObjectExists(name));
+  EXPECT_FALSE(plat::fileExists(posixMarker(name.c_str())));
+}
+
+TEST_F(SharedMemTest, FileWindowMapsFromThePageBeforeItsPosition) {
+  const std::string path = runtimeDir + "/data";
+  std::string content(10000, '\0');
+  for (size_t i = 0; i < content.size(); ++i)
+    content[i] = static_cast<char>('a' + i % 26);
+  int fd = open(path.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_EQ(write(fd, content.data(), content.size()), 10000);
+  close(fd);
+
+  long pageSize = sysconf(_SC_PAGESIZE);
+  {
+    plat::SharedMemPosix window(path.c_str(), 5000, 100);
+    EXPECT_TRUE(window.isFile());
+    EXPECT_EQ(window.pageOffset(), static_cast<uint64_t>(5000 % pageSize));
+    if (pageSize == 4096) {
+      EXPECT_EQ(window.pageOffset(), 904u);
+    }
+    EXPECT_EQ(window.address()[0], static_cast<uint8_t>(content[5000]));
+    EXPECT_EQ(window.address()[99], static_cast<uint8_t>(content[5099]));
+    window.address()[0] = '#';
+
+    // Its record names the file and the position; a receiver maps the same bytes.
+    rdr::MemOutStream out;
+    window.send(out);
+    rdr::MemInStream in(out.data(), out.length());
+    std::unique_ptr<plat::SharedMem> received = plat::SharedMem::receive(in);
+    EXPECT_EQ(received->address()[0], '#');
+    EXPECT_EQ(received->address()[1], static_cast<uint8_t>(content[5001]));
+  }
+  // Writes reached the file, which stays.
+  char c = 0;
+  fd = open(path.c_str(), O_RDONLY);
+  ASSERT_EQ(pread(fd, &c, 1, 5000), 1);
+  close(fd);
+  EXPECT_EQ(c, '#');
+  EXPECT_THROW(plat::SharedMemPosix((runtimeDir + "/missing").c_str(), 0, 10), plat::SystemException);
+}
+
+TEST_F(SharedMemTest, StalePosixObjectsAreCleanedAtTheFirstCreation) {
+  const std::string dir = runtimeDir + "/shm/Posix";
+  ASSERT_TRUE(plat::mkDirs(dir, true, false));
+  const std::string pid = std::to_string(getpid());
+  const std::string stale = "/shmtest-stale-" + pid;
+  const std::string live = "/shmtest-live-" + pid;
+  for (const std::string& name : {stale, live}) {
+    int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0) << name;
+    close(fd);
+  }
+  close(plat::fileOpenFd(posixMarker(stale.c_str()), O_RDWR | O_CREAT, 0600));
+  // This process holds the live object's marker locked.
+  os::LockFile held(posixMarker(live.c_str()).c_str(), "", false, true);
+  ASSERT_TRUE(held.locked());
+
+  EXPECT_TRUE(runFreshProcess("CreatesAPosixObject", runtimeDir, stale.substr(1), live.substr(1)));
+  EXPECT_FALSE(posixObjectExists(stale));
+  EXPECT_FALSE(plat::fileExists(posixMarker(stale.c_str())));
+  EXPECT_TRUE(posixObjectExists(live));
+  EXPECT_TRUE(plat::fileExists(posixMarker(live.c_str())));
+  shm_unlink(live.c_str());
+}
+
+TEST_F(SharedMemTest, SerialsCountEverySegmentObject) {
+  plat::SharedMemPosix a(16);
+  plat::SharedMemSysV b(16);
+  plat::SharedMemPosix c(16);
+  EXPECT_EQ(b.serial(), a.serial() + 1);
+  EXPECT_EQ(c.serial(), b.serial() + 1);
+  EXPECT_STRNE(a.name(), c.name());
+}
+
+}  // namespace

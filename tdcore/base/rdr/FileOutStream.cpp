@@ -1,0 +1,97 @@
+#include "rdr/FileOutStream.h"
+
+#include <cerrno>
+
+#include "plat/Exception.h"
+#include "plat/File.h"
+#include "plat/LogSrc.h"
+
+namespace rdr {
+
+namespace {
+
+constexpr int kBufSize = 16384;
+
+plat::LogSrc vlog("TransactedFile");
+
+}  // namespace
+
+FileOutStream::FileOutStream(const char* path, int flags) : BufferedNBOutStream(kBufSize) {
+  if (path)
+    file_.open(path, plat::FilePtr::kWrite, flags);
+}
+
+FileOutStream::FileOutStream(FILE* file, bool owned) : BufferedNBOutStream(kBufSize), file_(file, owned) {}
+
+FileOutStream::~FileOutStream() {
+  if (file_) {
+    try {
+      flushAll(blocking_);
+    } catch (const plat::Exception&) {
+    }
+  }
+}
+
+void FileOutStream::open(const char* path, int flags) {
+  if (file_)
+    flush();
+  file_.open(path, plat::FilePtr::kWrite, flags);
+}
+
+void FileOutStream::reset(FILE* file, bool owned) {
+  if (file_)
+    flush();
+  file_.reset(file, owned);
+}
+
+int FileOutStream::writeData(const u8* data, int len, bool) {
+  if (len <= 0)
+    return 0;
+  if (!file_)
+    throw plat::SystemException("writing to file failed", EBADF);
+  if (fwrite(data, static_cast<size_t>(len), 1, file_.get()) != 1)
+    throw plat::StdlibException("writing to file failed");
+  return len;
+}
+
+TransactedFileOutStream::TransactedFileOutStream(const char* path, int flags)
+    : path_(path ? path : ""), tmpPath_(plat::String::format("%s%s", path_.c_str(), ".tmp").c_str()) {
+  PLAT_ASSERT(path && *path);
+  // Always a fresh temporary file: appending would keep what an earlier,
+  // abandoned attempt left in it.
+  tmpFile_.open(tmpPath_.c_str(), plat::FilePtr::kWrite, flags & ~plat::FilePtr::kAppend);
+  try {
+    bool targetExisted = plat::fileCopyPerms(path_, tmpFile_.get());
+    if (targetExisted && (flags & plat::FilePtr::kPrivate))
+      plat::fileMakePrivate(tmpFile_.get(), tmpPath_);
+  } catch (const plat::Exception& e) {
+    vlog.error("%s", e.message());
+  }
+  file_.reset(tmpFile_.get(), false);
+}
+
+TransactedFileOutStream::~TransactedFileOutStream() {
+  // Nothing more goes to the temporary file.
+  file_.reset(nullptr, false);
+  if (!committed_) {
+    try {
+      tmpFile_.reset();
+    } catch (const plat::Exception&) {
+    }
+    plat::fileTryRemove(tmpPath_);
+  }
+}
+
+void TransactedFileOutStream::commit() {
+  flush();
+  file_.reset(nullptr, false);
+  if (!tmpFile_)
+    return;
+  if (fflush(tmpFile_.get()) != 0)
+    throw plat::SystemException("fflush", errno);
+  tmpFile_.reset();
+  plat::fileRename(tmpPath_, path_);
+  committed_ = true;
+}
+
+}  // namespace rdr
