@@ -4,10 +4,11 @@
 #include "plat/CommandLine.h"
 #include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
+#include "plat/LogDestFile.h"
 #include "plat/LogSrc.h"
 #include "plat/PlatCatalogue.h"
 #include "smisc/PermissionsControl.h"
-#include "tdauth/Translations.h"
+#include "tdauth/TdauthCatalogue.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ plat::LogSrc vlog("wylpermissionscreator");
 int main(int, char** argv) {
   try {
     os::setAppInfo("wylpermissionscreator", "Tandoro", "wyl", "wylpermissionscreator_app_name_r", nullptr);
+    plat::initLogDestStderr("wylpermissionscreator");
+    plat::Configuration::global().setParam("Log", "*:stderr:10", 0);
     plat::processCommandLine(plat::Configuration::global(), argv + 1, tdutil::handleHelpOption);
   } catch (const plat::Exception& e) {
     vlog.error("%s", e.message());
