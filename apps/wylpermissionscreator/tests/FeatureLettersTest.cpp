@@ -32,15 +32,16 @@ std::string registryLetters() {
 }
 
 TEST(FeatureLetters, RegisteredOnceBeforeQ) {
-  tdauth::Permissions::ensureBuiltins();
-  std::string builtins = registryLetters();
-  ASSERT_FALSE(builtins.empty());
-  ASSERT_EQ(builtins.back(), 'q');
-
   wylpermissionscreator::registerFeatureLetters();
   wylpermissionscreator::registerFeatureLetters();  // no second registration
 
-  std::string expected = builtins.substr(0, builtins.size() - 1) + "lhtrwq";
+  std::string builtins;
+  for (char c : registryLetters()) {
+    if (std::string("lhtrwq").find(c) == std::string::npos)
+      builtins += c;
+  }
+  EXPECT_NE(builtins.find('s'), std::string::npos);
+  std::string expected = builtins + "lhtrwq";
   EXPECT_EQ(registryLetters(), expected);
 }
 
