@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "loc/ArgList.h"
+#include "loc/LocaleSetter.h"
 #include "loc/Localize.h"
 #include "plat/DString.h"
 #include "plat/LogDest.h"
 #include "plat/LogSrc.h"
 #include "plat/StrUtil.h"
 #include "plat/Utf8.h"
+#include "plat/XmlConfig.h"
 
 namespace plat {
 
@@ -30,9 +32,10 @@ bool caseLess(const ConfigParameter* a, const ConfigParameter* b) {
 }
 
 // Text wrapped to `width` columns; continuation lines indented by `indent`.
+// Widths are measured in the user's character set.
 std::string wrapped(const char* text, int width, int indent) {
   DString d(text);
-  d.wordWrap(width, indent);
+  loc::wordWrapInLocale(d, width, indent);
   return d.c_str();
 }
 
@@ -213,17 +216,14 @@ namespace tdutil {
 namespace {
 
 std::string productInfoText;
-XmlHelpWriter xmlHelpWriter = nullptr;
 
 }  // namespace
 
 void setProductInfoText(const char* text) { productInfoText = text ? text : ""; }
 
-void setXmlHelpWriter(XmlHelpWriter writer) { xmlHelpWriter = writer; }
-
 void handleHelpOption(int kind, plat::Configuration* group) {
-  if (kind == 2 && xmlHelpWriter) {
-    xmlHelpWriter(group, stdout);
+  if (kind == 2) {
+    plat::XmlConfig::writeHelp(group, stdout);
   } else {
     if (!productInfoText.empty())
       printf("%s\n\n", productInfoText.c_str());
