@@ -8,7 +8,6 @@
 #include "plat/LogDestFile.h"
 #include "plat/LogSrc.h"
 #include "plat/PlatCatalogue.h"
-#include "plat/XmlConfig.h"
 #include "print/PrintCatalogue.h"
 #include "product/Product.h"
 #include "product/VersionInfo.h"
@@ -55,7 +54,6 @@ int main(int argc, char** argv) {
 
     // Command-line values come after the configuration files: they override
     // preferences (priority 10) but not policies (30).
-    tdutil::setXmlHelpWriter(plat::XmlConfig::writeHelp);
     plat::processCommandLine(plat::Configuration::global(), argc > 0 ? argv + 1 : argv, tdutil::handleHelpOption);
 
     // Described in the locale the configuration chose.
