@@ -70,9 +70,13 @@ SignalHandler* SignalHandler::instance() {
 
 void SignalHandler::setCallback(int signal, Callback* cb, bool add) {
   if (add) {
-    if (!kicker_) {
-      kicker_ = std::make_unique<io::FdKicker>(this);
-      asyncKicker.store(kicker_.get(), std::memory_order_release);
+    if (!kicker_ || !kicker_->manager) {
+      // The first registration, or the manager that served the self-pipe is
+      // gone: the pipe moves to the thread's current manager. Bytes still in
+      // the old pipe are deliveries that nobody could have served.
+      auto kicker = std::make_unique<io::FdKicker>(this);
+      asyncKicker.store(kicker.get(), std::memory_order_release);
+      kicker_ = std::move(kicker);
     }
     handlers_.push_back({signal, cb});
     try {

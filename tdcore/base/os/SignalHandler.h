@@ -38,7 +38,9 @@ public:
   };
 
   // The process's handler, made on first use. The first registration needs
-  // the thread's descriptor manager: the self-pipe is served by it.
+  // the thread's descriptor manager (os::AppLoopImpl::manager() on the main
+  // thread): the self-pipe is served by it. When that manager has gone, the
+  // next registration moves the pipe to the current one.
   static SignalHandler* instance();
   ~SignalHandler() override;
   SignalHandler(const SignalHandler&) = delete;

@@ -263,6 +263,22 @@ TEST(SignalHandler, DefaultCallbackLogsAndQuitsTheLoop) {
   EXPECT_TRUE(capture.contains("Got signal SIGINT"));
 }
 
+// Run alone (as ctest runs it), the self-pipe is first made on the nested
+// manager and must move to the main one when that manager has gone.
+TEST(SignalHandler, SelfPipeMovesOnWhenItsManagerHasGone) {
+  manager();
+  std::vector<std::string> log;
+  Recorder r("r", &log);
+  {
+    io::FdSelectManager nested(true);
+    Registration reg(SIGUSR1, &r);
+  }
+  Registration reg(SIGUSR2, &r);
+  raise(SIGUSR2);
+  runUntil([&] { return !log.empty(); });
+  EXPECT_EQ(log, std::vector<std::string>{"r:12"});
+}
+
 TEST(SignalHandler, SignalNames) {
   struct Case {
     int signal;
