@@ -334,6 +334,23 @@ TEST_F(ProgramTest, StartUpFailuresEndWithStatusOne) {
   EXPECT_FALSE(std::filesystem::exists(locked + "/.wyl"));
 }
 
+TEST_F(ProgramTest, TranslationFilesFromTheProfileAndTheProgramFolders) {
+  const struct {
+    std::string dir;
+    const char* locale;
+  } cases[] = {
+      {home_ + "/.wyl", "de"},
+      {root_ + "/bin/wyl", "fr"},
+  };
+  for (const auto& c : cases) {
+    writeFile(c.dir + "/strings." + c.locale + ".po",
+              std::string("msgid \"plat_bad_argument\"\nmsgstr \"From the ") + c.locale + " file: %S.\"\n");
+    Result r = run({std::string("Locale=") + c.locale, "frobnicate"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(std::string("From the ") + c.locale + " file: frobnicate.  "), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(ProgramTest, NormalEndWithoutUserInterface) {
   Result r = run({"UpdateConfigOnDisplay=0"});
   EXPECT_EQ(r.status, 0) << r.err;
