@@ -328,6 +328,7 @@ TEST_F(ProgramTest, StartUpFailuresEndWithStatusOne) {
   // A home in which the profile folder cannot be made.
   std::string locked = root_ + "/locked";
   std::filesystem::create_directories(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms(0555));
   r = run({}, {"HOME=" + locked});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("mkDir(" + locked + "/.wyl)"), std::string::npos) << r.err;
