@@ -328,10 +328,28 @@ TEST_F(ProgramTest, StartUpFailuresEndWithStatusOne) {
   // A home in which the profile folder cannot be made.
   std::string locked = root_ + "/locked";
   std::filesystem::create_directories(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms(0555));
   r = run({}, {"HOME=" + locked});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("mkDir(" + locked + "/.wyl)"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(locked + "/.wyl"));
+}
+
+TEST_F(ProgramTest, TranslationFilesFromTheProfileAndTheProgramFolders) {
+  const struct {
+    std::string dir;
+    const char* locale;
+  } cases[] = {
+      {home_ + "/.wyl", "de"},
+      {root_ + "/bin/wyl", "fr"},
+  };
+  for (const auto& c : cases) {
+    writeFile(c.dir + "/strings." + c.locale + ".po",
+              std::string("msgid \"plat_bad_argument\"\nmsgstr \"From the ") + c.locale + " file: %S.\"\n");
+    Result r = run({std::string("Locale=") + c.locale, "frobnicate"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(std::string("From the ") + c.locale + " file: frobnicate.  "), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(ProgramTest, NormalEndWithoutUserInterface) {

@@ -234,6 +234,8 @@ TEST_F(ProductInit, FileLogIsActivatedOnlyWhenAsked) {
 }
 
 TEST_F(ProductInit, WithoutHomeTheAccountsHomeIsUsed) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root to run as the unprivileged account, whose home does not exist";
   struct passwd* pw = getpwuid(product::testing::kNobody);
   ASSERT_NE(pw, nullptr);
   std::string accountHome = pw->pw_dir;

@@ -58,8 +58,10 @@ inline std::string readFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Hands a folder tree to the unprivileged account.
+// Hands a folder tree to the unprivileged account (when running as root).
 inline void giveToNobody(const std::string& path) {
+  if (geteuid() != 0)
+    return;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
     (void)!lchown(entry.path().c_str(), kNobody, kNobody);
   (void)!lchown(path.c_str(), kNobody, kNobody);
@@ -85,8 +87,11 @@ inline bool enterPrivateMounts(const std::vector<std::pair<std::string, std::str
   return true;
 }
 
-// In a child: becomes the unprivileged account for good. False on failure.
+// In a child: a root process becomes the unprivileged account for good;
+// any other process stays as it is. False on failure.
 inline bool becomeNobody() {
+  if (geteuid() != 0)
+    return true;
   return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0 && geteuid() == kNobody;
 }
 
