@@ -80,3 +80,23 @@ function(td_fuzzers name)
     add_dependencies(fuzzers ${target})
   endforeach()
 endfunction()
+
+#   td_program(<name> [DEPS <targets>...])
+#     The executable <name> from main.cpp, with every other .cpp of the folder
+#     in a static library <name>_app, linked with its dependencies as whole
+#     archives (their static registrations run before main).
+function(td_program name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  set(whole ${ARG_DEPS})
+  if(sources)
+    add_library(${name}_app STATIC ${sources})
+    target_include_directories(${name}_app PUBLIC ${TD_INCLUDE_ROOTS})
+    target_link_libraries(${name}_app PUBLIC ${ARG_DEPS})
+    list(PREPEND whole ${name}_app)
+  endif()
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  target_include_directories(${name} PRIVATE ${TD_INCLUDE_ROOTS})
+  td_link_whole(${name} ${whole})
+endfunction()

@@ -208,7 +208,11 @@ void ConfigStoreFile::addDir(int priority, const char* dir, bool withCustom) {
   list.push_back(base + "/common");
   if (withCustom)
     list.push_back(base + "/common.custom");
-  list.push_back(base + "/" + os::getApp(true));
+  // Without an application name there is no application file (the bare
+  // directory would be read as one and fail).
+  const char* app = os::getApp(true);
+  if (*app)
+    list.push_back(base + "/" + app);
 }
 
 void ConfigStoreFile::loadAtPriority(int priority, plat::Configuration* group) {

@@ -83,6 +83,12 @@ public:
   explicit StdlibException(const char* format, ...) PLAT_PRINTF(2, 3);
 };
 
+// A wait that ran out of time; type name "TimedOut".
+class TimedOut : public Exception {
+public:
+  explicit TimedOut(const char* message = "Timed out") : Exception(message) { setTypeName("TimedOut"); }
+};
+
 // A failed internal check: "Assertion '<expression>' failed at <file>:<line>".
 class AssertionFail : public Exception {
 public:

@@ -56,6 +56,7 @@ int FileOutStream::writeData(const u8* data, int len, bool) {
 
 TransactedFileOutStream::TransactedFileOutStream(const char* path, int flags)
     : path_(path ? path : ""), tmpPath_(plat::String::format("%s%s", path_.c_str(), ".tmp").c_str()) {
+  PLAT_ASSERT(path && *path);
   // Always a fresh temporary file: appending would keep what an earlier,
   // abandoned attempt left in it.
   tmpFile_.open(tmpPath_.c_str(), plat::FilePtr::kWrite, flags & ~plat::FilePtr::kAppend);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "plat/Exception.h"
 #include "xml/XmlInternal.h"
 
 namespace {
@@ -38,10 +39,12 @@ void setCode(XmlError* code, XmlError value) {
 int XmlBase64::encodedLength(int n, bool formatted) {
   if (n < 0)
     n = 0;
-  int length = ((n - 1) / 3) * 4 + 5;
+  long long length = (static_cast<long long>(n) - 1) / 3 * 4 + 5;
   if (formatted)
     length += n / 54;
-  return length;
+  // Above this the encoded text would not fit the signed 32-bit size.
+  PLAT_ASSERT(length <= 0x7FFFFFFF);
+  return static_cast<int>(length);
 }
 
 void XmlBase64::reserve(int size) {

@@ -58,6 +58,9 @@ const char* const kEntities[][2] = {
     {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"},
 };
 
+// Decodes the entities of `length` bytes; null with the code on failure.
+char* decode(const char* text, size_t length, XmlError* code);
+
 }  // namespace
 
 class XmlParser {
@@ -203,7 +206,7 @@ bool XmlParser::addPendingRun(XmlNodeData* node, size_t end) {
   if (s >= e)
     return true;
   XmlError code = XmlErrorNone;
-  char* decoded = XmlNode::decodeEntities(s, static_cast<int>(e - s), &code);
+  char* decoded = decode(s, static_cast<size_t>(e - s), &code);
   if (!decoded) {
     fail(code);
     return false;
@@ -327,7 +330,7 @@ XmlParser::Done XmlParser::startTag(XmlNodeData* node) {
               n -= 2;
             }
             XmlError code = XmlErrorNone;
-            char* value = XmlNode::decodeEntities(v, static_cast<int>(n), &code);
+            char* value = decode(v, n, &code);
             if (!value) {
               fail(code);
               return Done::Ended;
@@ -458,9 +461,15 @@ void XmlParser::parseDocument(XmlNodeData* root) {
 char* XmlNode::decodeEntities(const char* text, int length, XmlError* code) {
   if (!text || length < 0)
     length = 0;
+  return decode(text ? text : "", static_cast<size_t>(length), code);
+}
+
+namespace {
+
+char* decode(const char* text, size_t length, XmlError* code) {
   const char* p = text;
   const char* end = text + length;
-  char* out = static_cast<char*>(xmlimpl::alloc(static_cast<size_t>(length) + 1));
+  char* out = static_cast<char*>(xmlimpl::alloc(length + 1));
   char* o = out;
   auto failWith = [&](XmlError c) -> char* {
     free(out);
@@ -531,6 +540,8 @@ char* XmlNode::decodeEntities(const char* text, int length, XmlError* code) {
     *code = XmlErrorNone;
   return out;
 }
+
+}  // namespace
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "plat/Exception.h"
 #include "xml/XmlInternal.h"
 #include "xml/XmlNode.h"
 
@@ -134,6 +135,7 @@ char* XmlNode::toText(bool format, int* size) const {
   }
   std::string out;
   XmlWriter::write(out, d_, format && xmlimpl::options().dropWhiteSpace ? 0 : -1);
+  PLAT_ASSERT(out.size() < 0x7FFFFFFF);
   if (size)
     *size = static_cast<int>(out.size());
   return xmlimpl::dupText(out.data(), out.size());

@@ -130,6 +130,23 @@ TEST_F(ConfigStoreTest, LeavesOutTheExecutableLayerWhenItsDirectoryIsUnknown) {
   EXPECT_EQ(store.getFiles().at(10).front(), root_ + "/global/config.d/common");
 }
 
+TEST_F(ConfigStoreTest, AddDirListsTheApplicationFileOnlyWithAName) {
+  ConfigStoreFile store(nullptr);
+  store.addDir(50, "/d", true);
+  EXPECT_EQ(store.getFiles().at(50),
+            (std::vector<std::string>{"/d/common", "/d/common.custom", std::string("/d/") + kApp}));
+  if (!os::hasApp()) {
+    SUCCEED();
+    return;
+  }
+  // Without an application name only the common files remain.
+  std::string saved = os::getApp(true);
+  os::setApp("");
+  store.addDir(60, "/e", false);
+  os::setApp(saved.c_str());
+  EXPECT_EQ(store.getFiles().at(60), (std::vector<std::string>{"/e/common"}));
+}
+
 TEST_F(ConfigStoreTest, DefaultConstructionFindsTheExecutable) {
   ConfigStoreFile store;
   std::string exe = os::getExePathCached();

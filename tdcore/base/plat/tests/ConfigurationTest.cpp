@@ -414,5 +414,25 @@ TEST(ConfigTestGuardTest, RestoresValuesAndRemovesAdditions) {
   EXPECT_TRUE(g.logChanges);
 }
 
+TEST(ConfigTestGuardTest, RestoresTheGlobalGroup) {
+  Configuration& global = Configuration::global();
+  ConfigParameter* keepDays = global.findParam("LogKeepDays");
+  if (!keepDays)
+    GTEST_SKIP() << "no LogKeepDays in this build";
+  String before = keepDays->getString();
+  int priority = keepDays->getPriority();
+  {
+    ConfigTestGuard guard;
+    EXPECT_TRUE(global.setParam("logkeepdays", "3", 30));
+    BoolParameter added("_GuardTestAdded", "x", false);
+    static IntParameter stays("_GuardTestStatic", "x", 0);
+    EXPECT_EQ(global.findParam("_GuardTestStatic"), &stays);
+  }
+  EXPECT_STREQ(keepDays->getString().get(), before.get());
+  EXPECT_EQ(keepDays->getPriority(), priority);
+  EXPECT_EQ(global.findParam("_GuardTestAdded"), nullptr);
+  EXPECT_EQ(global.findParam("_GuardTestStatic"), nullptr);
+}
+
 }  // namespace
 }  // namespace plat

@@ -175,6 +175,25 @@ TEST(MarkupParse, ReadsParagraphsAndRuns) {
     EXPECT_EQ(replay(c.markup), c.calls) << c.markup;
 }
 
+TEST(MarkupParse, OtherAttributesAreIgnoredOnlyOnContainerElements) {
+  const char* accepted[] = {
+      "<div id=\"x\">t</div>",        "<span id=\"x\">t</span>", "<ul id=\"x\"><li>t</li></ul>",
+      "x<li id=\"x\">t</li>",         "<a href=\"h\" id=\"x\">t</a>",
+      "<b style=\"color:red\" color=\"blue\" size=\"90\">t</b>",
+  };
+  for (const char* markup : accepted)
+    EXPECT_TRUE(plat::Markup::ParserHtml::instance().parse(markup, nullptr)) << markup;
+  const char* refused[] = {"<font face=\"x\">t</font>", "<br clear=\"all\"/>", "<b id=\"x\">t</b>",
+                           "<i class=\"x\">t</i>", "<u title=\"x\">t</u>"};
+  for (const char* markup : refused) {
+    plat::LogCapture capture("MarkupParser", 0);
+    EXPECT_FALSE(plat::Markup::ParserHtml::instance().parse(markup, nullptr)) << markup;
+    ASSERT_EQ(capture.texts().size(), 1u) << markup;
+    EXPECT_NE(capture.texts()[0].find("Invalid markup (Unexpected attribute ("), std::string::npos)
+        << capture.texts()[0];
+  }
+}
+
 TEST(MarkupParse, DivAndSpanResetTheCallersStyle) {
   // The div's colour goes to the enclosing style; after the div it is the default
   // style again, not the b element's bold.

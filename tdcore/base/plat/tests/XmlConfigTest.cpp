@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <string>
 
 #include "plat/ConfigParameter.h"
+#include "plat/ConfigStore.h"
 #include "plat/Configuration.h"
 
 namespace {
@@ -129,10 +131,22 @@ TEST(XmlConfigWrite, HelpOutputShowsPrioritiesFromConfigurationFiles) {
   plat::IntParameter width("Width", "Width of the window", 3, false, &group, 0, 100);
   plat::StringParameter name("Name", "Who", "", false, &group);
   plat::BoolParameter hidden("_Trace", "trace", false, false, &group);
-  // As the configuration files set them: preferences at 10, policies at 30.
-  ASSERT_TRUE(group.setParam("width", "40", plat::kPriorityPreference));
-  ASSERT_TRUE(group.setParam("Name", "x&y", plat::kPriorityPreference));
-  ASSERT_TRUE(group.setParam("Width", "50", plat::kPriorityPolicy));
+  // A preference file read at 10 and a policy file at 30.
+  char dir[] = "/tmp/xmlconfigXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string preferences = std::string(dir) + "/preferences";
+  std::string policy = std::string(dir) + "/policy";
+  FILE* p = fopen(preferences.c_str(), "w");
+  fputs("width=40\nName=x&y\n", p);
+  fclose(p);
+  p = fopen(policy.c_str(), "w");
+  fputs("Width=50\n", p);
+  fclose(p);
+  tdutil::ConfigStoreFile::readConfigFile(&group, preferences.c_str(), plat::kPriorityPreference);
+  tdutil::ConfigStoreFile::readConfigFile(&group, policy.c_str(), plat::kPriorityPolicy);
+  unlink(preferences.c_str());
+  unlink(policy.c_str());
+  rmdir(dir);
 
   FILE* f = tmpfile();
   ASSERT_NE(f, nullptr);
