@@ -21,6 +21,8 @@
 #include "plat/Exception.h"
 #include "plat/File.h"
 #include "plat/LogSrc.h"
+#include "rdr/Exceptions.h"
+#include "rdr/MemOutStream.h"
 
 extern char** environ;
 
@@ -74,6 +76,7 @@ public:
   }
   FdCloser(const FdCloser&) = delete;
   FdCloser& operator=(const FdCloser&) = delete;
+  int fd() const { return fd_; }
   int release() { return std::exchange(fd_, -1); }
 
 private:
@@ -419,25 +422,39 @@ void LaunchProcess::setDetachLevel(int dl) {
     detachPid(child_.release());
 }
 
-int LaunchProcess::launchReadingStdout() {
+rdr::FdInStream LaunchProcess::readStdoutStream() {
   openForChild(false, 2, "/dev/null", false);
   int childFd = 1;
   FdCloser readEnd(makePipe(false, &childFd));
+  setBlocking(readEnd.fd(), false);
   launch();
-  return readEnd.release();
+  rdr::FdInStream in(readEnd.release());
+  in.ownsFd = true;
+  return in;
 }
 
 plat::String LaunchProcess::runReadOutput(int* exitStatus, int timeoutMs) {
-  std::string output;
+  rdr::MemOutStream out;
   {
-    int fd = launchReadingStdout();
-    FdCloser readEnd(fd);
-    if (!readToEnd(fd, output))
-      throw plat::SystemException("read", errno);
+    rdr::FdInStream in = readStdoutStream();
+    // Only the end of the output ends the copy: a failed read throws rather
+    // than pass part of the output off as all of it.
+    try {
+      for (;;) {
+        if (in.nUnread() == 0)
+          in.check(true, 1);
+        int n = in.nUnread();
+        out.writeBytes(in.getPtr(), n);
+        in.advance(n);
+        in.setCheckpoint();
+      }
+    } catch (const rdr::EndOfStream&) {
+    } catch (const rdr::EndOfMsg&) {
+    }
   }
   if (!wait(exitStatus, timeoutMs))
-    throw plat::Exception("Timed out waiting for process to exit");
-  return plat::String::copy(output.c_str(), static_cast<int>(output.size()));
+    throw plat::TimedOut("Timed out waiting for process to exit");
+  return out.takeString().data;
 }
 
 int LaunchProcess::runAndWait(const std::vector<std::string>& args) {

@@ -12,6 +12,7 @@
 
 #include "os/PidCleanup.h"
 #include "plat/String.h"
+#include "rdr/FdInStream.h"
 
 namespace os {
 
@@ -109,6 +110,10 @@ public:
   // The level may only rise; 2 hands a running child to the background reaper.
   void setDetachLevel(int dl);
 
+  // Launches with standard error on /dev/null and standard output on a pipe;
+  // returns a stream that owns the read end (non-blocking descriptor, the
+  // stream itself waits in select()).
+  rdr::FdInStream readStdoutStream();
   // Standard output of the child, read to the end through a pipe (standard
   // error goes to /dev/null), then wait(exitStatus, timeoutMs). A read error
   // other than the end of the output throws. An unfinished child throws
@@ -129,10 +134,6 @@ public:
   // For child hooks: writes the failure record (errno big-endian, a length
   // byte, the text) to errorFd and ends the child with status 1.
   [[noreturn]] static void childFailed(int errorFd, int error, const char* text);
-
-protected:
-  // Launch and the read end of the child's standard output, made non-blocking.
-  int launchReadingStdout();
 
 private:
   void closePlanned();
