@@ -8,7 +8,11 @@ namespace {
 
 TEST(OsCatalogue, IsCompleteInFiveLanguages) {
   os::registerTranslations();
-  loc::testing::checkCatalogue("os_", {}, 13);
+  // By key family, so that keys other tests add under "os_" do not count.
+  loc::testing::checkCatalogue("os_blankscreen_", {}, 8);
+  loc::testing::checkCatalogue("os_launch", {}, 3);
+  loc::testing::checkCatalogue("os_logdestsyslog_", {}, 1);
+  loc::testing::checkCatalogue("os_websocket_", {}, 1);
 }
 
 TEST(OsCatalogue, KeepsTheEnglishTexts) {
