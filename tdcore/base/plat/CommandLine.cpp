@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "loc/ArgList.h"
+#include "loc/LocaleSetter.h"
 #include "loc/Localize.h"
 #include "plat/DString.h"
 #include "plat/LogDest.h"
@@ -30,9 +31,10 @@ bool caseLess(const ConfigParameter* a, const ConfigParameter* b) {
 }
 
 // Text wrapped to `width` columns; continuation lines indented by `indent`.
+// Widths are measured in the user's character set.
 std::string wrapped(const char* text, int width, int indent) {
   DString d(text);
-  d.wordWrap(width, indent);
+  loc::wordWrapInLocale(d, width, indent);
   return d.c_str();
 }
 

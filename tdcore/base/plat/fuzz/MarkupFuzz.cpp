@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "plat/LogSrc.h"
 #include "plat/Markup.h"
 #include "plat/MarkupLayout.h"
 
@@ -38,6 +39,14 @@ struct Callback : plat::Markup::Layout::Callback {
 };
 
 }  // namespace
+
+// Refused input is logged; the log goes nowhere, and start-up logging ends so
+// that nothing piles up in the start-up store.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  plat::setLogSetting("");
+  plat::logStartupComplete();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0)

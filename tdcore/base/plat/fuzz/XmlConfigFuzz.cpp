@@ -7,9 +7,18 @@
 #include <cstring>
 #include <memory>
 
+#include "plat/LogSrc.h"
 #include "plat/Configuration.h"
 #include "plat/Exception.h"
 #include "plat/XmlConfig.h"
+
+// Refused input is logged; the log goes nowhere, and start-up logging ends so
+// that nothing piles up in the start-up store.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  plat::setLogSetting("");
+  plat::logStartupComplete();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An exact-size heap copy, so that any read past the end is caught.
