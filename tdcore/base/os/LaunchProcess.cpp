@@ -146,12 +146,30 @@ void LaunchProcess::redirectDup2(int fromChildFd, int toChildFd) {
   setChildFd(toChildFd, fd);
 }
 
+int LaunchProcess::keepOwnNumber(int fd, int parentEnd) {
+  // A descriptor that keeps its number in the child must not take the number
+  // of a descriptor already planned for the child.
+  if (!childDup_.count(fd))
+    return fd;
+  int moved = fcntl(fd, F_DUPFD_CLOEXEC, childDup_.rbegin()->first + 1);
+  int err = errno;
+  close(fd);
+  if (moved < 0) {
+    parentFds_.erase(parentEnd);
+    close(parentEnd);
+    throw plat::SystemException("dup", err);
+  }
+  return moved;
+}
+
 int LaunchProcess::makePipe(bool parentWrites, int* childFd) {
   int fds[2];
   io::pipeNoInherit(fds);
   int parentEnd = parentWrites ? fds[1] : fds[0];
   int childEnd = parentWrites ? fds[0] : fds[1];
   parentFds_.insert(parentEnd);
+  if (*childFd < 0)
+    childEnd = keepOwnNumber(childEnd, parentEnd);
   if (*childFd < 0)
     *childFd = childEnd;
   setChildFd(*childFd, childEnd);
@@ -162,6 +180,8 @@ int LaunchProcess::makeSocketPair(int* childFd) {
   int sv[2];
   io::socketPairNoInherit(sv);
   parentFds_.insert(sv[0]);
+  if (*childFd < 0)
+    sv[1] = keepOwnNumber(sv[1], sv[0]);
   if (*childFd < 0)
     *childFd = sv[1];
   setChildFd(*childFd, sv[1]);

@@ -137,6 +137,7 @@ public:
 
 private:
   void closePlanned();
+  int keepOwnNumber(int fd, int parentEnd);
   void readErrorPipe(int fd);
   [[noreturn]] void runChild(int errorFd, const std::vector<std::pair<int, int>>& pairs,
                              const std::vector<int>& parentFds, char* const* argv, char* const* envp);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -312,6 +313,37 @@ TEST(LaunchProcess, StandardDescriptorsDefaultToDevNull) {
   process.launch();
   EXPECT_EQ(readAll(readEnd), "/dev/null /dev/null\n");
   close(readEnd);
+}
+
+TEST(LaunchProcess, OwnNumberPipesAvoidPlannedDescriptors) {
+  // The numbers that the next pipes will get are planned first as child
+  // targets: the kept-number ends (and the error pipe) must not replace them.
+  std::vector<int> sources;
+  for (int i = 0; i < 6; i++)
+    sources.push_back(open("/dev/null", O_RDONLY | O_CLOEXEC));
+  int probe[2];
+  io::pipeNoInherit(probe);
+  close(probe[0]);
+  close(probe[1]);
+  int first = std::min(probe[0], probe[1]);
+  std::string script;
+  for (int fd = first; fd < first + 6; fd++)
+    script += "test -e /proc/self/fd/" + std::to_string(fd) + " || exit 9; ";
+  script += "echo ok > /proc/self/fd/$KEPT";
+  LaunchProcess process(shell(script));
+  for (int i = 0; i < 6; i++)
+    process.setChildFd(first + i, sources[i]);
+  int kept = -1;
+  int readEnd = process.makePipe(false, &kept);
+  EXPECT_GE(kept, first + 6);
+  setenv("KEPT", std::to_string(kept).c_str(), 1);
+  process.launch();
+  unsetenv("KEPT");
+  EXPECT_EQ(readAll(readEnd), "ok\n");
+  close(readEnd);
+  int status = -1;
+  process.wait(&status, -1);
+  EXPECT_EQ(status, 0);
 }
 
 TEST(LaunchProcess, RedirectsOutputToAFile) {
