@@ -508,7 +508,9 @@ TEST(LaunchProcess, StandInServerAnswersOverOneSocket) {
     LaunchProcess process(cfg);
     int fd = process.setupSocketPipe(cfg.pipeFds);
     process.launch();
-    EXPECT_EQ(write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    // (Even an empty write fails with EPIPE once a quick child has gone.)
+    if (!input.empty())
+      EXPECT_EQ(send(fd, input.data(), input.size(), MSG_NOSIGNAL), static_cast<ssize_t>(input.size()));
     shutdown(fd, SHUT_WR);
     std::string out = readAll(fd);
     close(fd);
