@@ -509,8 +509,9 @@ TEST(LaunchProcess, StandInServerAnswersOverOneSocket) {
     int fd = process.setupSocketPipe(cfg.pipeFds);
     process.launch();
     // (Even an empty write fails with EPIPE once a quick child has gone.)
-    if (!input.empty())
+    if (!input.empty()) {
       EXPECT_EQ(send(fd, input.data(), input.size(), MSG_NOSIGNAL), static_cast<ssize_t>(input.size()));
+    }
     shutdown(fd, SHUT_WR);
     std::string out = readAll(fd);
     close(fd);
