@@ -1,14 +1,21 @@
 // wylpermissionscreator: composes the permission string of the WYL Server.
 
-#include "os/AppInfo.h"
+#include "chat/ChatCatalogue.h"
+#include "ftCommon/FtCommonCatalogue.h"
 #include "plat/CommandLine.h"
 #include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
 #include "plat/LogDestFile.h"
 #include "plat/LogSrc.h"
 #include "plat/PlatCatalogue.h"
+#include "print/PrintCatalogue.h"
+#include "product/Product.h"
+#include "product/VersionInfo.h"
+#include "screenrecorder/ScreenrecorderCatalogue.h"
 #include "smisc/PermissionsControl.h"
 #include "tdauth/TdauthCatalogue.h"
+#include "wylpermissionscreator/AppCatalogue.h"
+#include "wylpermissionscreator/FeatureLetters.h"
 
 namespace {
 
@@ -23,7 +30,12 @@ plat::IntParameter updateConfigOnDisplay(
 struct Catalogues {
   Catalogues() {
     plat::registerTranslations();
+    wylpermissionscreator::registerTranslations();
     tdauth::registerTranslations();
+    chat::registerTranslations();
+    ftCommon::registerTranslations();
+    print::registerTranslations();
+    screenrecorder::registerTranslations();
     smisc::registerTranslations();
   }
 } catalogues;
@@ -32,13 +44,27 @@ plat::LogSrc vlog("wylpermissionscreator");
 
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
   try {
-    os::setAppInfo("wylpermissionscreator", "Tandoro", "wyl", "wylpermissionscreator_app_name_r", nullptr);
-    plat::initLogDestStderr("wylpermissionscreator");
-    plat::Configuration::global().setParam("Log", "*:stderr:10", 0);
-    plat::processCommandLine(plat::Configuration::global(), argv + 1, tdutil::handleHelpOption);
+    // Read by the version step of product::init.
+    product::setProductText(product::productVersion, "7.19.0 (r13)");
+    product::setProductText(product::productBuild, "7.19.0.13");
+    product::init(argc > 0 ? argv[0] : nullptr, "wylpermissionscreator", "wylpermissionscreator_app_name_r",
+                  nullptr, true, true);
+
+    // Command-line values come after the configuration files: they override
+    // preferences (priority 10) but not policies (30).
+    plat::processCommandLine(plat::Configuration::global(), argc > 0 ? argv + 1 : argv, tdutil::handleHelpOption);
+
+    // Described in the locale the configuration chose.
+    wylpermissionscreator::registerFeatureLetters();
+
+    // The user interface is not built yet: the program ends here.
   } catch (const plat::Exception& e) {
+    // Start-up can fail before product::init has set up the log; the error
+    // line goes to standard error all the same (the same default as init's).
+    plat::initLogDestStderr("wylpermissionscreator");
+    plat::Configuration::global().setParam("Log", "*:stderr:10", plat::kPriorityDefault);
     vlog.error("%s", e.message());
     return 1;
   }

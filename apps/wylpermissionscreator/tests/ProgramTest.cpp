@@ -9,11 +9,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "product/tests/Sandbox.h"
+
 namespace {
+
+using product::testing::becomeNobody;
+using product::testing::enterPrivateMounts;
+using product::testing::giveToNobody;
+using product::testing::makeTempDir;
+using product::testing::privateMountsWork;
+using product::testing::readFile;
+using product::testing::removeTree;
+using product::testing::rootHome;
+using product::testing::writeFile;
 
 struct Result {
   int status = -1;
@@ -21,37 +34,81 @@ struct Result {
   std::string err;
 };
 
+// How the program is started.
+struct RunAs {
+  bool root = false;  // else the unprivileged account
+};
+
 class ProgramTest : public ::testing::Test {
 protected:
+  // A private copy of the program in <root>/bin, so that it has its own
+  // configuration folders <root>/bin/wyl/config.d and policy.d; HOME is
+  // <root>/home and belongs to the unprivileged account that runs it.
   void SetUp() override {
-    char tmpl[] = "/tmp/wpc-home-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    home_ = tmpl;
+    root_ = makeTempDir("wpc");
+    ASSERT_FALSE(root_.empty());
+    home_ = root_ + "/home";
+    program_ = root_ + "/bin/wylpermissionscreator";
+    std::filesystem::create_directories(root_ + "/bin");
+    std::filesystem::create_directories(home_);
+    std::filesystem::copy_file(TD_PROGRAM, program_);
+    std::filesystem::permissions(root_ + "/bin", std::filesystem::perms(0755));
+    std::filesystem::permissions(program_, std::filesystem::perms(0755));
   }
-  void TearDown() override { std::system(("rm -rf '" + home_ + "'").c_str()); }
+  void TearDown() override { removeTree(root_); }
 
-  // Runs the program with the arguments in a clean environment whose HOME is
-  // a temporary folder.
-  Result run(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
+  // Runs the program with the arguments in a clean environment. As root it
+  // runs in a private mount namespace where <root>/roothome stands in for
+  // root's home directory; "/etc/wyl", when the machine has one, is hidden
+  // behind an empty folder in either case.
+  Result run(const std::vector<std::string>& args, std::vector<std::string> env = {}, RunAs as = {}) {
+    std::vector<std::pair<std::string, std::string>> binds;
+    if (as.root) {
+      if (!privateMountsWork()) {
+        ADD_FAILURE() << "a run as root needs a private mount namespace";
+        return Result();
+      }
+      std::filesystem::create_directories(root_ + "/roothome");
+      binds.emplace_back(root_ + "/roothome", rootHome());
+    } else {
+      giveToNobody(home_);
+    }
+    if (privateMountsWork() && std::filesystem::is_directory("/etc/wyl")) {
+      std::filesystem::create_directories(root_ + "/etcwyl");
+      binds.emplace_back(root_ + "/etcwyl", "/etc/wyl");
+    }
+    bool hasHome = false;
+    for (const std::string& e : env)
+      hasHome = hasHome || e.rfind("HOME=", 0) == 0 || e == "-HOME";
+    if (!hasHome)
+      env.push_back("HOME=" + home_);
+    std::erase(env, "-HOME");
+    env.push_back("PATH=/usr/bin:/bin");
+    env.push_back("LANG=C");
+
     int out[2], err[2];
     EXPECT_EQ(pipe(out), 0);
     EXPECT_EQ(pipe(err), 0);
-    env.push_back("HOME=" + home_);
-    env.push_back("PATH=/usr/bin:/bin");
-    env.push_back("LANG=C");
+    fflush(stdout);
+    fflush(stderr);
     pid_t pid = fork();
     if (pid == 0) {
       dup2(out[1], 1);
       dup2(err[1], 2);
-      std::vector<char*> argv{const_cast<char*>(TD_PROGRAM)};
-      for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
+      if (!binds.empty() && !enterPrivateMounts(binds))
+        _exit(126);
+      if (!as.root && !becomeNobody())
+        _exit(126);
+      std::vector<char*> argv{program_.data()};
+      std::vector<std::string> argCopies(args);
+      for (std::string& a : argCopies)
+        argv.push_back(a.data());
       argv.push_back(nullptr);
       std::vector<char*> envp;
       for (std::string& e : env)
         envp.push_back(e.data());
       envp.push_back(nullptr);
-      execve(TD_PROGRAM, argv.data(), envp.data());
+      execve(program_.c_str(), argv.data(), envp.data());
       _exit(127);
     }
     close(out[1]);
@@ -80,8 +137,25 @@ protected:
     return r;
   }
 
+  std::string root_;
   std::string home_;
+  std::string program_;
 };
+
+// The values of one parameter in the "-help xml" output, by priority:
+// "10=a 30=b".
+std::string xmlValues(const std::string& xml, const char* name) {
+  size_t start = xml.find(std::string(" name=\"") + name + "\"");
+  if (start == std::string::npos)
+    return "<missing>";
+  size_t end = xml.find("</", start);
+  std::string element = xml.substr(start, end - start);
+  static const std::regex value("<value data=\"([^\"]*)\" priority=\"([0-9]+)\"/>");
+  std::string found;
+  for (auto it = std::sregex_iterator(element.begin(), element.end(), value); it != std::sregex_iterator(); ++it)
+    found += (found.empty() ? "" : " ") + (*it)[2].str() + "=" + (*it)[1].str();
+  return found;
+}
 
 TEST_F(ProgramTest, HelpPrintsTheUsageAndExitsZero) {
   for (const char* option : {"-help", "--help", "-h", "/?", "-HELP"}) {
@@ -120,6 +194,152 @@ TEST_F(ProgramTest, BadArgumentsEndWithStatusOne) {
     EXPECT_NE(r.err.find(std::string("Bad argument '") + arg + "'.  Run with -help for usage."), std::string::npos)
         << arg << ": " << r.err;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramTest, HelpXmlShowsTheStartUpDefaults) {
+  Result r = run({"-help", "xml"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(xmlValues(r.out, "Log"), "0=*:stderr:10");
+  EXPECT_EQ(xmlValues(r.out, "LogDir"), "0=$WYL_PROFILE_DIR") << "kept unexpanded for the file log";
+  EXPECT_EQ(xmlValues(r.out, "LogFile"), "0=wylpermissionscreator.log");
+  EXPECT_EQ(xmlValues(r.out, "_ProductUri"), "<missing>") << "hidden parameters stay out of the help";
+  EXPECT_TRUE(std::filesystem::is_directory(home_ + "/.wyl/config.d"));
+}
+
+// One parameter set in each layer that the case names; the priority-10 value
+// is the last preference read (the command line after the files), policy
+// stays at 30 above it.
+struct LayerCase {
+  const char* exeConfig;   // <program dir>/wyl/config.d/wylpermissionscreator
+  const char* userConfig;  // $HOME/.wyl/config.d/wylpermissionscreator
+  const char* exePolicy;   // <program dir>/wyl/policy.d/wylpermissionscreator
+  const char* commandLine;
+  const char* expected;    // the values by priority
+};
+
+TEST_F(ProgramTest, ConfigurationLayersAndTheCommandLine) {
+  const LayerCase cases[] = {
+      {nullptr, nullptr, nullptr, nullptr, "0="},
+      {"exe:d", nullptr, nullptr, nullptr, "0= 10=exe:d"},
+      {"exe:d", "user:d", nullptr, nullptr, "0= 10=user:d"},
+      {"exe:d", "user:d", nullptr, "cmd:d", "0= 10=cmd:d"},
+      {nullptr, "user:d", "policy:d", nullptr, "0= 10=user:d 30=policy:d"},
+      {"exe:d", "user:d", "policy:d", "cmd:d", "0= 10=cmd:d 30=policy:d"},
+      {nullptr, nullptr, "policy:d", "cmd:d", "0= 10=cmd:d 30=policy:d"},
+  };
+  const std::string exeConfig = root_ + "/bin/wyl/config.d/wylpermissionscreator";
+  const std::string exePolicy = root_ + "/bin/wyl/policy.d/wylpermissionscreator";
+  const std::string userConfig = home_ + "/.wyl/config.d/wylpermissionscreator";
+  for (const LayerCase& c : cases) {
+    for (const auto& [path, value] : {std::pair{exeConfig, c.exeConfig}, std::pair{userConfig, c.userConfig},
+                                      std::pair{exePolicy, c.exePolicy}}) {
+      std::filesystem::remove(path);
+      if (value)
+        writeFile(path, std::string("Permissions=") + value + "\n");
+    }
+    std::vector<std::string> args;
+    if (c.commandLine)
+      args.push_back(std::string("Permissions=") + c.commandLine);
+    args.push_back("-help");
+    args.push_back("xml");
+    Result r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(xmlValues(r.out, "Permissions"), c.expected) << c.expected;
+  }
+}
+
+TEST_F(ProgramTest, CommonFilesAndTheLogSettingFromPreferences) {
+  writeFile(root_ + "/bin/wyl/config.d/common", "LogKeepDays=3\nLog=*:stderr:0\n");
+  writeFile(root_ + "/bin/wyl/config.d/common.custom", "LogKeepDays=4\n");
+  writeFile(home_ + "/.wyl/config.d/common", "UpdateConfigOnDisplay=7\n");
+  Result r = run({"-help", "xml"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(xmlValues(r.out, "LogKeepDays"), "0=30 10=4");
+  EXPECT_EQ(xmlValues(r.out, "Log"), "0=*:stderr:10 10=*:stderr:0");
+  EXPECT_EQ(xmlValues(r.out, "UpdateConfigOnDisplay"), "0=-1 10=7");
+}
+
+struct ProfileCase {
+  const char* profile;        // WYL_PROFILE, null: unset
+  const char* configProfile;  // WYL_CONFIG_PROFILE, null: unset
+  const char* profileDir;     // the profile directory after $HOME/.wyl
+  const char* configDir;      // where the preferences are read, after $HOME/.wyl
+};
+
+TEST_F(ProgramTest, ProfilesFromTheEnvironment) {
+  const ProfileCase cases[] = {
+      {nullptr, nullptr, "", ""},
+      {"", "", "", ""},
+      {"team/a", nullptr, "/profiles/team-a", "/profiles/team-a"},
+      {"team/a", "cfg/x", "/profiles/team-a", "/profiles/cfg-x"},
+      {nullptr, "cfg/x", "", "/profiles/cfg-x"},
+  };
+  for (const ProfileCase& c : cases) {
+    std::string label = std::string(c.profile ? c.profile : "<unset>") + " / " +
+                        (c.configProfile ? c.configProfile : "<unset>");
+    removeTree(home_ + "/.wyl");
+    // Every candidate folder holds a different value; only one is read (a
+    // slash in a profile name never reaches into a subfolder).
+    for (const char* dir : {"", "/profiles/team-a", "/profiles/cfg-x", "/profiles/team/a", "/profiles/cfg/x"})
+      writeFile(home_ + "/.wyl" + dir + "/config.d/wylpermissionscreator",
+                std::string("Permissions=") + (*dir ? dir + 10 : "base") + ":d\n");
+    std::vector<std::string> env;
+    if (c.profile)
+      env.push_back(std::string("WYL_PROFILE=") + c.profile);
+    if (c.configProfile)
+      env.push_back(std::string("WYL_CONFIG_PROFILE=") + c.configProfile);
+    Result r = run({"-help", "xml"}, env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string expected = std::string("0= 10=") + (*c.configDir ? c.configDir + 10 : "base") + ":d";
+    EXPECT_EQ(xmlValues(r.out, "Permissions"), expected) << label;
+    EXPECT_TRUE(std::filesystem::is_directory(home_ + "/.wyl" + c.profileDir)) << label;
+  }
+}
+
+TEST_F(ProgramTest, RootUsesTheHomeOfItsAccount) {
+  if (!privateMountsWork())
+    GTEST_SKIP() << "needs root and a private mount namespace";
+  writeFile(root_ + "/roothome/.wyl/config.d/wylpermissionscreator", "Permissions=root:d\n");
+  writeFile(home_ + "/.wyl/config.d/wylpermissionscreator", "Permissions=home:d\n");
+  Result r = run({"-help", "xml"}, {}, RunAs{true});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(xmlValues(r.out, "Permissions"), "0= 10=root:d");
+  EXPECT_EQ(xmlValues(r.out, "LogDir"), "0=/var/log");
+  EXPECT_FALSE(std::filesystem::exists(home_ + "/.wyl/profiles"));
+  EXPECT_EQ(readFile(home_ + "/.wyl/config.d/wylpermissionscreator"), "Permissions=home:d\n");
+  EXPECT_TRUE(std::filesystem::is_directory(root_ + "/roothome/.wyl"));
+}
+
+TEST_F(ProgramTest, StartUpFailuresEndWithStatusOne) {
+  // A preference file that is not UTF-8.
+  writeFile(home_ + "/.wyl/config.d/wylpermissionscreator", "Permissions=\xff\n");
+  Result r = run({});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Error reading " + home_ + "/.wyl/config.d/wylpermissionscreator: Bad UTF-8 string for "
+                       "Permissions"),
+            std::string::npos)
+      << r.err;
+  removeTree(home_ + "/.wyl");
+
+  // A home in which the profile folder cannot be made.
+  std::string locked = root_ + "/locked";
+  std::filesystem::create_directories(locked);
+  r = run({}, {"HOME=" + locked});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("mkDir(" + locked + "/.wyl)"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(locked + "/.wyl"));
+}
+
+TEST_F(ProgramTest, NormalEndWithoutUserInterface) {
+  Result r = run({"UpdateConfigOnDisplay=0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(std::filesystem::exists(home_ + "/.wyl/wylpermissionscreator.log")) << "nothing was logged";
 }
 
 }  // namespace

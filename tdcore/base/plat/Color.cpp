@@ -1,3 +1,4 @@
+#include "plat/Hex.h"
 #include "plat/Color.h"
 
 #include <cstdint>
@@ -86,23 +87,13 @@ ColorTable& colorTable() {
   return table;
 }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 // "#rrggbb" exactly.
 bool parseHexColor(const char* name, Color* out) {
   if (name[0] != '#' || strlen(name) != 7)
     return false;
   int v[6];
   for (int i = 0; i < 6; ++i) {
-    v[i] = hexDigit(name[i + 1]);
+    v[i] = hexDigitValue(name[i + 1]);
     if (v[i] < 0)
       return false;
   }

@@ -16,6 +16,7 @@
 #include "plat/LogSrc.h"
 #include "plat/StrUtil.h"
 #include "plat/Utf8.h"
+#include "plat/XmlConfig.h"
 
 namespace plat {
 
@@ -215,17 +216,14 @@ namespace tdutil {
 namespace {
 
 std::string productInfoText;
-XmlHelpWriter xmlHelpWriter = nullptr;
 
 }  // namespace
 
 void setProductInfoText(const char* text) { productInfoText = text ? text : ""; }
 
-void setXmlHelpWriter(XmlHelpWriter writer) { xmlHelpWriter = writer; }
-
 void handleHelpOption(int kind, plat::Configuration* group) {
-  if (kind == 2 && xmlHelpWriter) {
-    xmlHelpWriter(group, stdout);
+  if (kind == 2) {
+    plat::XmlConfig::writeHelp(group, stdout);
   } else {
     if (!productInfoText.empty())
       printf("%s\n\n", productInfoText.c_str());

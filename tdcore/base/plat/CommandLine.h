@@ -50,8 +50,4 @@ namespace tdutil {
 // The product information printed before the usage (empty: none).
 void setProductInfoText(const char* text);
 
-// Writes the XML form of a group's parameters for "-help xml".
-using XmlHelpWriter = void (*)(plat::Configuration* group, FILE* out);
-void setXmlHelpWriter(XmlHelpWriter writer);
-
 }  // namespace tdutil

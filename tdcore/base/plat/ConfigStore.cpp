@@ -10,7 +10,8 @@
 #include "plat/FilePtr.h"
 #include "plat/LogSrc.h"
 #include "plat/String.h"
-#include "rdr/BufferedInStream.h"
+#include "rdr/FileInStream.h"
+#include "rdr/FileOutStream.h"
 #include "rdr/MemOutStream.h"
 
 namespace tdutil {
@@ -42,21 +43,6 @@ void setText(std::string& slot, bool& has, const char* value) {
 
 ConfigStoreFile* g_instance = nullptr;
 
-// Reads a stdio file through the stream interface, for the line reader.
-class FileLineStream : public rdr::BufferedInStream {
-public:
-  // Not rewindable, so that the buffer may drop what was read.
-  explicit FileLineStream(FILE* file) : BufferedInStream(-1), file_(file) { rewindable_ = false; }
-
-protected:
-  int readData(rdr::u8* dest, int max) override {
-    return static_cast<int>(plat::fileRead(file_, dest, static_cast<size_t>(max)));
-  }
-
-private:
-  FILE* file_;
-};
-
 // Missing files and directories are normal for the layers and settings files.
 bool isMissing(const plat::Exception& e) {
   const auto* se = dynamic_cast<const plat::SystemException*>(&e);
@@ -75,53 +61,6 @@ bool readSettingsIfPresent(const char* path, plat::SettingsMap* map,
     return false;
   }
 }
-
-// A temporary file next to the target that replaces it in one rename on
-// commit, or is removed when abandoned.
-class TransactedFile {
-public:
-  TransactedFile(const char* path, int flags) : path_(path), tmpPath_(path_ + ".tmp") {
-    file_.open(tmpPath_.c_str(), plat::FilePtr::kWrite, flags);
-    open_ = true;
-    try {
-      bool existed = plat::fileCopyPerms(path, file_.get());
-      if (existed && (flags & plat::FilePtr::kPrivate))
-        plat::fileMakePrivate(file_.get(), tmpPath_.c_str());
-    } catch (const plat::Exception& e) {
-      fileConfigLog().error("%s", e.message());
-    }
-  }
-  ~TransactedFile() {
-    if (open_) {
-      file_.setLogCloseErrors(false);
-      try {
-        file_.reset();
-      } catch (const plat::Exception&) {
-      }
-      plat::fileTryRemove(tmpPath_.c_str());
-    }
-  }
-  TransactedFile(const TransactedFile&) = delete;
-  TransactedFile& operator=(const TransactedFile&) = delete;
-
-  void write(const void* data, size_t length) {
-    if (length > 0 && fwrite(data, length, 1, file_.get()) != 1)
-      throw plat::StdlibException("writing to file failed");
-  }
-
-  void commit() {
-    file_.flush();
-    file_.reset();
-    plat::fileRename(tmpPath_.c_str(), path_.c_str());
-    open_ = false;
-  }
-
-private:
-  std::string path_;
-  std::string tmpPath_;
-  plat::FilePtr file_;
-  bool open_ = false;
-};
 
 }  // namespace
 
@@ -279,14 +218,14 @@ void ConfigStoreFile::readConfigFile(plat::Configuration* group, const char* pat
   fileConfigLog().verbose("Looking for %s config in %s", target.getName(), path);
   plat::FilePtr file(path, plat::FilePtr::kRead);
   fileConfigLog().debug("Reading %s config from %s", target.getName(), path);
-  FileLineStream is(file.get());
+  rdr::FileInStream is(file.get(), false);
   plat::Configuration::readStream(is, &target, priority);
 }
 
 void ConfigStoreFile::readSettingsFile(const char* path, plat::SettingsMap* map,
                                        const AliasMap* aliases) {
   plat::FilePtr file(path, plat::FilePtr::kRead);
-  FileLineStream is(file.get());
+  rdr::FileInStream is(file.get(), false);
   plat::SettingsMap all;
   plat::readSettingsMap(is, all);
   for (auto& [name, value] : all) {
@@ -300,8 +239,8 @@ void ConfigStoreFile::writeSettingsFile(const char* path, const plat::SettingsMa
                                         int flags) {
   rdr::MemOutStream text;
   plat::writeSettingsMap(text, *map);
-  TransactedFile file(path, flags);
-  file.write(text.data(), static_cast<size_t>(text.length()));
+  rdr::TransactedFileOutStream file(path, flags);
+  file.writeBytes(text.data(), text.length());
   file.commit();
 }
 

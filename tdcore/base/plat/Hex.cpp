@@ -6,20 +6,6 @@
 
 namespace plat {
 
-namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
-
 char intToHexDigit(int nibble) {
   PLAT_ASSERT(nibble >= 0 && nibble <= 15);
   return "0123456789abcdef"[nibble];
@@ -43,10 +29,10 @@ bool hexToBin(const char* hex, int count, unsigned char* out) {
   if (!hex)
     return count <= 0;
   for (int i = 0; i < count; i++) {
-    int high = hexValue(hex[2 * i]);
+    int high = hexDigitValue(hex[2 * i]);
     if (high < 0)
       return false;
-    int low = hexValue(hex[2 * i + 1]);
+    int low = hexDigitValue(hex[2 * i + 1]);
     if (low < 0)
       return false;
     out[i] = static_cast<unsigned char>(high << 4 | low);

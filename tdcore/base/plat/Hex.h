@@ -7,6 +7,17 @@
 
 namespace plat {
 
+// The value of one hexadecimal digit (either case), or -1.
+constexpr int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
 // The digit of a nibble: '0' to '9', then 'a' to 'f'. Any other value is a
 // failed assertion.
 char intToHexDigit(int nibble);

@@ -1,3 +1,4 @@
+#include "plat/Hex.h"
 #include "plat/StrUtil.h"
 
 #include <cctype>
@@ -87,16 +88,6 @@ bool equalNoCase(const char* a, const char* b, size_t n) {
     if (lowerAscii(a[i]) != lowerAscii(b[i]))
       return false;
   return true;
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
 }
 
 String ownedCopy(const std::string& s) { return String::copy(s.c_str(), static_cast<int>(s.size())); }
@@ -503,8 +494,8 @@ String urlDecode(const char* text, bool plusIsSpace) {
   std::string out;
   for (const char* p = text; *p; ++p) {
     if (*p == '%') {
-      int hi = hexDigit(p[1]);
-      int lo = hi < 0 ? -1 : hexDigit(p[2]);
+      int hi = hexDigitValue(p[1]);
+      int lo = hi < 0 ? -1 : hexDigitValue(p[2]);
       if (lo < 0 || (hi == 0 && lo == 0))
         throw Exception("Bad percent encoding");
       out += static_cast<char>(hi << 4 | lo);

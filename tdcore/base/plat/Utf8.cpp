@@ -1,3 +1,4 @@
+#include "plat/Hex.h"
 #include "plat/Utf8.h"
 
 #include <cctype>
@@ -327,20 +328,6 @@ String latin1ToUtf8(const char* s, int len, int* outLen) {
 
 Latin1Buf latin1ToUtf8Buf(int len, const char* s) { return toBuf(latin1ToUtf8Bytes(s, len)); }
 
-namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
-
 bool parseUuid(Uuid& out, const char* s) {
   if (!s || !*s) {
     out = Uuid{};
@@ -351,10 +338,10 @@ bool parseUuid(Uuid& out, const char* s) {
   for (auto& byte : u.bytes) {
     if (*p == '-')
       ++p;
-    int hi = hexValue(p[0]);
+    int hi = hexDigitValue(p[0]);
     if (hi < 0)
       return false;
-    int lo = hexValue(p[1]);
+    int lo = hexDigitValue(p[1]);
     if (lo < 0)
       return false;
     byte = static_cast<uint8_t>(hi << 4 | lo);

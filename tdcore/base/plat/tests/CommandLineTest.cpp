@@ -218,16 +218,20 @@ TEST_F(CommandLineTest, ParameterDumpOrdersByPriorityAndNamesThePriority) {
     EXPECT_EQ(t.find("_Secret"), std::string::npos);
 }
 
-TEST(HandleHelpOption, PrintsProductInfoAndUsageThenExitsZero) {
+// Runs handleHelpOption(kind) over a small group in a child and returns what
+// it printed; the child must exit with status 0.
+std::string helpOutput(int kind) {
   int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
+  EXPECT_EQ(pipe(fds), 0);
   pid_t pid = fork();
   if (pid == 0) {
     dup2(fds[1], 1);
     tdutil::setProductInfoText("Product 1.0");
     plat::Configuration group("Kid", nullptr);
     plat::IntParameter n("Number", "A number", 5, false, &group, 0, 9, nullptr);
-    tdutil::handleHelpOption(0, &group);
+    plat::IntParameter hiddenOne("_Hidden", "Not shown", 1, false, &group, 0, 9, nullptr);
+    n.setParam("7", 10);
+    tdutil::handleHelpOption(kind, &group);
   }
   close(fds[1]);
   std::string out;
@@ -239,12 +243,26 @@ TEST(HandleHelpOption, PrintsProductInfoAndUsageThenExitsZero) {
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return out;
+}
+
+TEST(HandleHelpOption, PrintsProductInfoAndUsageThenExitsZero) {
+  std::string out = helpOutput(0);
   EXPECT_EQ(out.rfind("Product 1.0\n\nParameters can be turned on with -<param> or off with -<param>=0\n", 0), 0u)
       << out;
   EXPECT_NE(out.find("Names are case-insensitive.  Valid parameters are listed below.\n\nKid Parameters:\n"
-                     "  Number         - A number (default=5)\n"),
+                     "  Number         - A number (default=7)\n"),
             std::string::npos)
       << out;
+}
+
+TEST(HandleHelpOption, XmlKindPrintsTheParametersAsXml) {
+  std::string out = helpOutput(2);
+  EXPECT_EQ(out.rfind("<?xml version=\"1.0\"?>\n<config>\n", 0), 0u) << out;
+  EXPECT_NE(out.find("<int    name=\"Number\""), std::string::npos) << out;
+  EXPECT_NE(out.find("<value data=\"7\" priority=\"10\"/>"), std::string::npos) << out;
+  EXPECT_EQ(out.find("_Hidden"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Product 1.0"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+// The application's message catalogue in German, Spanish, French, English and
+// Portuguese, registered into the translation store before main.
+#pragma once
+
+namespace wylpermissionscreator {
+
+// Registers the catalogue on the first call; later calls only count.
+void registerTranslations();
+
+}  // namespace wylpermissionscreator

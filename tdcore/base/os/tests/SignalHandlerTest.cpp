@@ -1,0 +1,286 @@
+#include "os/SignalHandler.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "io/FdManager.h"
+#include "os/AppLoop.h"
+#include "plat/LogCapture.h"
+#include "plat/LogSrc.h"
+#include "plat/Timer.h"
+
+namespace {
+
+io::FdSelectManager& manager() { return os::AppLoopImpl::manager(); }
+
+// Runs passes until `done` or about a second has gone by.
+void runUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 100 && !done(); i++)
+    manager().processEvents(10);
+}
+
+// Lets the loop serve what is pending now.
+void settle() {
+  for (int i = 0; i < 3; i++)
+    manager().processEvents(10);
+}
+
+struct Recorder : os::SignalHandler::Callback {
+  Recorder(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log) {}
+  void handleSignal(int signal) override {
+    log->push_back(name + ":" + std::to_string(signal));
+    if (onSignal)
+      onSignal();
+  }
+  std::string name;
+  std::vector<std::string>* log;
+  std::function<void()> onSignal;
+};
+
+// Registers for the life of the object.
+struct Registration {
+  Registration(int signal, os::SignalHandler::Callback* cb) : signal(signal), cb(cb) {
+    os::SignalHandler::instance()->setCallback(signal, cb, true);
+  }
+  ~Registration() { os::SignalHandler::instance()->setCallback(signal, cb, false); }
+  int signal;
+  os::SignalHandler::Callback* cb;
+};
+
+bool isDefaultAction(int signal) {
+  struct sigaction action {};
+  sigaction(signal, nullptr, &action);
+  return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_DFL;
+}
+
+TEST(SignalHandler, AllCallbacksOfTheSignalRunLatestRegisteredFirst) {
+  manager();
+  std::vector<std::string> log;
+  Recorder first("first", &log), second("second", &log), other("other", &log);
+  Registration a(SIGUSR1, &first), b(SIGUSR1, &second), c(SIGUSR2, &other);
+  raise(SIGUSR1);
+  runUntil([&] { return log.size() >= 2; });
+  settle();
+  EXPECT_EQ(log, (std::vector<std::string>{"second:10", "first:10"}));
+}
+
+TEST(SignalHandler, InstallsTheHandlerWithoutRestart) {
+  manager();
+  std::vector<std::string> log;
+  Recorder r("r", &log);
+  Registration reg(SIGUSR1, &r);
+  struct sigaction action {};
+  sigaction(SIGUSR1, nullptr, &action);
+  EXPECT_FALSE(action.sa_flags & SA_RESTART);
+  EXPECT_NE(action.sa_handler, SIG_DFL);
+  EXPECT_NE(action.sa_handler, SIG_IGN);
+}
+
+TEST(SignalHandler, EachDeliveryIsReportedOnce) {
+  manager();
+  std::vector<std::string> log;
+  Recorder r("r", &log);
+  Registration reg(SIGUSR1, &r);
+  for (int i = 0; i < 3; i++)
+    raise(SIGUSR1);
+  runUntil([&] { return log.size() >= 3; });
+  settle();
+  EXPECT_EQ(log.size(), 3u);
+}
+
+TEST(SignalHandler, RemovingTheLastCallbackRestoresTheDefaultAction) {
+  manager();
+  std::vector<std::string> log;
+  Recorder first("first", &log), second("second", &log);
+  auto* handler = os::SignalHandler::instance();
+  handler->setCallback(SIGWINCH, &first, true);
+  handler->setCallback(SIGWINCH, &first, true);  // the same pair twice
+  handler->setCallback(SIGWINCH, &second, true);
+  handler->setCallback(SIGWINCH, &second, false);
+  EXPECT_FALSE(isDefaultAction(SIGWINCH));
+  raise(SIGWINCH);
+  runUntil([&] { return log.size() >= 2; });
+  settle();
+  EXPECT_EQ(log, (std::vector<std::string>{"first:28", "first:28"}));
+
+  handler->setCallback(SIGWINCH, &first, false);  // both registrations go
+  EXPECT_TRUE(isDefaultAction(SIGWINCH));
+  log.clear();
+  raise(SIGWINCH);  // ignored by default
+  settle();
+  EXPECT_TRUE(log.empty());
+}
+
+TEST(SignalHandler, CallbackRemovedDuringDispatchIsNotCalled) {
+  manager();
+  std::vector<std::string> log;
+  Recorder early("early", &log), late("late", &log);
+  auto* handler = os::SignalHandler::instance();
+  handler->setCallback(SIGUSR2, &early, true);
+  Registration reg(SIGUSR2, &late);
+  late.onSignal = [&] { handler->setCallback(SIGUSR2, &early, false); };
+  raise(SIGUSR2);
+  runUntil([&] { return !log.empty(); });
+  settle();
+  EXPECT_EQ(log, std::vector<std::string>{"late:12"});
+}
+
+TEST(SignalHandler, CallbackAddedDuringDispatchWaitsForTheNextDelivery) {
+  manager();
+  std::vector<std::string> log;
+  Recorder added("added", &log), adder("adder", &log);
+  auto* handler = os::SignalHandler::instance();
+  Registration reg(SIGUSR2, &adder);
+  adder.onSignal = [&] {
+    handler->setCallback(SIGUSR2, &added, true);
+    adder.onSignal = nullptr;
+  };
+  raise(SIGUSR2);
+  runUntil([&] { return !log.empty(); });
+  settle();
+  EXPECT_EQ(log, std::vector<std::string>{"adder:12"});
+  raise(SIGUSR2);
+  runUntil([&] { return log.size() >= 3; });
+  EXPECT_EQ(log, (std::vector<std::string>{"adder:12", "added:12", "adder:12"}));
+  handler->setCallback(SIGUSR2, &added, false);
+}
+
+TEST(SignalHandler, SignalArrivingDuringAnEndlessSelectWakesTheLoop) {
+  manager();
+  std::vector<std::string> log;
+  Recorder r("r", &log);
+  Registration reg(SIGUSR1, &r);
+  pthread_t self = pthread_self();
+  std::thread t([self] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pthread_kill(self, SIGUSR1);
+  });
+  // No timer and no time-out: only the self-pipe can end this wait.
+  while (log.empty())
+    manager().processEvents(-1);
+  t.join();
+  EXPECT_EQ(log, std::vector<std::string>{"r:10"});
+}
+
+TEST(SignalHandler, ChildExitIsReportedAsSigchld) {
+  manager();
+  std::vector<std::string> log;
+  Recorder r("r", &log);
+  Registration reg(SIGCHLD, &r);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0)
+    _exit(0);
+  runUntil([&] { return !log.empty(); });
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0], "r:17");
+  int status = 0;
+  pid_t reaped;
+  do {
+    reaped = waitpid(pid, &status, 0);
+  } while (reaped < 0 && errno == EINTR);
+  EXPECT_EQ(reaped, pid);
+}
+
+TEST(SignalHandler, BlockedSignalsArriveOnlyAfterRestore) {
+  manager();
+  std::vector<std::string> log;
+  Recorder r("r", &log);
+  Registration reg(SIGUSR1, &r);
+  os::SignalBlocker blocker;
+  os::SignalHandler::instance()->blockHandled(blocker);
+  EXPECT_TRUE(blocker.active);
+  EXPECT_EQ(blocker.highest, SIGUSR1);
+  raise(SIGUSR1);
+  settle();
+  EXPECT_TRUE(log.empty());
+  os::SignalHandler::restore(blocker);
+  EXPECT_FALSE(blocker.active);
+  runUntil([&] { return !log.empty(); });
+  EXPECT_EQ(log, std::vector<std::string>{"r:10"});
+  os::SignalHandler::restore(blocker);  // inactive: changes nothing
+  sigset_t mask;
+  sigprocmask(SIG_SETMASK, nullptr, &mask);
+  EXPECT_FALSE(sigismember(&mask, SIGUSR1));
+}
+
+TEST(SignalHandler, ResetToDefaultInAForkedChild) {
+  manager();
+  std::vector<std::string> log;
+  Recorder r("r", &log), s("s", &log);
+  Registration a(SIGUSR1, &r), b(SIGCHLD, &s);
+  os::SignalBlocker blocker;
+  os::SignalHandler::instance()->blockHandled(blocker);
+  EXPECT_EQ(blocker.highest, SIGCHLD);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    os::SignalHandler::resetToDefault(blocker);
+    bool ok = isDefaultAction(SIGUSR1) && isDefaultAction(SIGCHLD);
+    os::SignalHandler::restore(blocker);
+    _exit(ok ? 0 : 1);
+  }
+  os::SignalHandler::restore(blocker);
+  int status = 0;
+  pid_t reaped;
+  do {
+    reaped = waitpid(pid, &status, 0);
+  } while (reaped < 0 && errno == EINTR);
+  ASSERT_EQ(reaped, pid);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(isDefaultAction(SIGUSR1));  // the parent keeps its handlers
+  settle();
+}
+
+TEST(SignalHandler, DefaultCallbackLogsAndQuitsTheLoop) {
+  plat::LogSrc src("SignalTest");
+  plat::LogCapture capture("SignalTest", 100);
+  os::AppLoop loop;
+  manager();
+  os::SignalHandler::Callback cb;
+  cb.logSrc = &src;
+  Registration reg(SIGINT, &cb);
+  struct Raiser : plat::Timer::Callback {
+    bool handleTimeout(plat::Timer*) override {
+      raise(SIGINT);
+      return false;
+    }
+  } raiser;
+  plat::Timer timer(&raiser);
+  timer.start(1);
+  EXPECT_EQ(loop.run(), 0);
+  EXPECT_TRUE(capture.contains("Got signal SIGINT"));
+}
+
+TEST(SignalHandler, SignalNames) {
+  struct Case {
+    int signal;
+    const char* name;
+  } cases[] = {
+      {1, "SIGHUP"},   {2, "SIGINT"},    {9, "SIGKILL"}, {13, "SIGPIPE"}, {16, "SIGSTKFLT"},
+      {17, "SIGCHLD"}, {28, "SIGWINCH"}, {30, "SIGPWR"}, {31, "SIGSYS"},  {0, nullptr},
+      {32, nullptr},   {-1, nullptr},    {255, nullptr},
+  };
+  for (const Case& c : cases) {
+    const char* name = os::SignalHandler::signalName(c.signal);
+    if (c.name)
+      EXPECT_STREQ(name, c.name) << c.signal;
+    else
+      EXPECT_EQ(name, nullptr) << c.signal;
+  }
+  EXPECT_STREQ(os::SignalHandler::signalName(SIGCHLD), "SIGCHLD");
+  EXPECT_STREQ(os::SignalHandler::signalName(SIGTERM), "SIGTERM");
+}
+
+}  // namespace
