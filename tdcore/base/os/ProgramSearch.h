@@ -1,4 +1,5 @@
-// Finding an executable program by name, directly or on PATH.
+// Finding an executable program by name, directly or on PATH, and checks on
+// program files.
 #pragma once
 
 #include "plat/String.h"
@@ -11,5 +12,14 @@ namespace os {
 // as an absolute path, or null. A PATH component starting with '~' throws
 // plat::Exception "PATH contains invalid '~' character".
 plat::String findInPath(const char* name, bool searchPath);
+
+// The file itself (not a link) is owned by root with the set-uid and the
+// owner-execute bits set.
+bool isSetuidRoot(const char* path);
+
+// The program interpreter an ELF executable names (its PT_INTERP segment), or
+// null when it names none. Throws plat::Exception "Not an ELF file", "Unknown
+// ELF class" or "Bad ELF program header", and the file layer's errors.
+plat::String getElfInterpreter(const char* path);
 
 }  // namespace os

@@ -1,0 +1,31 @@
+// Per-user runtime directories under /tmp ("/tmp/.<path component>-<owner>")
+// and the names of the local sockets that programs of the product family
+// serve inside them.
+#pragma once
+
+#include <sys/types.h>
+
+#include "plat/String.h"
+
+namespace os {
+
+// "/tmp".
+const char* getRuntimeBaseDir();
+// The runtime directory of owner (a user name), or of the effective uid when
+// owner is null; only then is the directory created when missing (mode 0700).
+plat::String getRuntimeDir(const char* owner);
+// <runtime dir>/<app>.<name>[.<id>[.<n>]]: app null means the application
+// name, id -1 the calling process's id; with id 0 and n 0 or less there is
+// no suffix, and n below 0 adds no count.
+plat::String getRuntimePath(const char* name, const char* owner = nullptr, const char* app = nullptr,
+                            long long id = 0, int n = 0);
+// entry's first two '.'-separated parts are app and name (a null one matches
+// anything).
+bool runtimeNameMatches(const char* entry, const char* name, const char* app);
+// For an entry of /tmp named ".<path component>-<owner>", the owner; else null.
+plat::String runtimeDirOwner(const char* entry);
+// Null: the effective uid. "-..." is a signed 32-bit decimal, other text an
+// unsigned one; bad text throws the number parser's errors.
+uid_t parseUid(uid_t* out, const char* owner);
+
+}  // namespace os

@@ -1,0 +1,132 @@
+// Shared helpers of the tests that run real child processes: temporary
+// folders, small scripts, file contents, and the stand-in server fixture.
+#pragma once
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace testutil {
+
+// A folder under /tmp removed with its contents at the end of the test.
+class TempDir {
+public:
+  TempDir() {
+    char tmpl[] = "/tmp/td-procs-XXXXXX";
+    char* made = mkdtemp(tmpl);
+    EXPECT_NE(made, nullptr);
+    path_ = made ? made : "/tmp";
+  }
+  ~TempDir() {
+    std::string cmd = "rm -rf '" + path_ + "'";
+    if (system(cmd.c_str()) != 0)
+      ADD_FAILURE() << "could not remove " << path_;
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+  std::string path_;
+};
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+inline void writeFile(const std::string& path, const std::string& text, mode_t mode = 0644) {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  chmod(path.c_str(), mode);
+}
+
+// A POSIX sh script in dir, executable.
+inline std::string writeScript(const TempDir& dir, const std::string& name, const std::string& body) {
+  std::string path = dir.file(name);
+  writeFile(path, "#!/bin/sh\n" + body + "\n", 0755);
+  return path;
+}
+
+// Waits up to timeoutMs for path to exist.
+inline bool waitForFile(const std::string& path, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += 10) {
+    if (access(path.c_str(), F_OK) == 0)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return access(path.c_str(), F_OK) == 0;
+}
+
+// The test's own watchdog: after delayMs, kills with SIGKILL the process whose
+// id the child wrote to pidFile.
+class Watchdog {
+public:
+  Watchdog(std::string pidFile, int delayMs)
+      : thread_([this, pidFile = std::move(pidFile), delayMs] {
+          for (int waited = 0; waited < delayMs && !stop_; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          if (stop_)
+            return;
+          int pid = atoi(readFile(pidFile).c_str());
+          if (pid > 0) {
+            fired_ = true;
+            kill(pid, SIGKILL);
+          }
+        }) {}
+  ~Watchdog() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool fired() const { return fired_; }
+
+private:
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> fired_{false};
+  std::thread thread_;
+};
+
+// The stand-in server script (see tests/standin-server.sh).
+inline std::string standInServer() { return std::string(TD_TEST_SOURCE_DIR) + "/standin-server.sh"; }
+
+// Runs fn in a forked child and returns its exit code (-1 when it did not exit).
+template <typename F>
+int inChild(F fn) {
+  pid_t pid = fork();
+  if (pid == 0)
+    _exit(fn());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// In a forked child: drops to uid and gid 65534, then runs fn.
+template <typename F>
+int asNobody(F fn) {
+  return inChild([&] {
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+      return 99;
+    return fn();
+  });
+}
+
+}  // namespace testutil

@@ -1,0 +1,157 @@
+#include "os/RuntimeDir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "ChildTestUtil.h"
+#include "os/AppInfo.h"
+#include "plat/Exception.h"
+#include "plat/SharedMem.h"
+
+namespace {
+
+// A path component of this test process's own, so that its runtime
+// directories (/tmp/.<component>-<owner>) are not anybody else's; removed at
+// the end of each test.
+class RuntimeDirTest : public ::testing::Test {
+protected:
+  static const std::string& component() {
+    static const std::string name = "tdrt" + std::to_string(getpid());
+    return name;
+  }
+  void SetUp() override { os::setAppInfo("vedizavov-e11-zirerev", "co", component().c_str(), nullptr, nullptr); }
+  void TearDown() override {
+    std::string cmd = "rm -rf /tmp/." + component() + "-*";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+  }
+  std::string dirOf(const std::string& owner) { return "/tmp/." + component() + "-" + owner; }
+  std::string ownDir() { return dirOf(std::to_string(geteuid())); }
+};
+
+TEST_F(RuntimeDirTest, OwnDirectoryIsCreatedPrivate) {
+  ASSERT_NE(access(ownDir().c_str(), F_OK), 0);
+  plat::String dir = os::getRuntimeDir(nullptr);
+  EXPECT_EQ(std::string(dir.get()), ownDir());
+  struct stat st;
+  ASSERT_EQ(lstat(dir.get(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // An existing directory is made private again.
+  chmod(dir.get(), 0755);
+  os::getRuntimeDir(nullptr);
+  ASSERT_EQ(lstat(dir.get(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(RuntimeDirTest, OtherOwnersDirectoriesAreOnlyNamed) {
+  EXPECT_EQ(std::string(os::getRuntimeDir("alice").get()), dirOf("alice"));
+  EXPECT_NE(access(dirOf("alice").c_str(), F_OK), 0);
+  EXPECT_STREQ(os::getRuntimeBaseDir(), "/tmp");
+}
+
+TEST_F(RuntimeDirTest, UnprivilegedUserGetsADirectoryOfItsOwn) {
+  std::string expected = dirOf("65534");
+  int rc = testutil::asNobody([&] {
+    plat::String dir = os::getRuntimeDir(nullptr);
+    struct stat st;
+    if (expected != dir.get() || lstat(dir.get(), &st) != 0)
+      return 1;
+    return st.st_uid == 65534 && (st.st_mode & 0777) == 0700 ? 0 : 2;
+  });
+  EXPECT_EQ(rc, 0);
+}
+
+TEST_F(RuntimeDirTest, BuildsSocketPathsWithOptionalSuffixes) {
+  const std::string pid = std::to_string(getpid());
+  struct Case {
+    long long id;
+    int n;
+    std::string suffix;
+  };
+  const Case cases[] = {
+      {0, 0, ""},      {0, -1, ""},         {0, 2, ".0.2"},          {5, 0, ".5.0"},
+      {7, -1, ".7"},   {-1, 0, "." + pid + ".0"}, {-1, -1, "." + pid}, {-1, 3, "." + pid + ".3"},
+  };
+  for (const Case& c : cases) {
+    plat::String path = os::getRuntimePath("CtrlComms", nullptr, nullptr, c.id, c.n);
+    EXPECT_EQ(std::string(path.get()), ownDir() + "/vedizavov-e11-zirerev.CtrlComms" + c.suffix)
+        << c.id << " " << c.n;
+  }
+  EXPECT_EQ(std::string(os::getRuntimePath("launchpipe", "wylservice", "other", 0, 0).get()),
+            dirOf("wylservice") + "/other.launchpipe");
+}
+
+TEST_F(RuntimeDirTest, MatchesEntriesByProgramAndPurpose) {
+  struct Case {
+    const char* entry;
+    const char* name;
+    const char* app;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"prog.CtrlComms.5.0", "CtrlComms", "prog", true},
+      {"prog.CtrlComms", "CtrlComms", "prog", true},
+      {"prog.CtrlComms.5.0", nullptr, "prog", true},
+      {"prog.CtrlComms.5.0", "CtrlComms", nullptr, true},
+      {"prog.CtrlComms.5.0", nullptr, nullptr, true},
+      {"prog.launchpipe", "CtrlComms", "prog", false},
+      {"other.CtrlComms", "CtrlComms", "prog", false},
+      {"prog", "CtrlComms", "prog", false},
+      {"prog", nullptr, "prog", true},
+      {"progCtrlComms", nullptr, "prog", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(os::runtimeNameMatches(c.entry, c.name, c.app), c.expected) << c.entry;
+}
+
+TEST_F(RuntimeDirTest, RecognisesRuntimeDirectoriesByPrefix) {
+  const std::string prefix = "." + component() + "-";
+  struct Case {
+    std::string entry;
+    const char* owner;
+  };
+  const Case cases[] = {
+      {prefix + "1000", "1000"}, {prefix + "alice", "alice"}, {prefix, ""},
+      {"." + component() + "1000", nullptr}, {"wyl-1000", nullptr}, {".X11-unix", nullptr},
+  };
+  for (const Case& c : cases) {
+    plat::String owner = os::runtimeDirOwner(c.entry.c_str());
+    if (c.owner)
+      EXPECT_STREQ(owner.get(), c.owner) << c.entry;
+    else
+      EXPECT_EQ(owner.get(), nullptr) << c.entry;
+  }
+}
+
+TEST_F(RuntimeDirTest, ParsesOwnersAsUids) {
+  struct Case {
+    const char* text;
+    uid_t expected;
+  };
+  const Case cases[] = {{"0", 0}, {"1000", 1000}, {"4294967295", 4294967295u}, {"-1", static_cast<uid_t>(-1)},
+                        {"-2147483648", static_cast<uid_t>(-2147483648LL)}};
+  for (const Case& c : cases) {
+    uid_t out = 7;
+    EXPECT_EQ(os::parseUid(&out, c.text), c.expected) << c.text;
+    EXPECT_EQ(out, c.expected) << c.text;
+  }
+  EXPECT_EQ(os::parseUid(nullptr, nullptr), geteuid());
+  for (const char* bad : {"", "12a", "4294967296", "-2147483649", "alice"})
+    EXPECT_THROW(os::parseUid(nullptr, bad), plat::Exception) << bad;
+}
+
+TEST_F(RuntimeDirTest, SharedMemoryUsesTheOwnRuntimeDirectory) {
+  // The os library installs its provider before main: creating a POSIX
+  // segment puts its marker under the caller's runtime directory.
+  auto mem = plat::SharedMemPosix::create(4096);
+  ASSERT_TRUE(mem);
+  struct stat st;
+  EXPECT_EQ(stat((ownDir() + "/shm").c_str(), &st), 0);
+}
+
+}  // namespace
