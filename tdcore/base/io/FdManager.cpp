@@ -58,6 +58,8 @@ void FdManager::registerHandler(FdHandler* h, bool add) {
   for (HandlerSet* set : {&handlers_, &readReady_, &writeReady_, &otherReady_, &readRunning_, &writeRunning_,
                           &otherRunning_})
     set->erase(h);
+  // An unregistered handler may be deleted next: it must not stay watched.
+  interestChanged(h, false, false, false, false, false);
 }
 
 bool FdManager::setInterest(FdHandler* h, bool read, bool write, bool except, bool accept, bool other) {

@@ -263,6 +263,22 @@ TEST(FdManager, DestructionTellsHandlersAndRestoresThePreviousManager) {
   EXPECT_EQ(io::FdManager::current(), nullptr);
 }
 
+TEST(FdManager, UnregisteredHandlerIsNoLongerWatched) {
+  io::FdSelectManager mgr;
+  std::vector<std::string> log;
+  Pair p;
+  auto h = std::make_unique<TestHandler>(p.fds[0], "h", &log);
+  h->ownFd = false;
+  mgr.registerHandler(h.get(), true);
+  mgr.setInterest(h.get(), true, true, true);
+  mgr.registerHandler(h.get(), false);
+  h.reset();  // the handler is gone; its descriptor stays readable
+  ASSERT_EQ(write(p.fds[1], "x", 1), 1);
+  EXPECT_FALSE(mgr.processEvents(0));
+  EXPECT_TRUE(log.empty());
+  close(p.fds[0]);
+}
+
 TEST(FdManager, DroppingInterestDropsPendingMarks) {
   io::FdSelectManager mgr;
   std::vector<std::string> log;
