@@ -13,9 +13,12 @@
 #include <cstring>
 #include <utility>
 
+#include "io/FdIo.h"
 #include "os/AppInfo.h"
 #include "os/LockFile.h"
+#include "os/ProcessMonitor.h"
 #include "os/ProgramSearch.h"
+#include "os/SignalHandler.h"
 #include "os/SocketUtil.h"
 #include "plat/CmdLine.h"
 #include "plat/Exception.h"
@@ -41,15 +44,20 @@ bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] =
 // before it has reset them.
 class HandledSignalsBlock {
 public:
-  HandledSignalsBlock() {}
-  ~HandledSignalsBlock() { restore(); }
+  HandledSignalsBlock() { SignalHandler::instance()->blockHandled(blocker_); }
+  ~HandledSignalsBlock() { SignalHandler::restore(blocker_); }
   HandledSignalsBlock(const HandledSignalsBlock&) = delete;
   HandledSignalsBlock& operator=(const HandledSignalsBlock&) = delete;
 
-  void restore() {}
   // In the child: the handled signals back to their default actions, then the
   // mask the parent had.
-  void resetInChild() {}
+  void resetInChild() {
+    SignalHandler::resetToDefault(blocker_);
+    SignalHandler::restore(blocker_);
+  }
+
+private:
+  SignalBlocker blocker_;
 };
 
 // Reads a descriptor to its end; false when a read failed (errno kept).
@@ -197,6 +205,15 @@ int LaunchProcess::setupSocketPipe(const std::vector<int>& fds) {
   for (size_t i = 1; i < fds.size(); i++)
     redirectDup2(first, fds[i]);
   return guard.release();
+}
+
+io::IoOwner LaunchProcess::launchWithSocketPipe(const std::vector<int>& fds) {
+  ensureProcessForFds();
+  FdCloser parentEnd(setupSocketPipe(fds));
+  launch();
+  if (parentEnd.fd() < 0)
+    return {};
+  return io::IoOwner(new io::FdIo(parentEnd.release(), true, false, -1, -1, true));
 }
 
 bool LaunchProcess::launch() {
@@ -432,6 +449,16 @@ bool LaunchProcess::wait(int* exitStatus, int timeoutMs) {
   if (exitStatus)
     *exitStatus = exitStatusFromWait(status);
   return true;
+}
+
+std::unique_ptr<ProcessMonitor> LaunchProcess::monitor(ProcessMonitor::Callback* cb) {
+  if (child_.pid() < 0)
+    throw plat::Exception("LaunchProcess: process detached or not started");
+  const char* name = cfg_.args.empty() ? "<forked>" : cfg_.args[0].c_str();
+  auto watcher = std::make_unique<ProcessMonitor>(child_.pid(), cb, name);
+  child_.release();
+  cfg_.dl = 2;
+  return watcher;
 }
 
 void LaunchProcess::setDetachLevel(int dl) {

@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "io/Io.h"
 #include "os/PidCleanup.h"
+#include "os/ProcessMonitor.h"
 #include "plat/String.h"
 #include "rdr/FdInStream.h"
 
@@ -102,11 +105,18 @@ public:
   // One socket pair for fds[0], duplicated to the further entries; returns the
   // parent's end (owned by the caller), -1 for an empty list.
   int setupSocketPipe(const std::vector<int>& fds);
+  // setupSocketPipe, launch, and the parent's end as a descriptor connection
+  // (owning the descriptor, no time-outs, non-blocking descriptor).
+  io::IoOwner launchWithSocketPipe(const std::vector<int>& fds);
 
   // Waits as PidCleanup::waitFor does; exitStatus as exitStatusFromWait. Throws
   // plat::Exception "LaunchProcess: process detached or not started" without
   // a child.
   bool wait(int* exitStatus, int timeoutMs);
+  // Hands the child to a new monitor (named after the program, or
+  // "<forked>"); this object forgets it (detach level 2). Same error as wait
+  // without a child.
+  std::unique_ptr<ProcessMonitor> monitor(ProcessMonitor::Callback* cb);
   // The level may only rise; 2 hands a running child to the background reaper.
   void setDetachLevel(int dl);
 

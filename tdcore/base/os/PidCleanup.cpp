@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "io/FdManager.h"
+#include "os/SignalHandler.h"
 #include "plat/Exception.h"
 #include "plat/LogSrc.h"
 #include "plat/Time.h"
@@ -21,14 +22,6 @@ plat::LogSrc vlog("ProcessMonitor");
 
 constexpr int64_t kTicksPerMs = 10000;
 
-const char* signalNameOf(int sig) {
-  static thread_local char text[16];
-  const char* abbrev = sigabbrev_np(sig);
-  if (!abbrev)
-    return nullptr;
-  snprintf(text, sizeof text, "SIG%s", abbrev);
-  return text;
-}
 
 }  // namespace
 
@@ -43,7 +36,7 @@ int exitStatusFromWait(int waitStatus) {
 void logChildExit(int pid, const char* name, int waitStatus) {
   if (WIFSIGNALED(waitStatus)) {
     int sig = WTERMSIG(waitStatus);
-    const char* sigName = signalNameOf(sig);
+    const char* sigName = SignalHandler::signalName(sig);
     char number[16];
     if (!sigName) {
       snprintf(number, sizeof number, "%d", sig);
@@ -133,9 +126,5 @@ bool PidCleanup::waitFor(int* status, int timeoutMs) {
       return false;
   }
 }
-
-// TEMPORARY until the signal handler lands.
-void detachPid(int) {}
-void ensureBackgroundReaper() {}
 
 }  // namespace os

@@ -1,12 +1,17 @@
 #include "os/RuntimeDir.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "os/AppInfo.h"
+#include "os/UnixIo.h"
 #include "plat/File.h"
 #include "plat/NumParse.h"
 #include "plat/SharedMem.h"
@@ -74,6 +79,63 @@ plat::String runtimeDirOwner(const char* entry) {
   if (!entry || strncmp(entry, prefix.c_str(), prefix.size()) != 0)
     return {};
   return plat::String::copy(entry + prefix.size());
+}
+
+namespace {
+
+std::vector<std::string> listDir(DIR* d) {
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(d)) {
+    if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+      names.emplace_back(entry->d_name);
+  }
+  return names;
+}
+
+}  // namespace
+
+void removeStaleSockets(const char* dir, const char* name, const char* app) {
+  // The directory is opened without following a link and its entries are
+  // reached through the open descriptor, so that nothing here is redirected
+  // elsewhere by a link, even when the directory belongs to another user.
+  int dirFd = open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dirFd < 0)
+    return;
+  DIR* d = fdopendir(dirFd);
+  if (!d) {
+    close(dirFd);
+    return;
+  }
+  for (const std::string& entry : listDir(d)) {
+    if (!runtimeNameMatches(entry.c_str(), name, app))
+      continue;
+    struct stat st;
+    if (fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISSOCK(st.st_mode))
+      continue;
+    std::string path = "/proc/self/fd/" + std::to_string(dirFd) + "/" + entry;
+    try {
+      if (!isUnixSocketAlive(path.c_str(), false))
+        unlinkat(dirFd, entry.c_str(), 0);
+    } catch (const plat::Exception&) {
+    }
+  }
+  closedir(d);
+}
+
+void removeAllStaleSockets(const char* name, const char* app) {
+  if (geteuid() != 0) {
+    removeStaleSockets(getRuntimeDir(nullptr).get(), name, app);
+    return;
+  }
+  DIR* d = opendir(getRuntimeBaseDir());
+  if (!d)
+    return;
+  std::vector<std::string> entries = listDir(d);
+  closedir(d);
+  for (const std::string& entry : entries) {
+    if (runtimeDirOwner(entry.c_str()))
+      removeStaleSockets((std::string(getRuntimeBaseDir()) + "/" + entry).c_str(), name, app);
+  }
 }
 
 uid_t parseUid(uid_t* out, const char* owner) {

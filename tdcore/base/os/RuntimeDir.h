@@ -24,6 +24,13 @@ plat::String getRuntimePath(const char* name, const char* owner = nullptr, const
 bool runtimeNameMatches(const char* entry, const char* name, const char* app);
 // For an entry of /tmp named ".<path component>-<owner>", the owner; else null.
 plat::String runtimeDirOwner(const char* entry);
+// Unlinks every entry of dir that matches runtimeNameMatches(entry, name,
+// app), is a socket (lstat) and has no listener. A directory that cannot be
+// opened, or is a symbolic link, is left alone; a failing probe skips the entry.
+void removeStaleSockets(const char* dir, const char* name, const char* app);
+// As root, every runtime directory in /tmp; otherwise the caller's own one
+// (created when missing).
+void removeAllStaleSockets(const char* name, const char* app);
 // Null: the effective uid. "-..." is a signed 32-bit decimal, other text an
 // unsigned one; bad text throws the number parser's errors.
 uid_t parseUid(uid_t* out, const char* owner);

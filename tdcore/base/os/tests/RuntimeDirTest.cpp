@@ -1,11 +1,14 @@
 #include "os/RuntimeDir.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "ChildTestUtil.h"
@@ -152,6 +155,96 @@ TEST_F(RuntimeDirTest, SharedMemoryUsesTheOwnRuntimeDirectory) {
   ASSERT_TRUE(mem);
   struct stat st;
   EXPECT_EQ(stat((ownDir() + "/shm").c_str(), &st), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A socket file at path: with a listener when live, else left behind by a
+// server that has gone. Returns the listening descriptor (or -1).
+int makeSocket(const std::string& path, bool live) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+  EXPECT_EQ(listen(fd, 4), 0);
+  if (live)
+    return fd;
+  close(fd);
+  return -1;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+TEST_F(RuntimeDirTest, CleaningRemovesOnlyStaleSockets) {
+  std::string dir = os::getRuntimeDir(nullptr).get();
+  testutil::TempDir elsewhere;
+  int live = makeSocket(dir + "/prog.CtrlComms.1", true);
+  makeSocket(dir + "/prog.CtrlComms.2", false);
+  makeSocket(dir + "/other.CtrlComms.2", false);
+  makeSocket(dir + "/prog.launchpipe.2", false);
+  testutil::writeFile(dir + "/prog.CtrlComms.3", "not a socket");
+  makeSocket(elsewhere.file("stale"), false);
+  ASSERT_EQ(symlink(elsewhere.file("stale").c_str(), (dir + "/prog.CtrlComms.4").c_str()), 0);
+
+  os::removeAllStaleSockets("CtrlComms", "prog");
+  EXPECT_TRUE(exists(dir + "/prog.CtrlComms.1"));
+  EXPECT_FALSE(exists(dir + "/prog.CtrlComms.2"));
+  EXPECT_TRUE(exists(dir + "/other.CtrlComms.2"));
+  EXPECT_TRUE(exists(dir + "/prog.launchpipe.2"));
+  EXPECT_TRUE(exists(dir + "/prog.CtrlComms.3"));
+  EXPECT_TRUE(exists(dir + "/prog.CtrlComms.4"));
+  EXPECT_TRUE(exists(elsewhere.file("stale")));
+
+  // Without a name or program every stale socket goes.
+  os::removeStaleSockets(dir.c_str(), nullptr, nullptr);
+  EXPECT_TRUE(exists(dir + "/prog.CtrlComms.1"));
+  EXPECT_FALSE(exists(dir + "/other.CtrlComms.2"));
+  EXPECT_FALSE(exists(dir + "/prog.launchpipe.2"));
+  EXPECT_TRUE(exists(elsewhere.file("stale")));
+  close(live);
+  os::removeStaleSockets((dir + "/missing").c_str(), nullptr, nullptr);
+}
+
+TEST_F(RuntimeDirTest, RootFollowsNoLinkedRuntimeDirectory) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root";
+  testutil::TempDir target;
+  makeSocket(target.file("prog.CtrlComms"), false);
+  std::string linked = dirOf("linked");
+  ASSERT_EQ(symlink(target.path().c_str(), linked.c_str()), 0);
+  std::string real = dirOf("real");
+  ASSERT_EQ(mkdir(real.c_str(), 0700), 0);
+  makeSocket(real + "/prog.CtrlComms", false);
+
+  os::removeAllStaleSockets("CtrlComms", "prog");
+  EXPECT_TRUE(exists(target.file("prog.CtrlComms")));
+  EXPECT_FALSE(exists(real + "/prog.CtrlComms"));
+}
+
+TEST_F(RuntimeDirTest, UnprivilegedCleaningStaysInItsOwnDirectory) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root to prepare two users' directories";
+  std::string rootDir = os::getRuntimeDir(nullptr).get();
+  makeSocket(rootDir + "/prog.CtrlComms", false);
+  std::string nobodyDir = dirOf("65534");
+  ASSERT_EQ(mkdir(nobodyDir.c_str(), 0700), 0);
+  makeSocket(nobodyDir + "/prog.CtrlComms", false);
+  ASSERT_EQ(chown(nobodyDir.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown((nobodyDir + "/prog.CtrlComms").c_str(), 65534, 65534), 0);
+
+  int rc = testutil::asNobody([] {
+    os::removeAllStaleSockets("CtrlComms", "prog");
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_FALSE(exists(nobodyDir + "/prog.CtrlComms"));
+  EXPECT_TRUE(exists(rootDir + "/prog.CtrlComms"));
 }
 
 }  // namespace
