@@ -99,6 +99,22 @@ TEST(OpenUrl, UsesTheFirstOpenerThatStarts) {
   }
 }
 
+TEST(OpenUrl, ClickedLinksGoToTheOpener) {
+  OpenerDir openers;
+  openers.addRecorder("xdg-open");
+  int rc = testutil::asNobody([&] {
+    setenv("PATH", openers.bin.c_str(), 1);
+    plat::LinkCbOpenUrl callback;
+    plat::Markup::LinkCallback& link = callback;
+    link.linkClicked("https://example.invalid/clicked");
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+  std::string recorded = openers.out + "/xdg-open";
+  ASSERT_TRUE(testutil::waitForFile(recorded, 5000));
+  EXPECT_EQ(testutil::readFile(recorded), openers.bin + "/xdg-open\nhttps://example.invalid/clicked\n");
+}
+
 TEST(OpenUrl, LaunchDetachedStartsTheProgram) {
   TempDir dir;
   std::string marker = dir.file("marker");
