@@ -378,13 +378,14 @@ void LaunchProcess::childFailed(int errorFd, int error, const char* text) {
   _exit(1);
 }
 
-void LaunchProcess::runChild(int errorFd, const std::vector<std::pair<int, int>>& plannedPairs,
-                             const std::vector<int>& parentFds, char* const* argv, char* const* envp) {
+void LaunchProcess::runChild(int errorFd, std::vector<std::pair<int, int>>& pairs, const std::vector<int>& parentFds,
+                             char* const* argv, char* const* envp) {
+  // Only the arrays made before the fork are used here: nothing is allocated
+  // in the child.
   for (int fd : parentFds)
     close(fd);
 
-  // (child descriptor, source descriptor)
-  std::vector<std::pair<int, int>> pairs = plannedPairs;
+  // pairs: (child descriptor, source descriptor)
   int highest = 0;
   for (const auto& [target, source] : pairs)
     highest = std::max({highest, target, source});
@@ -423,8 +424,16 @@ void LaunchProcess::runChild(int errorFd, const std::vector<std::pair<int, int>>
       childFailed(errorFd, errno, "fcntl");
   }
 
-  if (cfg_.closeFrom >= 0)
-    closeFdsExcept(cfg_.closeFrom, {errorFd});
+  // The error pipe stays open so that a failing execve is still reported.
+  if (cfg_.closeFrom >= 0) {
+    if (errorFd < cfg_.closeFrom) {
+      closeFdsFrom(cfg_.closeFrom);
+    } else {
+      for (int fd = cfg_.closeFrom; fd < errorFd; fd++)
+        close(fd);
+      closeFdsFrom(errorFd + 1);
+    }
+  }
 
   if (cfg_.childHook)
     cfg_.childHook->runInChild(*this, errorFd);

@@ -149,7 +149,7 @@ private:
   void closePlanned();
   int keepOwnNumber(int fd, int parentEnd);
   void readErrorPipe(int fd);
-  [[noreturn]] void runChild(int errorFd, const std::vector<std::pair<int, int>>& pairs,
+  [[noreturn]] void runChild(int errorFd, std::vector<std::pair<int, int>>& pairs,
                              const std::vector<int>& parentFds, char* const* argv, char* const* envp);
 
   Config cfg_;
