@@ -9,36 +9,8 @@
 
 namespace os {
 
-namespace {
-
-constexpr size_t kInitialSize = 1024;
-
-}  // namespace
-
-GroupEntry::~GroupEntry() {
-  if (secure && !buffer_.empty())
-    plat::secureZero(buffer_.data(), buffer_.size());
-}
-
-void GroupEntry::replaceBuffer(size_t size) {
-  if (secure && !buffer_.empty())
-    plat::secureZero(buffer_.data(), buffer_.size());
-  std::vector<char> fresh(size);
-  buffer_.swap(fresh);
-}
-
-void GroupEntry::resetBuffer() {
-  if (buffer_.size() >= kInitialSize && buffer_.size() <= 2 * kInitialSize + 1) {
-    if (secure)
-      plat::secureZero(buffer_.data() + kInitialSize, buffer_.size() - kInitialSize);
-    buffer_.resize(kInitialSize);
-  } else {
-    replaceBuffer(kInitialSize);
-  }
-}
-
 void GroupEntry::lookup(const char* name, gid_t gid) {
-  resetBuffer();
+  buffer_.reset();
   gr_ = group{};
   found_ = false;
   for (;;) {
@@ -50,7 +22,7 @@ void GroupEntry::lookup(const char* name, gid_t gid) {
       return;
     }
     if (rc == ERANGE) {
-      replaceBuffer(buffer_.size() * 2);
+      buffer_.grow();
       continue;
     }
     gr_ = group{};

@@ -5,7 +5,7 @@
 #include <grp.h>
 #include <sys/types.h>
 
-#include <vector>
+#include "os/LookupBuffer.h"
 
 #include "os/PasswdEntry.h"
 
@@ -14,7 +14,7 @@ namespace os {
 class GroupEntry {
 public:
   GroupEntry() = default;
-  ~GroupEntry();
+  ~GroupEntry() = default;
   GroupEntry(const GroupEntry&) = delete;
   GroupEntry& operator=(const GroupEntry&) = delete;
 
@@ -34,15 +34,13 @@ public:
   gid_t gid() const { return gr_.gr_gid; }
 
   // Wipe the buffer before it is released or shrunk.
-  bool secure = false;
+  void setSecure(bool on) { buffer_.secure = on; }
   size_t bufferSize() const { return buffer_.size(); }
 
 private:
-  void resetBuffer();
-  void replaceBuffer(size_t size);
 
   group gr_{};
-  std::vector<char> buffer_;
+  LookupBuffer buffer_;
   bool found_ = false;
 };
 

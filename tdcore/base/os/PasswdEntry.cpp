@@ -10,8 +10,6 @@ namespace os {
 
 namespace {
 
-constexpr size_t kInitialSize = 1024;
-
 // A lookup that found no account: the call reported no error.
 class AccountNotFound : public plat::SystemException {
 public:
@@ -24,30 +22,8 @@ public:
 
 }  // namespace
 
-PasswdEntry::~PasswdEntry() {
-  if (secure && !buffer_.empty())
-    plat::secureZero(buffer_.data(), buffer_.size());
-}
-
-void PasswdEntry::replaceBuffer(size_t size) {
-  if (secure && !buffer_.empty())
-    plat::secureZero(buffer_.data(), buffer_.size());
-  std::vector<char> fresh(size);
-  buffer_.swap(fresh);
-}
-
-void PasswdEntry::resetBuffer() {
-  if (buffer_.size() >= kInitialSize && buffer_.size() <= 2 * kInitialSize + 1) {
-    if (secure)
-      plat::secureZero(buffer_.data() + kInitialSize, buffer_.size() - kInitialSize);
-    buffer_.resize(kInitialSize);
-  } else {
-    replaceBuffer(kInitialSize);
-  }
-}
-
 void PasswdEntry::lookup(bool byName, const char* name, uid_t uid) {
-  resetBuffer();
+  buffer_.reset();
   pw_ = passwd{};
   found_ = false;
   if (byName && !name) {
@@ -65,7 +41,7 @@ void PasswdEntry::lookup(bool byName, const char* name, uid_t uid) {
       return;
     }
     if (rc == ERANGE) {
-      replaceBuffer(buffer_.size() * 2);
+      buffer_.grow();
       continue;
     }
     pw_ = passwd{};

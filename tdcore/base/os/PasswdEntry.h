@@ -5,14 +5,14 @@
 #include <pwd.h>
 #include <sys/types.h>
 
-#include <vector>
+#include "os/LookupBuffer.h"
 
 namespace os {
 
 class PasswdEntry {
 public:
   PasswdEntry() = default;
-  ~PasswdEntry();
+  ~PasswdEntry() = default;
   PasswdEntry(const PasswdEntry&) = delete;
   PasswdEntry& operator=(const PasswdEntry&) = delete;
 
@@ -32,15 +32,13 @@ public:
   const char* shell() const { return found_ ? pw_.pw_shell : nullptr; }
 
   // Wipe every buffer before it is released or shrunk.
-  bool secure = false;
+  void setSecure(bool on) { buffer_.secure = on; }
   size_t bufferSize() const { return buffer_.size(); }
 
 private:
-  void resetBuffer();
-  void replaceBuffer(size_t size);
 
   passwd pw_{};
-  std::vector<char> buffer_;
+  LookupBuffer buffer_;
   bool found_ = false;
 };
 

@@ -61,7 +61,7 @@ TEST(GroupEntry, LooksUpNameOrNumber) {
 
 TEST(GroupEntry, BufferGrowsForLargeRecordsAndIsResetAfterwards) {
   os::GroupEntry entry;
-  entry.secure = true;
+  entry.setSecure(true);
   entry.lookup("root");
   EXPECT_EQ(entry.bufferSize(), 1024u);
   entry.lookup(nullptr, 0);

@@ -55,7 +55,7 @@ TEST(PasswdEntry, NullNameIsInvalid) {
 
 TEST(PasswdEntry, BufferReturnsTo1024BetweenLookups) {
   os::PasswdEntry entry;
-  entry.secure = true;
+  entry.setSecure(true);
   entry.lookup(false, nullptr, 0);
   EXPECT_EQ(entry.bufferSize(), 1024u);
   entry.lookup(true, "root", 0);
