@@ -22,7 +22,7 @@ private:
   void* handle_ = nullptr;
 };
 
-// A function found by a library specification ("c[6,7]": libc.so.6, then
+// A function found by a list of libraries ("c[6,7]": libc.so.6, then
 // libc.so.7; "m": libm.so; a path is opened unchanged; entries separated by
 // ',') and a list of alternative symbol names. The function is null when no
 // library has any of the names; then no library stays open.

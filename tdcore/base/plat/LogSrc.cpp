@@ -24,7 +24,7 @@ constinit String logOverride;
 
 StringParameter logParam("Log", LocDesc("plat_param_log"), "");
 
-// Every change of the parameter re-applies the whole specification.
+// Every change of the parameter re-applies the whole Log setting.
 class LogParameterChangedCallback : public ParameterChangedCallback {
 public:
   LogParameterChangedCallback() { logParam.addCallback(this); }
@@ -68,7 +68,7 @@ bool parseElement(const char* element, Element& out) {
   return true;
 }
 
-// Calls fn for each element of the specification, empty ones skipped.
+// Calls fn for each element of the Log setting, empty ones skipped.
 template <typename Fn>
 void forEachElement(const std::string& spec, Fn fn) {
   size_t start = 0;

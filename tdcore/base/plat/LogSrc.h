@@ -82,7 +82,7 @@ void applyLogSetting();
 void setLogSetting(const char* text);
 // The override text, or null.
 const char* getLogSetting();
-// The specification in force: the override, else the "Log" parameter's value.
+// The Log setting in force: the override, else the "Log" parameter's value.
 std::string getLogSpec();
 
 // One element "<log>:<target>:<level>"; a bad one is reported on standard

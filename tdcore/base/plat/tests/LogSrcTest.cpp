@@ -247,7 +247,7 @@ TEST_F(LogSrcTest, OverrideTakesPrecedenceOverTheLogParameter) {
   EXPECT_STREQ(param->getDefaultString().c_str(), "");
   plat::setLogSetting(nullptr);
   EXPECT_EQ(plat::getLogSetting(), nullptr);
-  // Each change of the parameter re-applies the specification.
+  // Each change of the parameter re-applies the Log setting.
   ASSERT_TRUE(param->setParam("Gamma:capB:20", 10));
   EXPECT_EQ(plat::getLogSpec(), "Gamma:capB:20");
   EXPECT_EQ(gamma.levelFor(&capB), 20);
