@@ -2,6 +2,7 @@
 // folders, small scripts, file contents, and the stand-in server fixture.
 #pragma once
 
+#include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -108,15 +109,25 @@ private:
 // The stand-in server script (see tests/standin-server.sh).
 inline std::string standInServer() { return std::string(TD_TEST_SOURCE_DIR) + "/standin-server.sh"; }
 
+// Waits for a child (retrying after signals) and returns its raw status, or
+// -1 when waitpid fails.
+inline int waitStatus(pid_t pid) {
+  int status = 0;
+  pid_t reaped;
+  do {
+    reaped = waitpid(pid, &status, 0);
+  } while (reaped < 0 && errno == EINTR);
+  return reaped == pid ? status : -1;
+}
+
 // Runs fn in a forked child and returns its exit code (-1 when it did not exit).
 template <typename F>
 int inChild(F fn) {
   pid_t pid = fork();
   if (pid == 0)
     _exit(fn());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  int status = waitStatus(pid);
+  return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // In a forked child: drops to uid and gid 65534, then runs fn.

@@ -13,22 +13,12 @@
 #include <sstream>
 #include <string>
 
+#include "ChildTestUtil.h"
 #include "plat/Exception.h"
 
 namespace {
 
 class LockFileTest : public ::testing::Test {
-public:
-  template <typename F>
-  static int inChild(F fn) {
-    pid_t pid = fork();
-    if (pid == 0)
-      _exit(fn());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
 protected:
   void SetUp() override {
     char tmpl[] = "/tmp/lockfile-test-XXXXXX";
@@ -72,7 +62,7 @@ TEST_F(LockFileTest, PidFileHoldsPidAndSecondProcessIsRefused) {
     ASSERT_EQ(stat(p.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
 
-    int status = inChild([&] {
+    int status = testutil::inChild([&] {
       os::LockFile other(p.c_str());
       return other.locked() ? 1 : 0;
     });
@@ -80,7 +70,7 @@ TEST_F(LockFileTest, PidFileHoldsPidAndSecondProcessIsRefused) {
     EXPECT_EQ(readFd(lock.fd()), std::to_string(getpid()) + "\n") << "the refused process left the file alone";
 
     // Test mode from another process sees the lock.
-    status = inChild([&] {
+    status = testutil::inChild([&] {
       os::LockFile test(p.c_str(), nullptr, true, false);
       return test.locked() ? 0 : 1;
     });
@@ -157,7 +147,7 @@ TEST_F(LockFileTest, OpenFailureThrowsWithPath) {
 bool isOpen(int fd) { return fcntl(fd, F_GETFD) >= 0; }
 
 TEST(CloseFds, FromKeepsStandardDescriptors) {
-  int status = LockFileTest::inChild([] {
+  int status = testutil::inChild([] {
     for (int fd = 3; fd < 10; fd++)
       if (dup2(0, fd) < 0)
         return 10;
@@ -173,7 +163,7 @@ TEST(CloseFds, FromKeepsStandardDescriptors) {
 }
 
 TEST(CloseFds, ExceptKeepsTheNamedOnes) {
-  int status = LockFileTest::inChild([] {
+  int status = testutil::inChild([] {
     for (int fd = 3; fd < 12; fd++)
       if (dup2(0, fd) < 0)
         return 10;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "ChildTestUtil.h"
 #include "io/FdManager.h"
 #include "os/AppLoop.h"
 #include "plat/LogCapture.h"
@@ -184,12 +185,8 @@ TEST(SignalHandler, ChildExitIsReportedAsSigchld) {
   runUntil([&] { return !log.empty(); });
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log[0], "r:17");
-  int status = 0;
-  pid_t reaped;
-  do {
-    reaped = waitpid(pid, &status, 0);
-  } while (reaped < 0 && errno == EINTR);
-  EXPECT_EQ(reaped, pid);
+  int status = testutil::waitStatus(pid);
+  EXPECT_NE(status, -1);
 }
 
 TEST(SignalHandler, BlockedSignalsArriveOnlyAfterRestore) {
@@ -231,12 +228,8 @@ TEST(SignalHandler, ResetToDefaultInAForkedChild) {
     _exit(ok ? 0 : 1);
   }
   os::SignalHandler::restore(blocker);
-  int status = 0;
-  pid_t reaped;
-  do {
-    reaped = waitpid(pid, &status, 0);
-  } while (reaped < 0 && errno == EINTR);
-  ASSERT_EQ(reaped, pid);
+  int status = testutil::waitStatus(pid);
+  ASSERT_NE(status, -1);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_FALSE(isDefaultAction(SIGUSR1));  // the parent keeps its handlers

@@ -13,21 +13,12 @@
 #include <cstring>
 #include <string>
 
+#include "ChildTestUtil.h"
 #include "plat/Exception.h"
 
 namespace {
 
 bool closeOnExec(int fd) { return fcntl(fd, F_GETFD) & FD_CLOEXEC; }
-
-template <typename F>
-int inChild(F fn) {
-  pid_t pid = fork();
-  if (pid == 0)
-    _exit(fn());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(SocketUtil, NewDescriptorsAreCloseOnExec) {
   int sv[2];
@@ -108,7 +99,7 @@ TEST(SocketUtil, SetBlockingTogglesNonBlocking) {
 }
 
 TEST(SocketUtil, ProcessSetUpIgnoresSigpipeAndCapsTheLimit) {
-  int status = inChild([] {
+  int status = testutil::inChild([] {
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
     if (limit.rlim_max < 4096)
@@ -138,7 +129,7 @@ TEST(SocketUtil, ProcessSetUpIgnoresSigpipeAndCapsTheLimit) {
 void onPipe(int) {}
 
 TEST(SocketUtil, ProcessSetUpKeepsAProgramsOwnSigpipeHandler) {
-  int status = inChild([] {
+  int status = testutil::inChild([] {
     signal(SIGPIPE, onPipe);
     os::initProcessForFds();
     struct sigaction sa {};

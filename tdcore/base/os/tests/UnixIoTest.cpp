@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildTestUtil.h"
 #include "os/SocketUtil.h"
 #include "plat/Exception.h"
 
@@ -310,12 +311,8 @@ TEST(UnixIo, PeerOfAnotherUserFailsTheCheck) {
     EXPECT_STREQ(e.message(), "namedPipeCredCheck: uid mismatch");
   }
   io->shutdown(false, false);  // the child sees the end and exits
-  int status = 0;
-  pid_t reaped;
-  do {
-    reaped = waitpid(pid, &status, 0);
-  } while (reaped < 0 && errno == EINTR);
-  ASSERT_EQ(reaped, pid);
+  int status = testutil::waitStatus(pid);
+  ASSERT_NE(status, -1);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
