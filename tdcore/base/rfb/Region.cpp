@@ -4,7 +4,6 @@
 
 #include "plat/DString.h"
 #include "plat/Exception.h"
-#include "plat/StrUtil.h"
 #include "rdr/InStream.h"
 #include "rdr/OutStream.h"
 
@@ -40,11 +39,6 @@ int roundDown(int x, int cell, int origin) {
   if (rem < 0)
     rem += cell;
   return static_cast<int>(x - rem);
-}
-
-const char* rectText(char (&buf)[64], const RgnRect& b) {
-  buf[0] = '\0';
-  return plat::strAppendf(buf, "%d,%d to %d,%d", b.x1, b.y1, b.x2, b.y2);
 }
 
 RgnRect readBox(rdr::InStream& is) {
@@ -214,10 +208,10 @@ void Region::read(rdr::InStream& is, int& index) {
 
 void Region::debugPrint(plat::DString& out) const {
   char buf[64];
-  out.appendf("num rects %3d extents %s\n", numRects(), rectText(buf, rgn_.extents));
+  out.appendf("num rects %3d extents %s\n", numRects(), rectText(buf, toRect(rgn_.extents)));
   const RgnRect* b = boxes();
   for (int i = 0; i < numRects(); i++)
-    out.appendf("    rect %s\n", rectText(buf, b[i]));
+    out.appendf("    rect %s\n", rectText(buf, toRect(b[i])));
 }
 
 Region::PieceIterator::PieceIterator(const Region& region, int maxPixels, int multipleOf)
