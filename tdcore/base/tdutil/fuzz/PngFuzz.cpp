@@ -6,14 +6,38 @@
 #include <cstdint>
 #include <vector>
 
+#include <zlib.h>
+
 #include "plat/Exception.h"
 #include "rfb/ManagedPixelBuffer.h"
 #include "tdutil/PngFile.h"
 #include "tdutil/ScaledImageLoader.h"
 
+namespace {
+
+// Rewrites the CRC of every whole chunk, so that mutations reach the
+// decoding behind the checksums.
+void fixChunkCrcs(std::vector<unsigned char>& file) {
+  size_t pos = 8;
+  while (pos + 12 <= file.size()) {
+    uint32_t length = uint32_t(file[pos]) << 24 | uint32_t(file[pos + 1]) << 16 | uint32_t(file[pos + 2]) << 8 |
+                      file[pos + 3];
+    if (length > file.size() - pos - 12)
+      break;
+    uLong crc = crc32(0, &file[pos + 4], uInt(length + 4));
+    for (int i = 0; i < 4; ++i)
+      file[pos + 8 + length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    pos += 12 + length;
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An exact-size copy, so that any read past the end is caught.
   std::vector<unsigned char> file(data, data + size);
+  if (size % 3 != 0)
+    fixChunkCrcs(file);
   try {
     tdutil::PngFile png(file.size(), file.data(), size % 2, "fuzz");
     rfb::Point sz = png.getSize();
