@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "PngFixtures.h"
 #include "rfb/ManagedPixelBuffer.h"
 #include "rfb/SubPixelBuffer.h"
+#include "rfb/tests/PngShot.h"
 #include "tdutil/NamedImage.h"
 
 namespace {
@@ -53,19 +52,6 @@ std::unique_ptr<rfb::ManagedPixelBuffer> frame() {
   return pb;
 }
 
-void screenshot(const rfb::ManagedPixelBuffer& pb, const std::string& name) {
-  std::vector<uint8_t> rgba;
-  for (int y = 0; y < pb.height(); ++y) {
-    for (int x = 0; x < pb.width(); ++x) {
-      uint32_t p = pb.getPixel(Point(x, y));
-      rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255});
-    }
-  }
-  std::vector<uint8_t> file = tdutil::testing::encodeRgba(pb.width(), pb.height(), rgba);
-  std::ofstream(std::string(TD_TEST_BINARY_DIR) + "/" + name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-}
-
 TEST(ImageDraw, StretchesARectangleOfTheSource) {
   auto src = frame();
   auto dst = filled(PixelFormat::argb8888(), Rect(0, 0, 10, 10), kBackground);
@@ -85,7 +71,7 @@ TEST(ImageDraw, NinePatchKeepsCornersAndStretchesEdgesAndCentre) {
   const int borders[4] = {4, 4, 4, 4};
   const Rect area(5, 5, 45, 25);  // 40 x 20
   tdutil::drawNinePatch(borders, *src, *dst, area, rfb::blendOver);
-  screenshot(*dst, "ninepatch.png");
+  rfbtest::writePng(*dst, "ninepatch.png", 4);
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 50; ++x) {
       uint32_t got = dst->getPixel(Point(x, y));
@@ -211,7 +197,7 @@ TEST(ImageDraw, BuiltInIconsBlendOverLightAndDarkBackgrounds) {
       x += size + 8;
     }
   }
-  screenshot(*dst, "icons.png");
+  rfbtest::writePng(*dst, "icons.png");
 }
 
 }  // namespace

@@ -161,26 +161,6 @@ std::vector<uint8_t> writePng(const PngSpec& s) {
   return out;
 }
 
-std::vector<uint8_t> encodeRgba(int width, int height, const std::vector<uint8_t>& rgba) {
-  PngSpec s;
-  s.width = width;
-  s.height = height;
-  s.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
-  std::vector<png_bytep> rows;
-  for (int y = 0; y < height; ++y)
-    rows.push_back(const_cast<png_bytep>(rgba.data()) + size_t(y) * size_t(width) * 4);
-  std::vector<uint8_t> out;
-  ErrorText error;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onError, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  Job job{&s, nullptr, 0, nullptr, 0, nullptr, rows.data(), &out};
-  bool ok = info && writeJob(png, info, &job);
-  png_destroy_write_struct(&png, &info);
-  if (!ok)
-    throw std::runtime_error(std::string("writing a screenshot: ") + error.text);
-  return out;
-}
-
 bool expectAlpha(const PngSpec& s) {
   return s.transparency || (s.colourType & PNG_COLOR_MASK_ALPHA) != 0;
 }

@@ -38,9 +38,6 @@ bool expectAlpha(const PngSpec& spec);
 
 std::string describe(const PngSpec& spec);
 
-// An 8-bit RGBA file of straight (not premultiplied) rows, for screenshots.
-std::vector<uint8_t> encodeRgba(int width, int height, const std::vector<uint8_t>& rgba);
-
 // Every valid combination of colour type, bit depth and transparency, plain
 // and interlaced.
 std::vector<PngSpec> allPngSpecs();
