@@ -216,6 +216,19 @@ TEST(PngFile, RefusesSidesAbove32767) {
   EXPECT_EQ(png.getSize(), Point(32767, 1));
 }
 
+TEST(PngFile, ComparesDataSizesWithoutSignOrWrap) {
+  // A complete file inside a larger declared block (the decoder stops after
+  // the image data): sizes of 2 GiB and more must not look negative.
+  PngSpec spec;
+  std::vector<uint8_t> bytes = writePng(spec);
+  for (size_t declared : {size_t(1) << 31 | bytes.size(), size_t(1) << 32 | bytes.size(), ~size_t(0)}) {
+    PngFile png(declared, bytes.data(), 0, "large");
+    rfb::ManagedPixelBuffer pb(png.getPf(), Rect(0, 0, spec.width, spec.height), nullptr);
+    png.load(&pb, Point(0, 0));
+    EXPECT_EQ(pixelAt(pb, 4, 2), expectedPixel(spec, 4, 2)) << declared;
+  }
+}
+
 TEST(PngFile, NamesUnnamedImagesUnknown) {
   std::vector<uint8_t> bytes = writePng(PngSpec{});
   bytes.resize(30);
