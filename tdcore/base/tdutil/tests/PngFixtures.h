@@ -22,7 +22,7 @@ struct PngSpec {
 // over the whole range, different for neighbouring pixels and channels.
 unsigned sampleAt(int x, int y, int c, int bitDepth);
 
-// The file bytes for the spec (pixels from sampleAt; palettes of
+// The file bytes for these settings (pixels from sampleAt; palettes of
 // 2^depth entries).
 std::vector<uint8_t> writePng(const PngSpec& spec);
 
