@@ -229,8 +229,10 @@ void TXWindow::handleSelectionClear(const XSelectionClearEvent* clear) {
 void TXWindow::handleIncrProperty(const XPropertyEvent* event) {
   if (!pendingIncrProperty_ || event->atom != pendingIncrProperty_ || event->state != PropertyNewValue)
     return;
+  // A notification may be stale (its chunk already read): only an existing,
+  // empty property is the end marker.
   WindowProperty chunk(win_, pendingIncrProperty_, AnyPropertyType, true);
-  if (chunk.ok && chunk.nItems == 0)
+  if (chunk.ok && chunk.type != None && chunk.nItems == 0)
     pendingIncrProperty_ = None;
 }
 
