@@ -66,4 +66,7 @@ struct Rect {
   }
 };
 
+// "left,top to right,bottom" in buf (replacing its text); returns buf.
+const char* rectText(char (&buf)[64], const Rect& r);
+
 }  // namespace rfb
