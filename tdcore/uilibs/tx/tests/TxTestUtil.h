@@ -38,7 +38,8 @@ inline void useServer(const testsupport::XvfbOptions& options = {}) {
   if (tx::display && current == options)
     return;
   tx::resetDisplayForTests();
-  tx::initDisplay(server.displayName().c_str());
+  // A server that listens on TCP is used over TCP, as a remote client would.
+  tx::initDisplay(options.listenTcp ? server.tcpDisplayName().c_str() : server.displayName().c_str());
   current = options;
 }
 
