@@ -106,6 +106,8 @@ void resetDisplayForTests() {
   forgetAtoms();
   if (defaultFontStruct)
     XFreeFont(display, defaultFontStruct);
+  if (defaultGC)
+    XFreeGC(display, defaultGC);
   XCloseDisplay(display);
   display = nullptr;
   root = 0;
