@@ -334,14 +334,8 @@ int getPixmapBitsPerPixel(int depth, int* scanlinePad) {
 
 namespace {
 
-int lowestBit(unsigned long mask) {
-  int shift = 0;
-  while (mask && !(mask & 1)) {
-    mask >>= 1;
-    shift++;
-  }
-  return shift;
-}
+// The index of the lowest set bit; 0 for an empty mask.
+int lowestBit(unsigned long mask) { return mask ? __builtin_ctzl(mask) : 0; }
 
 }  // namespace
 

@@ -458,23 +458,24 @@ protected:
     txtest::XTest::SetUp();
     peerConnection_ = std::make_unique<txtest::Peer>();
   }
-  bool peerCanGrabPointer() {
+  // Whether the second client could take the grab now (it lets go at once).
+  bool peerCanGrab(bool pointer) {
     XSync(tx::display, False);
-    int r = XGrabPointer(peer().display, peer().root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
-                         CurrentTime);
-    if (r == GrabSuccess)
-      XUngrabPointer(peer().display, CurrentTime);
-    XSync(peer().display, False);
+    Display* d = peer().display;
+    int r = pointer ? XGrabPointer(d, peer().root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                                   CurrentTime)
+                    : XGrabKeyboard(d, peer().root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (r == GrabSuccess) {
+      if (pointer)
+        XUngrabPointer(d, CurrentTime);
+      else
+        XUngrabKeyboard(d, CurrentTime);
+    }
+    XSync(d, False);
     return r == GrabSuccess;
   }
-  bool peerCanGrabKeyboard() {
-    XSync(tx::display, False);
-    int r = XGrabKeyboard(peer().display, peer().root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    if (r == GrabSuccess)
-      XUngrabKeyboard(peer().display, CurrentTime);
-    XSync(peer().display, False);
-    return r == GrabSuccess;
-  }
+  bool peerCanGrabPointer() { return peerCanGrab(true); }
+  bool peerCanGrabKeyboard() { return peerCanGrab(false); }
   txtest::Peer& peer() { return *peerConnection_; }
   std::unique_ptr<txtest::Peer> peerConnection_;
 };
