@@ -16,14 +16,8 @@ namespace testsupport {
 
 namespace {
 
-int lowestBit(unsigned long mask) {
-  int shift = 0;
-  while (mask && !(mask & 1)) {
-    mask >>= 1;
-    shift++;
-  }
-  return shift;
-}
+// The index of the lowest set bit; 0 for an empty mask.
+int lowestBit(unsigned long mask) { return mask ? __builtin_ctzl(mask) : 0; }
 
 // One channel of a true-colour pixel scaled to 0..255.
 uint32_t channel(unsigned long pixel, unsigned long mask) {

@@ -106,6 +106,8 @@ void resetDisplayForTests() {
   forgetAtoms();
   if (defaultFontStruct)
     XFreeFont(display, defaultFontStruct);
+  if (defaultGC)
+    XFreeGC(display, defaultGC);
   XCloseDisplay(display);
   display = nullptr;
   root = 0;
@@ -332,14 +334,8 @@ int getPixmapBitsPerPixel(int depth, int* scanlinePad) {
 
 namespace {
 
-int lowestBit(unsigned long mask) {
-  int shift = 0;
-  while (mask && !(mask & 1)) {
-    mask >>= 1;
-    shift++;
-  }
-  return shift;
-}
+// The index of the lowest set bit; 0 for an empty mask.
+int lowestBit(unsigned long mask) { return mask ? __builtin_ctzl(mask) : 0; }
 
 }  // namespace
 

@@ -6,12 +6,9 @@
 
 #include "TxTestUtil.h"
 
-#include <unistd.h>
-
-#include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace txtest {
 
@@ -49,21 +46,14 @@ public:
     if (options.currentDesktop)
       setRootLongs("_NET_CURRENT_DESKTOP", XA_CARDINAL, {*options.currentDesktop});
     XSync(display_, False);
-    if (pipe(stop_) != 0)
-      ADD_FAILURE() << "pipe";
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::make_unique<ClientThread>(display_, [this](const XEvent& e) { handle(e); });
   }
 
   ~FakeWindowManager() {
-    char c = 0;
-    if (write(stop_[1], &c, 1) != 1)
-      ADD_FAILURE() << "write";
-    thread_.join();
+    thread_.reset();
     for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP"})
       XDeleteProperty(display_, root_, atom(name));
     XCloseDisplay(display_);
-    close(stop_[0]);
-    close(stop_[1]);
   }
 
   FakeWindowManager(const FakeWindowManager&) = delete;
@@ -96,20 +86,6 @@ private:
                     reinterpret_cast<unsigned char*>(items.data()), static_cast<int>(items.size()));
   }
 
-  void run() {
-    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {stop_[0], POLLIN, 0}};
-    while (true) {
-      while (XPending(display_)) {
-        XEvent e;
-        XNextEvent(display_, &e);
-        handle(e);
-      }
-      poll(fds, 2, 100);
-      if (fds[1].revents & POLLIN)
-        return;
-    }
-  }
-
   void handle(const XEvent& e) {
     switch (e.type) {
       case MapRequest:
@@ -136,7 +112,6 @@ private:
       default:
         break;
     }
-    XFlush(display_);
   }
 
   Display* display_;
@@ -144,8 +119,7 @@ private:
   Window check_ = 0;
   std::mutex mutex_;
   std::vector<XClientMessageEvent> messages_;
-  int stop_[2] = {-1, -1};
-  std::thread thread_;
+  std::unique_ptr<ClientThread> thread_;
 };
 
 }  // namespace txtest

@@ -1,14 +1,12 @@
 #include "TxTestUtil.h"
 
 #include <X11/extensions/XTest.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <regex>
 
 #include "plat/ConfigTestGuard.h"
 #include "plat/Configuration.h"
+#include "plat/tests/LogTestUtil.h"
 #include "tx/TXWindow.h"
 
 namespace {
@@ -489,41 +487,6 @@ TEST(TXEventTrace, LinesGiveTimeNameWindowAndDetail) {
   }
 }
 
-// Standard error of the process, collected for the life of the object.
-class StderrCapture {
-public:
-  StderrCapture() {
-    fflush(stderr);
-    saved_ = dup(2);
-    FILE* f = tmpfile();
-    file_ = f;
-    dup2(fileno(f), 2);
-  }
-  ~StderrCapture() { restore(); }
-  std::string text() {
-    restore();
-    std::string out;
-    rewind(file_);
-    char buf[256];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, file_)) > 0)
-      out.append(buf, n);
-    return out;
-  }
-
-private:
-  void restore() {
-    if (saved_ >= 0) {
-      fflush(stderr);
-      dup2(saved_, 2);
-      close(saved_);
-      saved_ = -1;
-    }
-  }
-  int saved_ = -1;
-  FILE* file_ = nullptr;
-};
-
 TEST_F(TXEventTest, DebugEventsTracesEveryEventOnStandardError) {
   tx::TXWindow w(10, 10);
   XEvent expose = makeEvent(Expose, w.win());
@@ -532,12 +495,12 @@ TEST_F(TXEventTest, DebugEventsTracesEveryEventOnStandardError) {
   expose.xexpose.width = 10;
   expose.xexpose.height = 20;
   {
-    StderrCapture quiet;
+    logtest::StderrCapture quiet;
     tx::handleXEvent(&expose);
     EXPECT_EQ(quiet.text(), "");
   }
   plat::Configuration::global().setParam("_DebugEvents", "1", 10);
-  StderrCapture capture;
+  logtest::StderrCapture capture;
   tx::handleXEvent(&expose);
   char window[32];
   snprintf(window, sizeof window, "%lx", w.win());

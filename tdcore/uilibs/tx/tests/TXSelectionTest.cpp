@@ -61,14 +61,10 @@ public:
     utf8_ = XInternAtom(display_, "UTF8_STRING", False);
     XSetSelectionOwner(display_, selection_, window_, CurrentTime);
     XSync(display_, False);
-    if (pipe(stop_) != 0)
-      ADD_FAILURE() << "pipe";
   }
   ~FakeOwner() {
-    stopThread();
+    thread_.reset();
     XCloseDisplay(display_);
-    close(stop_[0]);
-    close(stop_[1]);
   }
 
   void offer(Atom target, Atom type, const std::string& bytes) { offers_[target] = {type, bytes}; }
@@ -77,15 +73,7 @@ public:
     chunk_ = chunk;
   }
   void start() {
-    thread_ = std::thread([this] { run(); });
-  }
-  void stopThread() {
-    if (thread_.joinable()) {
-      char c = 0;
-      if (write(stop_[1], &c, 1) != 1)
-        ADD_FAILURE() << "write";
-      thread_.join();
-    }
+    thread_ = std::make_unique<txtest::ClientThread>(display_, [this](const XEvent& e) { handle(e); });
   }
 
   std::atomic<int> requests{0};
@@ -93,20 +81,6 @@ public:
   std::atomic<int> chunksSent{0};
 
 private:
-  void run() {
-    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {stop_[0], POLLIN, 0}};
-    while (true) {
-      while (XPending(display_)) {
-        XEvent e;
-        XNextEvent(display_, &e);
-        handle(e);
-      }
-      poll(fds, 2, 100);
-      if (fds[1].revents & POLLIN)
-        return;
-    }
-  }
-
   void handle(const XEvent& e) {
     if (e.type == SelectionRequest) {
       requests++;
@@ -136,7 +110,6 @@ private:
         reply.xselection.property = r.property;
       }
       XSendEvent(display_, r.requestor, False, 0, &reply);
-      XFlush(display_);
     } else if (e.type == PropertyNotify && e.xproperty.window == incrRequestor_ &&
                e.xproperty.atom == incrProperty_ && e.xproperty.state == PropertyDelete) {
       if (incrOffset_ > incrText_.size()) {
@@ -146,7 +119,6 @@ private:
       size_t n = std::min(chunk_, incrText_.size() - incrOffset_);
       XChangeProperty(display_, incrRequestor_, incrProperty_, utf8_, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(incrText_.data() + incrOffset_), static_cast<int>(n));
-      XFlush(display_);
       chunksSent++;
       incrOffset_ += n ? n : 1;  // past the end once the empty chunk is out
     }
@@ -162,8 +134,7 @@ private:
   Window incrRequestor_ = 0;
   Atom incrProperty_ = 0;
   size_t incrOffset_ = 0;
-  int stop_[2] = {-1, -1};
-  std::thread thread_;
+  std::unique_ptr<txtest::ClientThread> thread_;
 };
 
 TEST_F(TXSelectionTest, CopyThenPasteInTheProcessAsksNothingOfTheServer) {

@@ -454,24 +454,30 @@ TEST_F(TXWindowTest, RootPositionIsTheOriginOnTheScreen) {
 // that the layer holds.
 class TXWindowGrab : public txtest::XTest {
 protected:
-  bool peerCanGrabPointer() {
+  void SetUp() override {
+    txtest::XTest::SetUp();
+    peerConnection_ = std::make_unique<txtest::Peer>();
+  }
+  // Whether the second client could take the grab now (it lets go at once).
+  bool peerCanGrab(bool pointer) {
     XSync(tx::display, False);
-    int r = XGrabPointer(peer_.display, peer_.root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
-                         CurrentTime);
-    if (r == GrabSuccess)
-      XUngrabPointer(peer_.display, CurrentTime);
-    XSync(peer_.display, False);
+    Display* d = peer().display;
+    int r = pointer ? XGrabPointer(d, peer().root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                                   CurrentTime)
+                    : XGrabKeyboard(d, peer().root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (r == GrabSuccess) {
+      if (pointer)
+        XUngrabPointer(d, CurrentTime);
+      else
+        XUngrabKeyboard(d, CurrentTime);
+    }
+    XSync(d, False);
     return r == GrabSuccess;
   }
-  bool peerCanGrabKeyboard() {
-    XSync(tx::display, False);
-    int r = XGrabKeyboard(peer_.display, peer_.root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    if (r == GrabSuccess)
-      XUngrabKeyboard(peer_.display, CurrentTime);
-    XSync(peer_.display, False);
-    return r == GrabSuccess;
-  }
-  txtest::Peer peer_;
+  bool peerCanGrabPointer() { return peerCanGrab(true); }
+  bool peerCanGrabKeyboard() { return peerCanGrab(false); }
+  txtest::Peer& peer() { return *peerConnection_; }
+  std::unique_ptr<txtest::Peer> peerConnection_;
 };
 
 TEST_F(TXWindowGrab, NewerPopupHoldsBothAndTheKeyboardGoesBackToTheDialog) {
@@ -531,17 +537,17 @@ TEST_F(TXWindowGrab, NoGrabKeepsTheServerOutButTheListStillDecides) {
 
 TEST_F(TXWindowGrab, FailedGrabIsLoggedAndTheWishKept) {
   plat::LogCapture capture("TXWindow", 0);
-  XGrabPointer(peer_.display, peer_.root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+  XGrabPointer(peer().display, peer().root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
                CurrentTime);
-  XSync(peer_.display, False);
+  XSync(peer().display, False);
   tx::TXWindow popup(10, 10);
   popup.map();
   XSync(tx::display, False);
   popup.setGrab(true, false, None, true);
   EXPECT_TRUE(capture.contains("XGrabPointer failed: 1"));
   EXPECT_EQ(tx::getPointerGrabWindow(), &popup);
-  XUngrabPointer(peer_.display, CurrentTime);
-  XSync(peer_.display, False);
+  XUngrabPointer(peer().display, CurrentTime);
+  XSync(peer().display, False);
   popup.setGrab(false, false, None, true);
 }
 

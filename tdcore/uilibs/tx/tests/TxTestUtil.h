@@ -10,11 +10,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "os/AppInfo.h"
@@ -38,7 +40,8 @@ inline void useServer(const testsupport::XvfbOptions& options = {}) {
   if (tx::display && current == options)
     return;
   tx::resetDisplayForTests();
-  tx::initDisplay(server.displayName().c_str());
+  // A server that listens on TCP is used over TCP, as a remote client would.
+  tx::initDisplay(options.listenTcp ? server.tcpDisplayName().c_str() : server.displayName().c_str());
   current = options;
 }
 
@@ -139,6 +142,56 @@ inline bool pumpUntil(const std::function<bool()>& cond, int timeoutMs = 2000) {
     poll(&fd, 1, 10);
   }
 }
+
+// Another client's event loop on a thread of its own: `handle` sees every
+// event of the connection until stop() or the end of the object. The
+// connection belongs to the caller and is used by this thread alone meanwhile.
+class ClientThread {
+public:
+  ClientThread(Display* display, std::function<void(const XEvent&)> handle)
+      : display_(display), handle_(std::move(handle)) {
+    if (pipe(stop_) != 0)
+      ADD_FAILURE() << "pipe";
+    thread_ = std::thread([this] { run(); });
+  }
+  ~ClientThread() {
+    stop();
+    close(stop_[0]);
+    close(stop_[1]);
+  }
+  ClientThread(const ClientThread&) = delete;
+  ClientThread& operator=(const ClientThread&) = delete;
+
+  void stop() {
+    if (!thread_.joinable())
+      return;
+    char c = 0;
+    if (write(stop_[1], &c, 1) != 1)
+      ADD_FAILURE() << "write";
+    thread_.join();
+  }
+
+private:
+  void run() {
+    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    while (true) {
+      while (XPending(display_)) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        handle_(e);
+        XFlush(display_);
+      }
+      poll(fds, 2, 100);
+      if (fds[1].revents & POLLIN)
+        return;
+    }
+  }
+
+  Display* display_;
+  std::function<void(const XEvent&)> handle_;
+  int stop_[2] = {-1, -1};
+  std::thread thread_;
+};
 
 // Records the events it sees and answers `consume`.
 struct RecordingHandler : tx::TXEventHandler {
