@@ -46,13 +46,19 @@ FaceImage smallFace() {
   return face;
 }
 
-std::string parseError(const std::vector<uint8_t>& bytes) {
+// The message of the exception fn throws, or "(no error)".
+template <typename Fn>
+std::string errorOf(Fn&& fn) {
   try {
-    facetest::parse(bytes);
+    fn();
   } catch (const plat::Exception& e) {
     return e.message();
   }
   return "(no error)";
+}
+
+std::string parseError(const std::vector<uint8_t>& bytes) {
+  return errorOf([&] { facetest::parse(bytes); });
 }
 
 TEST(FontWylBm, ParsesMetricsBlocksAndRecords) {
@@ -280,12 +286,7 @@ TEST(FontWylBm, MalformedTextDrawsTheFallbackGlyph) {
 std::vector<uint8_t> gzipped(const FaceImage& face) { return fontconv::gzipCompress(face.encode()); }
 
 std::string loadError(const char* name) {
-  try {
-    tdutil::loadFont(name);
-  } catch (const plat::Exception& e) {
-    return e.message();
-  }
-  return "(no error)";
+  return errorOf([&] { tdutil::loadFont(name); });
 }
 
 TEST(LoadFont, MissingFacesFailEachTimeUntilTheirResourceExists) {
