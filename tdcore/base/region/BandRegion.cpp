@@ -122,8 +122,10 @@ void coalesceLastBands(BandRegion& r) {
   RgnRect* b = boxesOf(r.data);
   int64_t& n = r.data->numRects;
   int64_t cur = bandStart(b, n);
-  if (cur > 0)
-    coalesce(b, n, bandStart(b, cur), cur);
+  // Only a band of as many boxes directly above can take this one in.
+  int64_t prev = cur - (n - cur);
+  if (prev >= 0 && b[prev].y1 == b[cur - 1].y1 && (prev == 0 || b[prev - 1].y1 != b[prev].y1))
+    coalesce(b, n, prev, cur);
   if (n == 1) {
     r.extents = b[0];
     freeData(r);
@@ -403,19 +405,24 @@ bool tryAppendBox(BandRegion& r, const RgnRect& box) {
   int64_t n = r.data->numRects;
   RgnRect& last = b[n - 1];
   if (box.y1 == last.y1 && box.y2 == last.y2) {
-    for (int64_t i = bandStart(b, n); i < n; i++) {
-      if (b[i].x1 <= box.x1 && box.x2 <= b[i].x2)
-        return true;
+    // Boxes left of the last one can cover the new box only when it starts
+    // left of the last one.
+    if (box.x1 < last.x1) {
+      for (int64_t i = bandStart(b, n); i < n; i++) {
+        if (b[i].x1 <= box.x1 && box.x2 <= b[i].x2)
+          return true;
+      }
+      return false;
     }
-    if (box.x1 >= last.x1 && box.x1 <= last.x2) {
+    if (box.x2 <= last.x2)
+      return true;
+    if (box.x1 <= last.x2) {
       last.x2 = std::max(last.x2, box.x2);
       e.x2 = std::max(e.x2, box.x2);
       e.y2 = box.y2;
       coalesceLastBands(r);
       return true;
     }
-    if (box.x1 <= last.x2)
-      return false;
   } else if (box.y1 < last.y2) {
     return false;
   }

@@ -14,11 +14,6 @@ namespace rfb {
 
 namespace {
 
-// (p >> shift) & max, for any shift a stored format may carry.
-int channelOf(Pixel p, int shift, int max) { return shift < 32 ? static_cast<int>((p >> shift) & max) : 0; }
-
-u32 placed(int value, int shift) { return shift < 32 ? u32(value) << shift : 0; }
-
 int greyLevel(const RGBA& c) { return (19661 * c.r + 38666 * c.g + 7209 * c.b) >> 16; }
 
 // The bytes of the row y of a rectangle whose top-left is at base.
@@ -26,6 +21,81 @@ template <typename T>
 T* rowOf(T* base, int y, int stride, int bytes) {
   return base + ptrdiff_t(y) * stride * bytes;
 }
+
+// Decoding and encoding of the pixels of one format, its shifts and masks
+// taken once.
+class PixelCodec {
+public:
+  PixelCodec(const PixelFormat& pf, const ColourMap* cm) : pf_(pf), cm_(cm) {
+    const int shifts[4] = {pf.redShift, pf.greenShift, pf.blueShift, pf.alphaShift};
+    const int maxes[4] = {pf.redMax, pf.greenMax, pf.blueMax, pf.alphaMax};
+    scaleColours_ = pf.redMax != 255 || pf.greenMax != 255 || pf.blueMax != 255;
+    for (int i = 0; i < 4; i++) {
+      shift_[i] = shifts[i] < 32 ? shifts[i] : 0;
+      mask_[i] = shifts[i] < 32 ? u32(maxes[i]) : 0;
+      max_[i] = maxes[i];
+    }
+  }
+
+  void decode(Pixel p, RGBA* out) const {
+    if (pf_.bigEndian)
+      p = swapPixel(p, pf_.bpp);
+    if (!pf_.trueColour) {
+      if (cm_) {
+        RGB c{out->r, out->g, out->b};
+        cm_->getColour(static_cast<int>(p), &c);
+        out->r = c.r;
+        out->g = c.g;
+        out->b = c.b;
+      }
+      out->a = 255;
+      return;
+    }
+    int v[4];
+    for (int i = 0; i < 4; i++)
+      v[i] = int((p >> shift_[i]) & mask_[i]);
+    if (scaleColours_) {
+      for (int i = 0; i < 3; i++)
+        v[i] = upScaled(i, v[i]);
+    }
+    if (max_[3] != 255)
+      v[3] = max_[3] == 0 ? 255 : upScaled(3, v[3]);
+    *out = {v[0], v[1], v[2], v[3]};
+  }
+
+  Pixel encode(const RGBA& c) const {
+    Pixel p;
+    if (pf_.trueColour) {
+      // Values outside 0..255 (from operations given unpremultiplied colours)
+      // are clamped so that they cannot spill into a neighbouring channel.
+      int v[4] = {std::clamp(c.r, 0, 255), std::clamp(c.g, 0, 255), std::clamp(c.b, 0, 255),
+                  std::clamp(c.a, 0, 255)};
+      if (scaleColours_) {
+        for (int i = 0; i < 3; i++)
+          v[i] = (v[i] * max_[i] + 127) / 255;
+      }
+      if (max_[3] != 255)
+        v[3] = (v[3] * max_[3] + 127) / 255;
+      p = 0;
+      for (int i = 0; i < 4; i++)
+        p |= (u32(v[i]) & mask_[i]) << shift_[i];
+    } else {
+      p = cm_ ? static_cast<Pixel>(cm_->lookup(RGB{c.r, c.g, c.b})) : 0;
+    }
+    return pf_.bigEndian ? swapPixel(p, pf_.bpp) : p;
+  }
+
+private:
+  // (c x 255 + max / 2) / max, 0 for a channel of max 0.
+  int upScaled(int i, int c) const { return max_[i] ? (c * 255 + max_[i] / 2) / max_[i] : 0; }
+
+  const PixelFormat& pf_;
+  const ColourMap* cm_;
+  bool scaleColours_;
+  int shift_[4];
+  u32 mask_[4];
+  int max_[4];
+};
 
 using ConvertFn = void (*)(const u8* src, int srcStride, const PixelFormat& srcPf, const ColourMap* srcCm, u8* dst,
                            int dstStride, const PixelFormat& dstPf, const ColourMap* dstCm, Point size, PixelOp op);
@@ -35,15 +105,16 @@ using ConvertFn = void (*)(const u8* src, int srcStride, const PixelFormat& srcP
 template <int DstBytes, int SrcBytes>
 void convertRect(const u8* src, int srcStride, const PixelFormat& srcPf, const ColourMap* srcCm, u8* dst,
                  int dstStride, const PixelFormat& dstPf, const ColourMap* dstCm, Point size, PixelOp op) {
+  const PixelCodec from(srcPf, srcCm), to(dstPf, dstCm);
   for (int y = 0; y < size.y; y++) {
     const u8* s = rowOf(src, y, srcStride, SrcBytes);
     u8* d = rowOf(dst, y, dstStride, DstBytes);
     for (int x = 0; x < size.x; x++, s += SrcBytes, d += DstBytes) {
       RGBA sq, dq;
-      rgbaFromPixel(srcPf, loadPixel<SrcBytes>(s), &sq, srcCm);
-      rgbaFromPixel(dstPf, loadPixel<DstBytes>(d), &dq, dstCm);
+      from.decode(loadPixel<SrcBytes>(s), &sq);
+      to.decode(loadPixel<DstBytes>(d), &dq);
       op(sq, dq);
-      storePixel<DstBytes>(d, pixelFromRGBA(dstPf, dq, dstCm));
+      storePixel<DstBytes>(d, to.encode(dq));
     }
   }
 }
@@ -125,6 +196,10 @@ void copyPixels(const u8* src, u8* dst, const Point& size, int bytesPerPixel, in
   if (size.x <= 0 || size.y <= 0 || bytesPerPixel <= 0)
     return;
   size_t rowBytes = size_t(size.x) * bytesPerPixel;
+  if ((srcStride == 0 || srcStride == size.x) && (dstStride == 0 || dstStride == size.x)) {
+    memmove(dst, src, rowBytes * size.y);  // rows without gaps: one run
+    return;
+  }
   ptrdiff_t srcStep = ptrdiff_t(srcStride ? srcStride : size.x) * bytesPerPixel;
   ptrdiff_t dstStep = ptrdiff_t(dstStride ? dstStride : size.x) * bytesPerPixel;
   for (int y = 0; y < size.y; y++, src += srcStep, dst += dstStep)
@@ -179,52 +254,11 @@ void copyRect(const PixelBuffer& src, const Point& pos, WritablePixelBuffer& dst
 }
 
 void rgbaFromPixel(const PixelFormat& pf, Pixel p, RGBA* out, const ColourMap* cm) {
-  if (pf.bigEndian)
-    p = swapPixel(p, pf.bpp);
-  if (!pf.trueColour) {
-    if (cm) {
-      RGB c{out->r, out->g, out->b};
-      cm->getColour(static_cast<int>(p), &c);
-      out->r = c.r;
-      out->g = c.g;
-      out->b = c.b;
-    }
-    out->a = 255;
-    return;
-  }
-  int r = channelOf(p, pf.redShift, pf.redMax);
-  int g = channelOf(p, pf.greenShift, pf.greenMax);
-  int b = channelOf(p, pf.blueShift, pf.blueMax);
-  int a = channelOf(p, pf.alphaShift, pf.alphaMax);
-  if (pf.redMax != 255 || pf.greenMax != 255 || pf.blueMax != 255) {
-    r = pf.redMax ? (r * 255 + pf.redMax / 2) / pf.redMax : 0;
-    g = pf.greenMax ? (g * 255 + pf.greenMax / 2) / pf.greenMax : 0;
-    b = pf.blueMax ? (b * 255 + pf.blueMax / 2) / pf.blueMax : 0;
-  }
-  if (pf.alphaMax != 255)
-    a = pf.alphaMax ? (a * 255 + pf.alphaMax / 2) / pf.alphaMax : 255;
-  *out = {r, g, b, a};
+  PixelCodec(pf, cm).decode(p, out);
 }
 
 Pixel pixelFromRGBA(const PixelFormat& pf, const RGBA& c, const ColourMap* cm) {
-  Pixel p;
-  if (pf.trueColour) {
-    // Values outside 0..255 (from operations given unpremultiplied colours)
-    // are clamped so that they cannot spill into a neighbouring channel.
-    int r = std::clamp(c.r, 0, 255), g = std::clamp(c.g, 0, 255), b = std::clamp(c.b, 0, 255);
-    int a = std::clamp(c.a, 0, 255);
-    if (pf.redMax != 255 || pf.greenMax != 255 || pf.blueMax != 255) {
-      r = (r * pf.redMax + 127) / 255;
-      g = (g * pf.greenMax + 127) / 255;
-      b = (b * pf.blueMax + 127) / 255;
-    }
-    if (pf.alphaMax != 255)
-      a = (a * pf.alphaMax + 127) / 255;
-    p = placed(r, pf.redShift) | placed(g, pf.greenShift) | placed(b, pf.blueShift) | placed(a, pf.alphaShift);
-  } else {
-    p = cm ? static_cast<Pixel>(cm->lookup(RGB{c.r, c.g, c.b})) : 0;
-  }
-  return pf.bigEndian ? swapPixel(p, pf.bpp) : p;
+  return PixelCodec(pf, cm).encode(c);
 }
 
 void moveRect(WritablePixelBuffer& pb, const Rect& r, const Point& delta) {
@@ -327,7 +361,7 @@ void fillAlphaMask(WritablePixelBuffer& pb, const Rect& r, const RGBA& colour, c
   int maskStride = stride ? stride : r.width();
   int pbStride = 0;
   u8* base = pb.getPixelsRW(c, &pbStride);
-  const ColourMap* cm = pb.getColourMap();
+  const PixelCodec codec(pf, pb.getColourMap());
   const int alpha = colour.a;
   bool fast = pf.equal(PixelFormat::rgb888());
   for (int y = c.y1; y < c.y2; y++) {
@@ -348,12 +382,12 @@ void fillAlphaMask(WritablePixelBuffer& pb, const Rect& r, const RGBA& colour, c
         continue;
       }
       RGBA q;
-      rgbaFromPixel(pf, readPixel(d, bytes), &q, cm);
+      codec.decode(readPixel(d, bytes), &q);
       q.r = (q.r * (255 - a) + cov * colour.r + 127) / 255;
       q.g = (q.g * (255 - a) + cov * colour.g + 127) / 255;
       q.b = (q.b * (255 - a) + cov * colour.b + 127) / 255;
       q.a = (cov * alpha + q.a * (255 - a) + 127) / 255;
-      writePixel(d, pixelFromRGBA(pf, q, cm), bytes);
+      writePixel(d, codec.encode(q), bytes);
     }
   }
 }
