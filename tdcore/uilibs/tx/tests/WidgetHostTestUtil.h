@@ -16,6 +16,7 @@
 #include "plat/Timer.h"
 #include "rfb/Graphics.h"
 #include "testsupport/Screenshot.h"
+#include "tx/ErrorCatcher.h"
 #include "wvw/WLayout.h"
 #include "wvw/Widget.h"
 
@@ -123,10 +124,13 @@ inline void key(KeySym keysym, bool down) {
 // 0xRRGGBB of a window pixel, read back from the server.
 inline rfb::u32 pixelAt(Window w, int x, int y) { return testsupport::grabWindow(tx::display, w, x, y, 1, 1).at(0, 0); }
 
+// False also for a window that no longer exists.
 inline bool viewable(Window w) {
   XWindowAttributes attr{};
+  tx::ErrorCatcher trap(110);
+  const bool ok = XGetWindowAttributes(tx::display, w, &attr) != 0;
   XSync(tx::display, False);
-  return XGetWindowAttributes(tx::display, w, &attr) && attr.map_state == IsViewable;
+  return ok && trap.errorCode() == 0 && attr.map_state == IsViewable;
 }
 
 }  // namespace hosttest
