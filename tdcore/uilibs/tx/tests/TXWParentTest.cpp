@@ -3,6 +3,8 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "tx/TXImage.h"
@@ -202,6 +204,25 @@ TEST_F(TXWParentTest, MotionQueuedTogetherArrivesAsItsLastPosition) {
   XSync(tx::display, False);
   tx::processPendingEvents();
   EXPECT_EQ(log, (Log{"b pointer 6,6 0"}));
+}
+
+TEST_F(TXWParentTest, MotionIsNotMergedAcrossAButtonEvent) {
+  show();
+  hosttest::moveTo(origin.x + 101, origin.y + 11);
+  pump.run(20);
+  log.clear();
+  XTestFakeMotionEvent(tx::display, 0, origin.x + 102, origin.y + 12, CurrentTime);
+  XTestFakeMotionEvent(tx::display, 0, origin.x + 103, origin.y + 13, CurrentTime);
+  XTestFakeButtonEvent(tx::display, 1, True, CurrentTime);
+  XTestFakeMotionEvent(tx::display, 0, origin.x + 104, origin.y + 14, CurrentTime);
+  XTestFakeMotionEvent(tx::display, 0, origin.x + 105, origin.y + 15, CurrentTime);
+  XTestFakeButtonEvent(tx::display, 1, False, CurrentTime);
+  XSync(tx::display, False);
+  tx::processPendingEvents();
+  Log pointer;
+  std::copy_if(log.begin(), log.end(), std::back_inserter(pointer),
+               [](const std::string& line) { return line.find("pointer") != std::string::npos; });
+  EXPECT_EQ(pointer, (Log{"b pointer 3,3 0", "b pointer 3,3 1", "b pointer 5,5 1", "b pointer 5,5 0"}));
 }
 
 TEST_F(TXWParentTest, LeavingTheWindowLeavesTheWidgetUnderThePointer) {
