@@ -43,6 +43,16 @@ TXWindow* grabHolder(bool pointer) {
 
 void leaveModalList(TXWindow* w) { std::erase(modalList, w); }
 
+// Takes the next queued ConfigureNotify about window w itself (not about a
+// child of it) into *out.
+bool takeOwnConfigureNotify(Window w, XEvent* out) {
+  auto own = [](Display*, XEvent* e, XPointer arg) -> Bool {
+    Window id = *reinterpret_cast<Window*>(arg);
+    return e->type == ConfigureNotify && e->xconfigure.event == id && e->xconfigure.window == id;
+  };
+  return XCheckIfEvent(display, out, own, reinterpret_cast<XPointer>(&w));
+}
+
 }  // namespace
 
 TXWindow::TXWindow(int width, int height, TXWindow* parent, int borderWidth, bool overrideRedirect, bool create)
@@ -350,11 +360,9 @@ void TXWindow::resize(rfb::Point size) {
   int h = std::max(size.y, 1);
   XSync(display, False);
   XEvent e;
-  while (XCheckTypedWindowEvent(display, win_, ConfigureNotify, &e)) {
-    if (e.xconfigure.window == win_) {
-      width_ = e.xconfigure.width;
-      height_ = e.xconfigure.height;
-    }
+  while (takeOwnConfigureNotify(win_, &e)) {
+    width_ = e.xconfigure.width;
+    height_ = e.xconfigure.height;
   }
   if (width_ == w && height_ == h)
     return;
@@ -466,7 +474,7 @@ void TXWindow::dispatchEvent(XEvent* event) {
       break;
     case ConfigureNotify:
       if (event->xconfigure.window == win_) {
-        while (XCheckTypedWindowEvent(display, win_, ConfigureNotify, event)) {
+        while (takeOwnConfigureNotify(win_, event)) {
         }
         int oldWidth = width_;
         int oldHeight = height_;

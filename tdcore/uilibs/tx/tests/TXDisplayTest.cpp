@@ -1,5 +1,6 @@
 #include "TxTestUtil.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -279,6 +280,11 @@ TEST_F(TXDisplayTest, WalksVisitChildrenBottomFirstAndStopOnFalse) {
   Collect leaf;
   EXPECT_TRUE(tx::walkWindowTree(leaf, c.win(), true));
   EXPECT_TRUE(leaf.seen.empty());
+
+  Collect fromRoot;  // window 0 stands for the root
+  EXPECT_TRUE(tx::walkWindows(fromRoot, 0, false));
+  EXPECT_NE(std::find(fromRoot.seen.begin(), fromRoot.seen.end(), top.win()), fromRoot.seen.end());
+  EXPECT_EQ(std::find(fromRoot.seen.begin(), fromRoot.seen.end(), a.win()), fromRoot.seen.end());
 }
 
 TEST_F(TXDisplayTest, WalkOfAVanishedWindowIsHarmlessInsideTheTrap) {

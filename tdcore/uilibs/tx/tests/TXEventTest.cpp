@@ -347,6 +347,36 @@ TEST_F(TXEventTest, BurstOfConfigureNotifyGivesOneSizeUpdate) {
   EXPECT_EQ(w.resizes, 1);
 }
 
+TEST_F(TXEventTest, ConfigureNotifyAboutAChildIsNotTakenForTheWindowsOwn) {
+  HookWindow w(10, 10);
+  tx::TXWindow child(5, 5, &w);
+  w.addEventMask(StructureNotifyMask | SubstructureNotifyMask);
+  txtest::RecordingHandler handler;
+  w.setEventHandler(&handler, true);
+  txtest::sync();
+  txtest::Peer peer;
+  XResizeWindow(peer.display, w.win(), 20, 30);
+  XResizeWindow(peer.display, child.win(), 7, 8);
+  XResizeWindow(peer.display, w.win(), 40, 50);
+  XSync(peer.display, False);
+  txtest::sync();
+  EXPECT_EQ(w.width(), 40);
+  EXPECT_EQ(w.height(), 50);
+  EXPECT_EQ(w.resizes, 1);
+  int aboutChild = 0;
+  for (const XEvent& e : handler.events)
+    aboutChild += e.type == ConfigureNotify && e.xconfigure.window == child.win();
+  EXPECT_EQ(aboutChild, 1);
+
+  // resize() too leaves the child's notification queued.
+  XResizeWindow(peer.display, child.win(), 9, 9);
+  XSync(peer.display, False);
+  w.resize({40, 50});
+  tx::processPendingEvents();
+  EXPECT_EQ(handler.events.back().xconfigure.window, child.win());
+  EXPECT_EQ(handler.events.back().xconfigure.width, 9);
+}
+
 TEST_F(TXEventTest, FocusAndMappingFollowTheirEvents) {
   HookWindow w(10, 10);
   XEvent in = makeEvent(FocusIn, w.win());
