@@ -38,10 +38,13 @@ protected:
     XSetInputFocus(tx::display, PointerRoot, RevertToPointerRoot, CurrentTime);
     txtest::XTest::TearDown();
   }
-  // Maps the window and waits for its first paint.
+  // Maps the window and waits until it is painted after its exposure (the
+  // notifications of an earlier unmapping may come first).
   void show() {
+    const int paints = a.paints;
     host->setVisible(true);
-    ASSERT_TRUE(pump.until([&] { return a.paints > 0 && hosttest::viewable(host->win()); }));
+    ASSERT_TRUE(
+        pump.until([&] { return a.paints > paints && top.isAttached() && hosttest::viewable(host->win()); }));
     origin = host->rootPosition();
   }
   void focus() {
@@ -400,10 +403,13 @@ TEST_F(TXWParentTest, TooltipOfTheWidgetUnderTheRestingPointerShowsAfterHalfASec
   b.setTooltip("Explains b");
   show();
   hosttest::moveTo(origin.x + 110, origin.y + 20);
+  const auto moved = std::chrono::steady_clock::now();
   pump.run(10);
   EXPECT_EQ(host->getTooltipTarget(), &b);
   pump.run(300);
-  EXPECT_TRUE(FakeTooltip::shared.empty() || FakeTooltip::shared == Log{"hide"});
+  if (std::chrono::steady_clock::now() - moved < std::chrono::milliseconds(450)) {  // a busy machine may be late
+    EXPECT_TRUE(FakeTooltip::shared.empty() || FakeTooltip::shared == Log{"hide"});
+  }
   ASSERT_TRUE(pump.until([] { return !FakeTooltip::shared.empty() && FakeTooltip::shared.back() != "hide"; }));
   EXPECT_EQ(FakeTooltip::shared.back(), "show 12,26 b");
   EXPECT_EQ(FakeTooltip::shared[FakeTooltip::shared.size() - 2], "text Explains b");
