@@ -114,6 +114,7 @@ public:
     buildTable();
   }
   ~Gallery() {
+    scroll.setContent(nullptr);
     for (auto it = placed.rbegin(); it != placed.rend(); ++it)
       it->first->removeChild(it->second);
   }
