@@ -17,15 +17,6 @@
 #include "rfb/RectOps.h"
 #include "rfb/TransPixelBuffer.h"
 
-namespace {
-
-void check(bool ok) {
-  if (!ok)
-    abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 16)
     return 0;
@@ -39,12 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rdr::MemInStream back(out.data(), out.length());
   rfb::PixelFormat again;
   again.read(back);
-  check(again.equal(pf));
+  if (!again.equal(pf))
+    abort();
 
   std::string rest(reinterpret_cast<const char*>(data + 16), size - 16);
   rfb::PixelFormat parsed;
-  if (parsed.parse(rest.c_str()))
-    check(parsed.isValid());
+  if (parsed.parse(rest.c_str()) && !parsed.isValid())
+    abort();
 
   if (!pf.isValid())
     return 0;
