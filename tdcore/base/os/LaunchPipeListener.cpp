@@ -6,6 +6,7 @@
 #include "crypto/Sha.h"
 #include "os/Elevate.h"
 #include "os/RuntimeDir.h"
+#include "os/SocketUtil.h"
 #include "plat/ConfigParameter.h"
 #include "plat/Hex.h"
 #include "plat/LogSrc.h"
@@ -89,6 +90,9 @@ void LaunchPipeListener::ioAccept(io::IoOwner io) {
 }
 
 io::IoOwner LaunchPipeListener::acceptNow() {
+  // A connection that went away after it was seen must not leave the caller
+  // waiting in accept.
+  setBlocking(listener_->fd, false);
   io::IoOwner io = listener_->acceptIo();
   if (!io)
     throw LaunchFailed("Launch failed: acceptIo() failed for %s",
