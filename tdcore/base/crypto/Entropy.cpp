@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "os/FdCloser.h"
 #include "plat/Exception.h"
 
 namespace os {
@@ -15,17 +16,6 @@ namespace entropy_detail {
 namespace {
 
 long systemGetrandom(void* buf, size_t len, unsigned flags) { return syscall(SYS_getrandom, buf, len, flags); }
-
-class FdCloser {
-public:
-  explicit FdCloser(int fd) : fd_(fd) {}
-  ~FdCloser() { close(fd_); }
-  FdCloser(const FdCloser&) = delete;
-  FdCloser& operator=(const FdCloser&) = delete;
-
-private:
-  int fd_;
-};
 
 }  // namespace
 

@@ -153,22 +153,10 @@ void IpInfo::setFromSocket(int fd, bool local) {
 }
 
 void IpInfo::resolveNumeric(const char* host, int port) {
-  plat::String bare = unbracketHost(host);
-  addrinfo hints{};
-  hints.ai_flags = AI_NUMERICHOST;
-  hints.ai_family = AF_UNSPEC;
-  std::string service = std::to_string(port);
-  AddrInfoHolder holder;
-  int rv = callGetAddrInfo(bare.get(), service.c_str(), &hints, &holder.result);
-  if (rv != 0)
-    throw GetAddrInfoException("getaddrinfo", rv);
-  for (addrinfo* ai = holder.result; ai; ai = ai->ai_next) {
-    if (ai->ai_addr && knownFamily(ai->ai_addr->sa_family)) {
-      setAddress(ai->ai_addr, static_cast<int>(ai->ai_addrlen));
-      return;
-    }
-  }
-  throw GetAddrInfoException("getaddrinfo", EAI_NONAME);
+  AddressList list = resolveAddresses(host, port, AF_UNSPEC, 0, AI_NUMERICHOST);
+  if (list.addresses.empty())
+    throw GetAddrInfoException("getaddrinfo", EAI_NONAME);
+  *this = list.addresses.front();
 }
 
 int IpInfo::family() const { return length_ > 0 ? address_.ss_family : 0; }

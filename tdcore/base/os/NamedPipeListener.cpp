@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 
+#include "os/FdCloser.h"
 #include "os/SocketUtil.h"
 #include "os/UnixIo.h"
 #include "plat/ConfigParameter.h"
@@ -27,22 +28,6 @@ plat::IntParameter unixSocketRefreshInterval("_UnixSocketRefreshInterval", "", 3
                                              2147483647);
 
 constexpr size_t kSunPathSize = sizeof(sockaddr_un::sun_path);  // 108
-
-class FdCloser {
-public:
-  explicit FdCloser(int fd) : fd_(fd) {}
-  ~FdCloser() {
-    if (fd_ >= 0)
-      close(fd_);
-  }
-  FdCloser(const FdCloser&) = delete;
-  FdCloser& operator=(const FdCloser&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
-private:
-  int fd_;
-};
 
 // Sets the process's umask for the life of the object.
 class UmaskScope {
@@ -115,11 +100,11 @@ void NamedPipeListener::makeFolder(const std::string& dir) {
   // Through a descriptor that refuses symbolic links, so that no link planted
   // in a shared folder makes root hand over another file.
   FdCloser dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (dirFd.get() < 0)
+  if (dirFd.fd() < 0)
     throw plat::SystemExceptionFmt("open(%s)", errno, dir.c_str());
-  if (fchown(dirFd.get(), cfg_.owner, static_cast<gid_t>(-1)) != 0)
+  if (fchown(dirFd.fd(), cfg_.owner, static_cast<gid_t>(-1)) != 0)
     chownFailed(dir, cfg_.owner, errno);
-  if (fchmod(dirFd.get(), 0700) != 0)
+  if (fchmod(dirFd.fd(), 0700) != 0)
     throw plat::SystemExceptionFmt("chmod(%s)", errno, dir.c_str());
 }
 
@@ -131,7 +116,7 @@ void NamedPipeListener::createSocket() {
     makeFolder(dirName(path));
 
   FdCloser sock(io::socketNoInherit(AF_UNIX, cfg_.datagram ? SOCK_DGRAM : SOCK_STREAM, 0));
-  if (sock.get() < 0)
+  if (sock.fd() < 0)
     throw plat::SystemException("socket", errno);
 
   unlink(path.c_str());
@@ -140,7 +125,7 @@ void NamedPipeListener::createSocket() {
   memcpy(address.sun_path, path.data(), path.size());
   {
     UmaskScope mask(cfg_.privateSocket ? 0177 : 0111);
-    if (bind(sock.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    if (bind(sock.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
       throw plat::SystemException("bind", errno);
   }
   // From here on a failure also removes the socket file it made.
@@ -152,7 +137,7 @@ void NamedPipeListener::createSocket() {
     }
     if (cfg_.owner != kNoOwner && geteuid() == 0 && lchown(path.c_str(), cfg_.owner, static_cast<gid_t>(-1)) != 0)
       chownFailed(path, cfg_.owner, errno);
-    if (!cfg_.datagram && listen(sock.get(), 5) != 0)
+    if (!cfg_.datagram && listen(sock.fd(), 5) != 0)
       throw plat::SystemException("listen", errno);
   } catch (...) {
     unlink(path.c_str());

@@ -93,51 +93,21 @@ TEST_F(RandomStreamTest, SuccessiveBlocksDifferAndItemsAreLimitedToABlock) {
   EXPECT_LT(in.readBoundedU32(10), 10u);
 }
 
-TEST_F(RandomStreamTest, AForkedChildDrawsOtherBytesThanItsParent) {
-  crypto::random_detail::setEntropySource(&countingSeed);
-  {
-    crypto::RandomStream warm;  // the parent's generator is seeded
-  }
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(fds[0]);
-    // The child seeds from the kernel, whatever the parent was told.
-    crypto::random_detail::setEntropySource(nullptr);
-    rdr::u8 block[16] = {};
-    {
-      crypto::RandomStream in;
-      in.readBytes(block, 16);
-    }
-    _exit(write(fds[1], block, 16) == 16 ? 0 : 1);
-  }
-  close(fds[1]);
-  rdr::u8 childBlock[16] = {};
-  ASSERT_EQ(read(fds[0], childBlock, 16), 16);
-  close(fds[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_EQ(status, 0);
-  crypto::RandomStream in;
-  rdr::u8 parentBlock[16];
-  in.readBytes(parentBlock, 16);
-  EXPECT_NE(memcmp(childBlock, parentBlock, 16), 0);
-}
-
-
-TEST_F(RandomStreamTest, AForkedChildReseedsEvenWithTheSameSource) {
+// The first block a forked child draws (after the parent seeded its
+// generator with the counting seed); with fromKernel the child is told to
+// seed from the kernel.
+std::string childsFirstBlock(bool fromKernel) {
   crypto::random_detail::setEntropySource(&countingSeed);
   {
     crypto::RandomStream warm;
   }
   int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
+  EXPECT_EQ(pipe(fds), 0);
   pid_t pid = fork();
-  ASSERT_GE(pid, 0);
   if (pid == 0) {
     close(fds[0]);
+    if (fromKernel)
+      crypto::random_detail::setEntropySource(nullptr);
     rdr::u8 block[16] = {};
     {
       crypto::RandomStream in;
@@ -147,12 +117,26 @@ TEST_F(RandomStreamTest, AForkedChildReseedsEvenWithTheSameSource) {
   }
   close(fds[1]);
   rdr::u8 childBlock[16] = {};
-  ASSERT_EQ(read(fds[0], childBlock, 16), 16);
+  EXPECT_EQ(read(fds[0], childBlock, 16), 16);
   close(fds[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  int status = -1;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(hex(childBlock, 16), std::string(kCountingSeedOutput).substr(0, 32));
+  return hex(childBlock, 16);
+}
+
+TEST_F(RandomStreamTest, AForkedChildDrawsOtherBytesThanItsParent) {
+  std::string child = childsFirstBlock(true);
+  crypto::RandomStream in;
+  rdr::u8 parentBlock[16];
+  in.readBytes(parentBlock, 16);
+  EXPECT_NE(child, hex(parentBlock, 16));
+}
+
+TEST_F(RandomStreamTest, AForkedChildReseedsEvenWithTheSameSource) {
+  // With the same counting seed it starts the sequence over instead of
+  // continuing the parent's.
+  EXPECT_EQ(childsFirstBlock(false), std::string(kCountingSeedOutput).substr(0, 32));
 }
 
 TEST_F(RandomStreamTest, StreamsOfOtherThreadsWaitForTheHolder) {

@@ -26,6 +26,17 @@ inline bool runUntil(io::FdSelectManager& mgr, const std::function<bool()>& done
   return true;
 }
 
+// The message of the plat::Exception that f throws, or "(nothing thrown)".
+template <typename F>
+std::string thrownMessage(F&& f) {
+  try {
+    f();
+  } catch (const plat::Exception& e) {
+    return e.message();
+  }
+  return "(nothing thrown)";
+}
+
 // A connection whose input is a fixed byte string and whose output is kept in
 // memory. It deletes itself on shutdown, recording that in *shutDown.
 class MemIo : public io::Io {

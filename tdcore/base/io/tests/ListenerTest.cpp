@@ -76,6 +76,17 @@ struct Acceptor : io::IoAcceptor {
   std::vector<std::set<std::string>> flags;
 };
 
+// A listener with its acceptor attached, served from the loop.
+class AttachedListener : public ::testing::Test {
+protected:
+  void SetUp() override { listener.setAcceptor(&acceptor); }
+
+  io::FdSelectManager mgr;
+  ListeningSocket sock;
+  TestListener listener{sock.release()};
+  Acceptor acceptor;
+};
+
 bool isBlocking(int fd) { return (fcntl(fd, F_GETFL) & O_NONBLOCK) == 0; }
 
 TEST(FdListener, AcceptsConnectionsMarkedIncomingWhileAnAcceptorIsAttached) {
@@ -107,12 +118,7 @@ TEST(FdListener, AcceptsConnectionsMarkedIncomingWhileAnAcceptorIsAttached) {
   close(c);
 }
 
-TEST(FdListener, NotListeningLeavesConnectionsQueued) {
-  io::FdSelectManager mgr;
-  ListeningSocket sock;
-  TestListener listener(sock.release());
-  Acceptor acceptor;
-  listener.setAcceptor(&acceptor);
+TEST_F(AttachedListener, NotListeningLeavesConnectionsQueued) {
   listener.setListening(false);
   EXPECT_FALSE(listener.isListening());
   int a = sock.connectClient();
@@ -126,12 +132,7 @@ TEST(FdListener, NotListeningLeavesConnectionsQueued) {
   close(a);
 }
 
-TEST(FdListener, PauseTimerTurnsListeningBackOn) {
-  io::FdSelectManager mgr;
-  ListeningSocket sock;
-  TestListener listener(sock.release());
-  Acceptor acceptor;
-  listener.setAcceptor(&acceptor);
+TEST_F(AttachedListener, PauseTimerTurnsListeningBackOn) {
   listener.setListening(false);
   int a = sock.connectClient();
   plat::Timer* unused = nullptr;
@@ -167,12 +168,7 @@ struct Other : io::FdListener::OtherHandler {
   int calls = 0;
 };
 
-TEST(FdListener, OtherEventsAreNotOfferedByTheSelectManager) {
-  io::FdSelectManager mgr;
-  ListeningSocket sock;
-  TestListener listener(sock.release());
-  Acceptor acceptor;
-  listener.setAcceptor(&acceptor);
+TEST_F(AttachedListener, OtherEventsAreNotOfferedByTheSelectManager) {
   Other other;
   EXPECT_FALSE(listener.setOtherHandler(&other));
   listener.handleOther();

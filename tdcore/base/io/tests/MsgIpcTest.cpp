@@ -19,16 +19,7 @@
 namespace {
 
 using iotest::MemIo;
-
-template <typename F>
-std::string thrownMessage(F&& f) {
-  try {
-    f();
-  } catch (const plat::Exception& e) {
-    return e.message();
-  }
-  return "(nothing thrown)";
-}
+using iotest::thrownMessage;
 
 // One named message as it travels: a framed message of the name as a short
 // string and the body.
@@ -315,14 +306,23 @@ private:
   int sv_[2];
 };
 
-TEST(MsgIpc, MessagesArrivingInPiecesAreDeliveredOnce) {
+// A channel read from the loop, with raw bytes sent by the test's peer.
+class MsgIpcOnSocket : public ::testing::Test {
+protected:
+  void connect(const char* readerName) {
+    ipc.addReader(readerName, &reader);
+    ipc.ioAccept(peer.takeIo());
+  }
+
   io::FdSelectManager mgr;
   Owner owner;
-  io::MsgIpc ipc(&owner, "test", false, false);
+  io::MsgIpc ipc{&owner, "test", false, false};
   Reader reader;
-  ipc.addReader(nullptr, &reader);
   SocketPeer peer;
-  ipc.ioAccept(peer.takeIo());
+};
+
+TEST_F(MsgIpcOnSocket, MessagesArrivingInPiecesAreDeliveredOnce) {
+  connect(nullptr);
   std::string bytes = message("piece", std::string(5000, 'p')) + message("whole", "w");
   for (size_t at = 0; at < bytes.size(); at += 701) {
     peer.send(bytes.substr(at, 701));
@@ -333,11 +333,7 @@ TEST(MsgIpc, MessagesArrivingInPiecesAreDeliveredOnce) {
   EXPECT_EQ(reader.received[1], "whole:w");
 }
 
-TEST(MsgIpc, AReaderAskingForMoreIsCalledAgainWithTheSameMessage) {
-  io::FdSelectManager mgr;
-  Owner owner;
-  io::MsgIpc ipc(&owner, "test", false, false);
-  Reader reader;
+TEST_F(MsgIpcOnSocket, AReaderAskingForMoreIsCalledAgainWithTheSameMessage) {
   int calls = 0;
   std::string got;
   reader.onMsg = [&](io::MsgIpc&, const char*, rdr::InStream& in) {
@@ -349,9 +345,7 @@ TEST(MsgIpc, AReaderAskingForMoreIsCalledAgainWithTheSameMessage) {
     got.assign(reinterpret_cast<char*>(bytes), 4);
     return true;
   };
-  ipc.addReader("four", &reader);
-  SocketPeer peer;
-  ipc.ioAccept(peer.takeIo());
+  connect("four");
   std::string bytes = message("four", "abcd");
   peer.send(bytes.substr(0, bytes.size() - 2));
   EXPECT_TRUE(iotest::runUntil(mgr, [&] { return calls >= 1; }));
@@ -363,28 +357,16 @@ TEST(MsgIpc, AReaderAskingForMoreIsCalledAgainWithTheSameMessage) {
   EXPECT_GT(calls, before);
 }
 
-TEST(MsgIpc, APeerSendingGarbageIsDroppedCleanly) {
-  io::FdSelectManager mgr;
-  Owner owner;
-  io::MsgIpc ipc(&owner, "test", false, false);
-  Reader reader;
-  ipc.addReader("known", &reader);
-  SocketPeer peer;
-  ipc.ioAccept(peer.takeIo());
+TEST_F(MsgIpcOnSocket, APeerSendingGarbageIsDroppedCleanly) {
+  connect("known");
   peer.send(std::string("\x80\x03\x02\x00\x07", 5));
   EXPECT_TRUE(iotest::runUntil(mgr, [&] { return !ipc.isConnected(); }));
   EXPECT_EQ(owner.changed, 1);
   EXPECT_TRUE(reader.received.empty());
 }
 
-TEST(MsgIpc, AMessageCutByThePeerClosingIsAnError) {
-  io::FdSelectManager mgr;
-  Owner owner;
-  io::MsgIpc ipc(&owner, "test", false, false);
-  Reader reader;
-  ipc.addReader(nullptr, &reader);
-  SocketPeer peer;
-  ipc.ioAccept(peer.takeIo());
+TEST_F(MsgIpcOnSocket, AMessageCutByThePeerClosingIsAnError) {
+  connect(nullptr);
   std::string bytes = message("cut", "0123456789");
   peer.send(bytes.substr(0, 8));
   mgr.processEvents(10);

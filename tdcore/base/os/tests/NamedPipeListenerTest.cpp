@@ -12,6 +12,7 @@
 
 #include "ChildTestUtil.h"
 #include "io/FdManager.h"
+#include "io/tests/IoTestUtil.h"
 #include "os/UnixIo.h"
 #include "plat/Time.h"
 
@@ -28,15 +29,7 @@ struct Acceptor : io::IoAcceptor {
   std::vector<bool> incoming;
 };
 
-bool runUntil(io::FdSelectManager& mgr, const std::function<bool()>& done, int ms = 3000) {
-  int64_t end = plat::getMonotonicTime() / 10000 + ms;
-  while (!done()) {
-    if (plat::getMonotonicTime() / 10000 > end)
-      return false;
-    mgr.processEvents(10);
-  }
-  return true;
-}
+using iotest::runUntil;
 
 os::NamedPipeListener::Config config(const std::string& path) {
   os::NamedPipeListener::Config cfg;
@@ -55,13 +48,19 @@ int systemError(const std::function<void()>& f, std::string* message = nullptr) 
   return 0;
 }
 
-TEST(NamedPipeListener, AcceptsConnectionsForItsAcceptor) {
+// A listener on a fresh path serving an acceptor from the loop.
+class ServingListener : public ::testing::Test {
+protected:
+  void SetUp() override { listener.setAcceptor(&acceptor); }
+
   io::FdSelectManager mgr;
   TempDir dir;
   std::string path = dir.file("sock");
-  os::NamedPipeListener listener(config(path));
+  os::NamedPipeListener listener{config(path)};
   Acceptor acceptor;
-  listener.setAcceptor(&acceptor);
+};
+
+TEST_F(ServingListener, AcceptsConnectionsForItsAcceptor) {
   int a = os::connectUnix(path.c_str(), false, false);
   int b = os::connectUnix(path.c_str(), false, false);
   EXPECT_TRUE(runUntil(mgr, [&] { return acceptor.accepted.size() == 2; }));
@@ -201,13 +200,7 @@ TEST(NamedPipeListener, DatagramSocketIsMadeButNotListenedOn) {
   EXPECT_EQ(type, SOCK_DGRAM);
 }
 
-TEST(NamedPipeListener, RefreshTouchesTheFileOrRecreatesTheSocket) {
-  io::FdSelectManager mgr;
-  TempDir dir;
-  std::string path = dir.file("sock");
-  os::NamedPipeListener listener(config(path));
-  Acceptor acceptor;
-  listener.setAcceptor(&acceptor);
+TEST_F(ServingListener, RefreshTouchesTheFileOrRecreatesTheSocket) {
 
   struct timespec old[2] = {{1000000, 0}, {1000000, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, AT_SYMLINK_NOFOLLOW), 0);
@@ -257,13 +250,7 @@ private:
   bool restored_ = false;
 };
 
-TEST(NamedPipeListener, WithoutDescriptorsItPausesAndLosesNoConnection) {
-  io::FdSelectManager mgr;
-  TempDir dir;
-  std::string path = dir.file("sock");
-  os::NamedPipeListener listener(config(path));
-  Acceptor acceptor;
-  listener.setAcceptor(&acceptor);
+TEST_F(ServingListener, WithoutDescriptorsItPausesAndLosesNoConnection) {
   mgr.processEvents(0);
   int client = os::connectUnix(path.c_str(), false, false);
   int64_t pausedAt = 0;

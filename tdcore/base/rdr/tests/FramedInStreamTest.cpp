@@ -12,17 +12,8 @@
 
 namespace {
 
+using rdrtest::thrownMessage;
 using rdrtest::ScriptedInStream;
-
-template <typename F>
-std::string thrownMessage(F&& f) {
-  try {
-    f();
-  } catch (const plat::Exception& e) {
-    return e.message();
-  }
-  return "(nothing thrown)";
-}
 
 std::string header(unsigned length, bool last) {
   unsigned h = length | (last ? 0x8000u : 0u);

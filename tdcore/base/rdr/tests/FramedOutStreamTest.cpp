@@ -10,17 +10,8 @@
 
 namespace {
 
+using rdrtest::thrownMessage;
 using rdrtest::ScriptedOutStream;
-
-template <typename F>
-std::string thrownMessage(F&& f) {
-  try {
-    f();
-  } catch (const plat::Exception& e) {
-    return e.message();
-  }
-  return "(nothing thrown)";
-}
 
 std::string contents(rdr::MemOutStream& os) {
   return std::string(reinterpret_cast<const char*>(os.data()), static_cast<size_t>(os.length()));
