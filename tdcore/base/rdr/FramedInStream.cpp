@@ -70,21 +70,28 @@ void FramedInStream::rewindToCheckpoint() {
 
 bool FramedInStream::nextFrame(bool wait) {
   sync();
-  for (;;) {
-    if (lastFrame_ || frameSize_ != 0) {
-      rebuildView();
-      return true;
+  try {
+    for (;;) {
+      if (lastFrame_ || frameSize_ != 0) {
+        rebuildView();
+        return true;
+      }
+      if (underlying_->nUnread() == 0 && !underlying_->check(wait, 1)) {
+        rebuildView();
+        return false;
+      }
+      u32 len = 0;
+      bool last = false;
+      readHeader(&len, &last, false);
+      PLAT_ASSERT(len <= 0x7FFFFFFF);
+      frameSize_ = static_cast<int>(len);
+      lastFrame_ = last;
     }
-    if (underlying_->nUnread() == 0 && !underlying_->check(wait, 1)) {
-      rebuildView();
-      return false;
-    }
-    u32 len = 0;
-    bool last = false;
-    readHeader(&len, &last, false);
-    PLAT_ASSERT(len <= 0x7FFFFFFF);
-    frameSize_ = static_cast<int>(len);
-    lastFrame_ = last;
+  } catch (...) {
+    // The headers read so far are consumed; the view follows the underlying
+    // stream, which may also have moved its buffer.
+    rebuildView();
+    throw;
   }
 }
 
@@ -104,30 +111,36 @@ bool FramedInStream::atEnd() {
 bool FramedInStream::overrun(int n) {
   PLAT_ASSERT(inMsg_);
   sync();
-  int available = underlying_->nUnread();
-  if (frameSize_ >= n) {
-    if (available >= n) {
+  try {
+    int available = underlying_->nUnread();
+    if (frameSize_ >= n) {
+      if (available >= n) {
+        rebuildView();
+        return true;
+      }
+      bool got = underlying_->check(false, n);
+      rebuildView();
+      return got;
+    }
+    if (frameSize_ > 0 && available > 0) {
+      // The caller reads the rest of this frame first, then comes back.
       rebuildView();
       return true;
     }
-    bool got = underlying_->check(false, n);
+    if (!nextFrame(false))
+      return false;
+    if (frameSize_ == 0)
+      throw EndOfMsg();
+    if (underlying_->nUnread() > 0)
+      return true;
+    bool got = underlying_->check(false, 1);
     rebuildView();
     return got;
-  }
-  if (frameSize_ > 0 && available > 0) {
-    // The caller reads the rest of this frame first, then comes back.
+  } catch (...) {
+    // A refill that failed may still have moved the underlying buffer.
     rebuildView();
-    return true;
+    throw;
   }
-  if (!nextFrame(false))
-    return false;
-  if (frameSize_ == 0)
-    throw EndOfMsg();
-  if (underlying_->nUnread() > 0)
-    return true;
-  bool got = underlying_->check(false, 1);
-  rebuildView();
-  return got;
 }
 
 bool FramedInStream::startMsg(bool wait) {

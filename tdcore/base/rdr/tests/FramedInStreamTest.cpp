@@ -197,6 +197,42 @@ TEST(InStreamV4, TruncatedMessagesEndInEndOfStream) {
   }
 }
 
+TEST(InStreamV4, DataEndingWhileLookingForAFrameLeavesTheStreamConsistent) {
+  // Two payload bytes, then empty frames that never end the message.
+  std::string bytes = header(2, false) + "ab" + header(0, false) + header(0, false);
+  rdr::MemInStream mem(bytes.data(), bytes.size());
+  rdr::InStreamV4 in(&mem);
+  ASSERT_TRUE(in.startMsg(true));
+  EXPECT_EQ(in.readU16(), 0x6162);
+  for (int i = 0; i < 3; i++) {
+    EXPECT_THROW(in.atEnd(), rdr::EndOfStream);
+    EXPECT_EQ(in.pos(), 2);
+  }
+  EXPECT_THROW(in.skipRestOfMsg(), rdr::EndOfStream);
+  EXPECT_THROW(in.readU8(), rdr::EndOfStream);
+}
+
+TEST(InStreamV4, AFailedRefillThatMovedTheBufferKeepsTheViewRight) {
+  // A small buffer: refills move the unread bytes to its start.
+  std::string bytes = header(40, true) + rdrtest::pattern(30);
+  ScriptedInStream source(bytes, 48, 7);
+  rdr::InStreamV4 in(&source);
+  ASSERT_TRUE(in.startMsg(true));
+  std::string got;
+  try {
+    for (;;) {
+      got.push_back(static_cast<char>(in.readU8()));
+      in.setCheckpoint();
+    }
+  } catch (const rdr::EndOfStream&) {
+  }
+  EXPECT_EQ(got, rdrtest::pattern(30));
+  EXPECT_EQ(in.pos(), 30);
+  EXPECT_FALSE(in.atEnd());  // ten bytes are promised, none has come
+  EXPECT_THROW(in.readU8(), rdr::EndOfStream);
+  EXPECT_EQ(in.pos(), 30);
+}
+
 TEST(InStreamV4, MisuseOutsideAMessageIsHarmless) {
   rdr::MemInStream mem("", 0);
   rdr::InStreamV4 in(&mem);
