@@ -11,10 +11,12 @@
 #include <string>
 
 #include "plat/Exception.h"
+#include "rdr/tests/StreamTestUtil.h"
 
 namespace {
 
 using os::entropy_detail::Sources;
+using rdrtest::thrownMessage;
 
 long noGetrandom(void*, size_t, unsigned) {
   errno = ENOSYS;
@@ -51,16 +53,6 @@ public:
 private:
   std::string path_;
 };
-
-template <typename F>
-std::string thrownMessage(F&& f) {
-  try {
-    f();
-  } catch (const plat::Exception& e) {
-    return e.message();
-  }
-  return "(nothing thrown)";
-}
 
 TEST(Entropy, KernelBytesFillTheBuffer) {
   rdr::u8 a[64] = {}, b[64] = {};

@@ -12,6 +12,7 @@
 #include "plat/Time.h"
 #include "rdr/MemInStream.h"
 #include "rdr/MemOutStream.h"
+#include "rdr/tests/StreamTestUtil.h"
 
 namespace iotest {
 
@@ -26,16 +27,7 @@ inline bool runUntil(io::FdSelectManager& mgr, const std::function<bool()>& done
   return true;
 }
 
-// The message of the plat::Exception that f throws, or "(nothing thrown)".
-template <typename F>
-std::string thrownMessage(F&& f) {
-  try {
-    f();
-  } catch (const plat::Exception& e) {
-    return e.message();
-  }
-  return "(nothing thrown)";
-}
+using rdrtest::thrownMessage;
 
 // A connection whose input is a fixed byte string and whose output is kept in
 // memory. It deletes itself on shutdown, recording that in *shutDown.
