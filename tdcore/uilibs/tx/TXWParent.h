@@ -116,6 +116,8 @@ private:
 
   // Attaches the content while the window is mapped, detaches it otherwise.
   void updateAttachment();
+  // Lets go of the content widget; drops the damage and the backing image.
+  void detachContent();
   void keyInput(XKeyEvent* event);
   void pressKey(int keycode, rfb::u32 keysym);
   void releaseKey(int keycode, rfb::u32 keysym);
