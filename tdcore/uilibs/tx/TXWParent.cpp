@@ -221,7 +221,6 @@ bool TXWParent::handleEvent(XEvent* event) {
       lastPointerPos_ = {event->xcrossing.x, event->xcrossing.y};
       break;
     case LeaveNotify:
-      lastPointerPos_ = {event->xcrossing.x, event->xcrossing.y};
       if (event->xcrossing.mode == NotifyNormal && content_)
         content_->pointerLeave();
       break;

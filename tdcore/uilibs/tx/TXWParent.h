@@ -96,7 +96,8 @@ public:
   // The area waiting for the repaint timer, in window coordinates.
   const rfb::Region& getDamage() const { return damage_; }
   bool isRepaintPending() const { return repaintTimer_.isStarted(); }
-  // The last pointer position the window saw, in its coordinates.
+  // The last position of the pointer inside the window (its coordinates) as
+  // its pointer and entry events told it.
   rfb::Point getLastPointerPos() const { return lastPointerPos_; }
   wvw::Widget* getTooltipTarget() const { return tooltipTarget_; }
   // Whether handleEvent is running (also further up the stack, around a

@@ -236,6 +236,7 @@ TEST_F(TXWParentTest, LeavingTheWindowLeavesTheWidgetUnderThePointer) {
   hosttest::moveTo(origin.x + 400, origin.y + 400);
   pump.run(20);
   EXPECT_EQ(log, (Log{"c leave"}));
+  EXPECT_EQ(host->getLastPointerPos(), Point(40, 100));
 }
 
 TEST_F(TXWParentTest, KeysGoToTheFocusedWidgetAndTabMovesTheFocus) {
