@@ -525,6 +525,12 @@ bool WEdit::buttonDown(rfb::u8 button, Widget* target) {
 bool WEdit::buttonUp(rfb::u8 button, Widget* target) {
   const bool wasHeld = pointerHeld_;
   pointerHeld_ = false;
+  if (button == 2 && contextMenu_) {
+    if (!menu_)
+      menu_ = std::make_unique<WEditMenu>(this, WEditMenu::kCopy | WEditMenu::kPaste | WEditMenu::kSelectAll);
+    menu_->show(true, pointerPos_, this);
+    return true;
+  }
   if (wasHeld)
     return true;
   return Widget::buttonUp(button, target);
