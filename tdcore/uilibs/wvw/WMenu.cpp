@@ -4,6 +4,7 @@
 
 #include "rfb/Graphics.h"
 #include "rfb/Keysyms.h"
+#include "wvw/WCheckBox.h"
 
 namespace wvw {
 
@@ -11,9 +12,6 @@ namespace {
 
 constexpr rfb::u32 kReturn = 0xff0d, kEscape = 0xff1b;
 constexpr rfb::u32 kLeft = 0xff51, kUp = 0xff52, kRight = 0xff53, kDown = 0xff54;
-
-// The check mark of checked rows, one byte per row, bit 7 leftmost.
-constexpr rfb::u8 kCheckMark[8] = {0x02, 0x06, 0x8e, 0xdc, 0xf8, 0x70, 0x20, 0x00};
 
 rfb::u32 lowerLetter(rfb::u32 c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
@@ -331,7 +329,7 @@ void WMenuItem::paint(rfb::WritablePixelBuffer& pb) {
   WButton::paint(pb);
   if (checked_ && menu_ && menu_->hasCheckColumn())
     rfb::fillMask(pb, Rect(1, (height_ - 8) / 2, 9, (height_ - 8) / 2 + 8), style->pixel(pb, WidgetStyle::kText),
-                  kCheckMark, 0, 0);
+                  WCheckBox::kCheckMark, 0, 0);
 }
 
 Size WMenuItem::preferredSize() {
