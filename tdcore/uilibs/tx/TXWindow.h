@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <map>
+#include <vector>
 
 #include "plat/ConfigParameter.h"
 #include "plat/MBuf.h"
@@ -198,6 +199,15 @@ Window getActiveWindow();
 // height and width x height 0xAARRGGBB pixels. The caller keeps the items.
 void setDefaultWindowIconData(const long* items, int count);
 const long* getDefaultWindowIcon(int* count);
+
+// Writes size, size and the size x size pixels of the named image (opaque
+// when its format has no alpha) at cursor and advances it; false, writing
+// nothing, when the image is missing, broken or not in a 32-bit format.
+bool appendWindowIcon(long*& cursor, const char* imageName, int size);
+// Fills buffer with the named image at 16 x 16 and 48 x 48 and makes it the
+// default icon; when either size is missing the default stays as it was.
+// The caller keeps the buffer alive as long as windows are made.
+void setDefaultWindowIcon(std::vector<long>& buffer, const char* imageName);
 
 // The WM_CLASS class used when none is given.
 const char* defaultWmClass();
