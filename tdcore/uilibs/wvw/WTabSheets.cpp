@@ -76,10 +76,7 @@ WSheet::WSheet(Widget* content) : WLayout(true), content_(content) {
     addChildAt(content_, Point(static_cast<int>(margin_), static_cast<int>(margin_)), nullptr);
 }
 
-WSheet::~WSheet() {
-  if (content_)
-    removeChild(content_);
-}
+WSheet::~WSheet() = default;
 
 void WSheet::setMargin(rfb::u32 margin) {
   margin_ = margin;
@@ -125,12 +122,7 @@ WTabSheets::WTabSheets() : WLayout(true), leftArrow_(WArrow::kLeft), rightArrow_
   addChild(&strip_, nullptr);
 }
 
-WTabSheets::~WTabSheets() {
-  if (current_ >= 0)
-    removeChild(sheets_[static_cast<size_t>(current_)].get());
-  for (auto& tab : tabs_)
-    strip_.removeChild(tab.get());
-}
+WTabSheets::~WTabSheets() = default;
 
 int WTabSheets::stripWidth() const {
   int w = 0;
@@ -171,6 +163,10 @@ void WTabSheets::removeSheet(int index) {
     current_ = -1;
     removeChild(sheets_[static_cast<size_t>(index)].get());
   }
+  // The content stays with its owner, free of the sheet that goes.
+  WSheet* sheet = sheets_[static_cast<size_t>(index)].get();
+  if (sheet->getContent())
+    sheet->removeChild(sheet->getContent());
   sheets_.erase(sheets_.begin() + index);
   strip_.removeChild(tabs_[static_cast<size_t>(index)].get());
   tabs_.erase(tabs_.begin() + index);
