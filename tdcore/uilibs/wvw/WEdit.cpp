@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "plat/LogSrc.h"
@@ -102,7 +103,8 @@ void WEdit::setMaxLength(int n) {
 bool WEdit::replaceSelection(const char* s, unsigned codePoint) {
   // s may point into the text itself, which the replacement rewrites.
   plat::String own;
-  if (s && text_.get() && s >= text_.get() && s < text_.get() + text_.capacity()) {
+  const std::less<const char*> before;
+  if (s && text_.get() && !before(s, text_.get()) && before(s, text_.get() + text_.capacity())) {
     own = plat::String::copy(s);
     s = own.get();
   }

@@ -203,6 +203,16 @@ TEST_F(EditFixture, ReplacingWithMalformedBytesKeepsTheTextValidAndTheCursorOnIt
   EXPECT_EQ(stops, (std::vector<int>{2, 5, 6}));
 }
 
+TEST_F(EditFixture, ReplacingWithAPieceOfTheEditsOwnTextIsSafe) {
+  setUp("abcdef", 0);
+  edit.setSelection(0, 1);
+  // The argument points into the buffer that the replacement rewrites.
+  EXPECT_TRUE(edit.replaceSelection(edit.getText() + 2, 0));
+  EXPECT_EQ(text(), "cdefbcdef");
+  edit.setText(edit.getText(), true);
+  EXPECT_EQ(text(), "cdefbcdef");
+}
+
 TEST_F(EditFixture, SetMaxLengthCutsWithoutReportingAChange) {
   setUp("h\xc3\xa9llo", 6);
   edit.setMaxLength(2);
