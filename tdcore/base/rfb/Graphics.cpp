@@ -16,7 +16,7 @@ namespace {
 // Whole blocks of a pixel pattern copied with fixed-size stores, then the
 // rest.
 template <int Bytes>
-void fillPattern(u8* dst, Pixel p, size_t count) {
+inline void fillPattern(u8* dst, Pixel p, size_t count) {
   constexpr size_t kPixels = 16;
   constexpr size_t kBlock = kPixels * Bytes;
   u8 pattern[kBlock];
@@ -30,6 +30,49 @@ void fillPattern(u8* dst, Pixel p, size_t count) {
   }
   memcpy(dst, pattern, bytes);
 }
+
+// Long runs go through the processor's string stores, which write whole
+// cache lines without reading them first, as memset does; a 24-bit run
+// repeats its first 64 pixels by an overlapping forward byte copy.
+constexpr size_t kLongRun = 2048;
+
+#if defined(__x86_64__)
+void storeRun(u8* dst, Pixel p, size_t count, int bytes) {
+  switch (bytes) {
+  case 2: {
+    u16 v = static_cast<u16>(p);
+    asm volatile("rep stosw" : "+D"(dst), "+c"(count) : "a"(v) : "memory");
+    break;
+  }
+  case 4:
+    asm volatile("rep stosl" : "+D"(dst), "+c"(count) : "a"(p) : "memory");
+    break;
+  default: {
+    constexpr size_t kPeriod = 64 * 3;
+    fillPattern<3>(dst, p, 64);
+    const u8* src = dst;
+    u8* to = dst + kPeriod;
+    size_t n = count * 3 - kPeriod;
+    asm volatile("rep movsb" : "+D"(to), "+S"(src), "+c"(n) : : "memory");
+    break;
+  }
+  }
+}
+#else
+void storeRun(u8* dst, Pixel p, size_t count, int bytes) {
+  switch (bytes) {
+  case 2:
+    fillPattern<2>(dst, p, count);
+    break;
+  case 4:
+    fillPattern<4>(dst, p, count);
+    break;
+  default:
+    fillPattern<3>(dst, p, count);
+    break;
+  }
+}
+#endif
 
 Rect clipped(const WritablePixelBuffer& pb, const Rect& r) { return r.intersected(pb.getRect()); }
 
@@ -53,13 +96,16 @@ void fillPixels(u8* dst, Pixel p, int count, int bytesPerPixel) {
     memset(dst, static_cast<u8>(p), count);
     break;
   case 2:
-    fillPattern<2>(dst, p, count);
-    break;
   case 3:
-    fillPattern<3>(dst, p, count);
-    break;
   case 4:
-    fillPattern<4>(dst, p, count);
+    if (size_t(count) * bytesPerPixel >= kLongRun)
+      storeRun(dst, p, count, bytesPerPixel);
+    else if (bytesPerPixel == 2)
+      fillPattern<2>(dst, p, count);
+    else if (bytesPerPixel == 3)
+      fillPattern<3>(dst, p, count);
+    else
+      fillPattern<4>(dst, p, count);
     break;
   default:
     break;

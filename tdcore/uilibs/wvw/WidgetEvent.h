@@ -1,0 +1,42 @@
+// The pointer reports a widget sends to its click listener, and the listener
+// interface itself.
+#pragma once
+
+#include "rfb/Types.h"
+
+namespace wvw {
+
+class Widget;
+
+struct WidgetEvent {
+  enum Kind : rfb::u32 {
+    kPress = 0,         // left button pressed
+    kClick = 1,         // left button released
+    kDoubleClick = 2,   // second release at the same place within 500 ms
+    kClickSettled = 3,  // the 500 ms after a click ran out
+    kPointerMoved = 4,
+    kPointerLeft = 5,
+    kSecondaryClick = 6,  // right button released, or left released with Ctrl held
+  };
+
+  rfb::u32 kind = 0;
+  // The pointer position, relative to the widget (the screen position of the
+  // last click for kClickSettled).
+  int x = 0;
+  int y = 0;
+  Widget* source = nullptr;
+};
+
+}  // namespace wvw
+
+namespace tdutil {
+
+// The owner of a widget that wants its pointer reports.
+class MouseCallback {
+public:
+  // True: the event is handled.
+  virtual bool widgetEvent(const wvw::WidgetEvent* event) = 0;
+  virtual ~MouseCallback() = default;
+};
+
+}  // namespace tdutil
