@@ -24,7 +24,7 @@ void DragDropController::setAcceptedTypes(const std::vector<char*>& types) {
 int DragDropController::threshold() { return (10 * plat::ppmm.getValue() + 4) / 8; }
 
 void DragDropController::press(const rfb::Point& p) {
-  armed_ = source_->canStartDrag(p, &kind_);
+  armed_ = source_ && source_->canStartDrag(p, &kind_);
   if (armed_) {
     start_ = p;
     moved_ = false;
@@ -62,6 +62,8 @@ bool DragDropController::acceptsTypes(const std::vector<char*>& types) {
 }
 
 bool DragDropController::dropQuery(tdutil::DragDropData* data, const rfb::Point& p) {
+  if (!source_)
+    return false;
   if (!decided_)
     accepts_ = source_->acceptsDropData(data, p);
   if (!accepts_)

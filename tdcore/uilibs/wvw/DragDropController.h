@@ -11,6 +11,7 @@
 
 #include "plat/String.h"
 #include "rfb/Rect.h"
+#include "wvw/DragSource.h"
 #include "wvw/WDragDropData.h"
 
 namespace rfb {
@@ -21,20 +22,6 @@ namespace wvw {
 
 class WParent;
 
-// The widget's side of drag and drop.
-class DragSource {
-public:
-  virtual ~DragSource() = default;
-  // Whether a drag may start from a press at p; *kind tells the painter what.
-  virtual bool canStartDrag(const rfb::Point& p, int* kind) = 0;
-  // Whether the widget takes this payload at p (asked until the answer is settled).
-  virtual bool acceptsDropData(tdutil::DragDropData* data, const rfb::Point& p) = 0;
-  virtual bool dropAllowedAt(const rfb::Point& p) = 0;
-  virtual void drop(tdutil::DragDropData* data, const rfb::Point& p) = 0;
-  // Fills the payload of a drag that started at `start`; false cancels it.
-  virtual bool fillDragData(WDragDropData* data, const rfb::Point& start) = 0;
-};
-
 // Draws the drag image; the buffer starts empty (0 x 0) and is sized by the painter.
 class DragImagePainter {
 public:
@@ -42,11 +29,12 @@ public:
   virtual void paintDragImage(int kind, rfb::ManagedPixelBuffer& image, const rfb::Point& p) = 0;
 };
 
-class DragDropController {
+class DragDropController : public DragControl {
 public:
-  // source is required; host (the widget tree's host window) and painter may be null.
+  // Any of them may be null: without a source no drag starts and no drop is
+  // taken; host is the widget tree's host window.
   DragDropController(DragSource* source, WParent* host, DragImagePainter* painter);
-  ~DragDropController();
+  ~DragDropController() override;
   DragDropController(const DragDropController&) = delete;
   DragDropController& operator=(const DragDropController&) = delete;
 
@@ -55,22 +43,22 @@ public:
   void setAcceptedTypes(const std::vector<char*>& types);
 
   // A left-button press at p (widget coordinates).
-  void press(const rfb::Point& p);
+  void press(const rfb::Point& p) override;
   // Motion with the left button held; true when this motion started a drag.
-  bool move(const rfb::Point& p);
+  bool move(const rfb::Point& p) override;
   // Whether any offered type is accepted; a match settles the drop answer.
-  bool acceptsTypes(const std::vector<char*>& types);
+  bool acceptsTypes(const std::vector<char*>& types) override;
   // Whether a drop of data may land at p.
-  bool dropQuery(tdutil::DragDropData* data, const rfb::Point& p);
+  bool dropQuery(tdutil::DragDropData* data, const rfb::Point& p) override;
   // The drag is over.
-  void reset();
+  void reset() override;
 
   // The pixels the pointer must travel from the press before a drag starts:
   // (10 x ppmm + 4) / 8, 5 at the default density.
   static int threshold();
 
   bool isArmed() const { return armed_; }
-  bool accepts() const { return accepts_; }
+  bool accepts() const override { return accepts_; }
   bool isDecided() const { return decided_; }
   int getKind() const { return kind_; }
   // The payload of the current or last drag, or null.

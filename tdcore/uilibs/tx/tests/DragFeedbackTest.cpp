@@ -13,6 +13,7 @@
 #include "tx/TXWParent.h"
 #include "tx/TXWindow.h"
 #include "wvw/DragDropController.h"
+#include "wvw/WCustom.h"
 #include "wvw/WDragDropData.h"
 
 namespace {
@@ -40,22 +41,13 @@ public:
   bool accepts;
 };
 
-// A box that starts drags the way a custom widget with drag and drop does:
-// presses and left-button motion go to its controller.
-class Source : public Box, public wvw::DragSource, public wvw::DragImagePainter {
+// The drag source of a custom widget: drags start anywhere and carry
+// "alice"; the image is a 24 x 16 green tile with a black frame.
+class SourceSide : public wvw::WCustom::Callback, public wvw::DragSource, public wvw::DragImagePainter {
 public:
-  Source(Log* log, wvw::WParent* host) : Box("source", log, kGrey), controller(this, host, this) {
-    controller.setDragTypeName("test/name");
-  }
-  bool buttonDown(rfb::u8 button, wvw::Widget* target) override {
-    if (button == 0)
-      controller.press(getPointerPos());
-    return Box::buttonDown(button, target);
-  }
-  bool pointerMove(const Point& pos, wvw::Widget* target) override {
-    if (target->getButtonMask() == 1 && controller.move(getPointerPos()))
-      add("drag started");
-    return Box::pointerMove(pos, target);
+  void paint(wvw::WCustom* custom, rfb::WritablePixelBuffer& pb) override {
+    const rfb::u32 grey[3] = {0x80, 0x80, 0x80};
+    rfb::fillRect(pb, Rect(0, 0, custom->width(), custom->height()), pb.pixelFromRGB(grey));
   }
   bool canStartDrag(const Point&, int* kind) override {
     *kind = 1;
@@ -68,15 +60,12 @@ public:
     data->setData(5, "alice");
     return true;
   }
-  // A 24 x 16 green tile with a black frame.
   void paintDragImage(int, rfb::ManagedPixelBuffer& image, const Point&) override {
     image.setSize({24, 16});
     rfb::fillRect(image, image.getRect(), 0);
     const rfb::u32 green[3] = {0, 255, 0};
     rfb::fillRect(image, Rect(1, 1, 23, 15), image.pixelFromRGB(green));
   }
-
-  wvw::DragDropController controller;
 };
 
 // A host window of 240 x 160: the drag source at the top left, a target
@@ -87,7 +76,8 @@ protected:
     txtest::XTest::SetUp();
     hosttest::hasXTest();
     host = std::make_unique<tx::TXWParent>(&top);
-    source = std::make_unique<Source>(&log, host.get());
+    source = std::make_unique<wvw::WCustom>(&sourceSide, false, &sourceSide, host.get());
+    source->setDragAndDrop("test/name", {}, &sourceSide);
     top.addChildRect(source.get(), Rect(10, 10, 90, 70), nullptr);
     top.addChildRect(&accepting, Rect(120, 10, 220, 70), nullptr);
     top.addChildRect(&refusing, Rect(120, 90, 220, 150), nullptr);
@@ -130,7 +120,8 @@ protected:
   Log log;
   wvw::WLayout top{true};
   std::unique_ptr<tx::TXWParent> host;
-  std::unique_ptr<Source> source;
+  SourceSide sourceSide;
+  std::unique_ptr<wvw::WCustom> source;
   Target accepting{"accepting", &log, kBlue, true};
   Target refusing{"refusing", &log, kRed, false};
   tx::DragFeedback feedback;
@@ -233,7 +224,6 @@ TEST_F(DragFeedbackTest, RealDragFromSourceToTarget) {
   EXPECT_FALSE(host->getDragFeedback().isDragging());
   moveTo(60, 30);
   ASSERT_TRUE(host->getDragFeedback().isDragging());
-  EXPECT_NE(std::find(log.begin(), log.end(), "source drag started"), log.end());
 
   moveTo(150, 30);
   EXPECT_TRUE(host->getDragFeedback().accepted());
@@ -245,11 +235,12 @@ TEST_F(DragFeedbackTest, RealDragFromSourceToTarget) {
   testsupport::saveWindowPng(tx::display, host->win(), "DragFeedback-over-target");
 
   // A key during the drag reaches the widgets as usual.
+  accepting.takeFocus();
   log.clear();
   hosttest::key(XK_a, true);
   hosttest::key(XK_a, false);
   pump.run(20);
-  EXPECT_FALSE(log.empty());
+  EXPECT_EQ(log, (Log{"accepting key 0x61 1", "accepting key 0x61 0"}));
 
   // Moving on erases the image at the old place.
   moveTo(180, 120);

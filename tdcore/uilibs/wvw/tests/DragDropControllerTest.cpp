@@ -9,6 +9,7 @@
 #include "plat/Configuration.h"
 #include "rfb/Graphics.h"
 #include "rfb/ManagedPixelBuffer.h"
+#include "wvw/WCustom.h"
 #include "wvw/tests/WvwTestUtil.h"
 
 namespace {
@@ -200,6 +201,50 @@ TEST_F(DragDropControllerTest, AcceptedTypesAreCopied) {
   name[0] = 'x';
   char query[] = "abc";
   EXPECT_TRUE(controller.acceptsTypes({query}));
+}
+
+TEST_F(DragDropControllerTest, WithoutASourceNothingStartsOrLands) {
+  DragDropController bare(nullptr, &host, &painter);
+  bare.press({0, 0});
+  EXPECT_FALSE(bare.isArmed());
+  EXPECT_FALSE(bare.move({40, 0}));
+  EXPECT_FALSE(bare.dropQuery(nullptr, {0, 0}));
+}
+
+// The controller as a custom widget carries it: presses and left-button
+// motion arrive through the widget's pointer events.
+TEST_F(DragDropControllerTest, CustomWidgetStartsDragsThroughItsController) {
+  wvw::WCustom::Callback plain;
+  wvw::WCustom custom(&plain, false, &source, &host);
+  custom.resize({100, 50});
+  host.attach(&custom);
+  char b[] = "b";
+  custom.setDragAndDrop("text/x-principal", {b}, &painter);
+  custom.pointerEvent({10, 10}, 0);
+  custom.pointerEvent({10, 10}, 1);
+  custom.pointerEvent({14, 12}, 1);
+  EXPECT_EQ(host.drags, 0);
+  custom.pointerEvent({20, 12}, 1);
+  EXPECT_EQ(host.drags, 1);
+  EXPECT_EQ(painter.calls.at(0).p, Point(20, 12));
+  custom.pointerEvent({40, 12}, 1);
+  EXPECT_EQ(host.drags, 1);
+  // Motion with another button, or none, starts nothing.
+  custom.pointerEvent({40, 12}, 0);
+  custom.pointerEvent({40, 12}, 4);
+  custom.pointerEvent({80, 12}, 4);
+  EXPECT_EQ(host.drags, 1);
+
+  char a[] = "a";
+  EXPECT_FALSE(custom.dropAccepted());
+  EXPECT_TRUE(custom.canAcceptDrop({a, b}));
+  EXPECT_TRUE(custom.dropAccepted());
+  EXPECT_TRUE(custom.dragOver(nullptr, {10, 10}));
+
+  // Set up again: the old controller and its settled answer are gone.
+  custom.setDragAndDrop("text/x-principal", {a}, nullptr);
+  EXPECT_FALSE(custom.dropAccepted());
+  EXPECT_FALSE(custom.dragOver(nullptr, {10, 10}));
 }
 
 }  // namespace
