@@ -245,6 +245,8 @@ TEST_F(DragDropControllerTest, CustomWidgetStartsDragsThroughItsController) {
   custom.setDragAndDrop("text/x-principal", {a}, nullptr);
   EXPECT_FALSE(custom.dropAccepted());
   EXPECT_FALSE(custom.dragOver(nullptr, {10, 10}));
+  host.detach();
+  host.content = nullptr;
 }
 
 }  // namespace
