@@ -38,6 +38,26 @@ private:
   int& depth_;
 };
 
+// Takes the first MotionNotify of w off the queue when no other event of w
+// comes before it: motion is merged, but never moved past a press, a release
+// or a key.
+bool takeQueuedMotion(Window w, XEvent* out) {
+  struct Scan {
+    Window w;
+    bool blocked;
+  } scan{w, false};
+  auto predicate = [](Display*, XEvent* e, XPointer arg) -> Bool {
+    auto* s = reinterpret_cast<Scan*>(arg);
+    if (s->blocked || e->xany.window != s->w)
+      return False;
+    if (e->type == MotionNotify)
+      return True;
+    s->blocked = true;
+    return False;
+  };
+  return XCheckIfEvent(display, out, predicate, reinterpret_cast<XPointer>(&scan));
+}
+
 }  // namespace
 
 TXWParent::TXWParent(wvw::Widget* content, TXWindow* parent, bool overrideRedirect)
@@ -181,7 +201,7 @@ bool TXWParent::handleEvent(XEvent* event) {
   Depth depth(handlingEvents_);
   if (event->type == MotionNotify) {
     XEvent later;
-    while (XCheckTypedWindowEvent(display, win(), MotionNotify, &later))
+    while (takeQueuedMotion(win(), &later))
       *event = later;
   }
   if (content_ && dragFeedback_.handleEvent(event, win(), content_))

@@ -44,6 +44,8 @@ void WLabel::stripMnemonic() {
 void WLabel::setAlignment(rfb::u32 h, rfb::u32 v) {
   hAlign_ = h;
   vAlign_ = v;
+  // The rich text places its runs when it lays them out.
+  splitLines();
   damageAll();
 }
 

@@ -172,64 +172,39 @@ void WLayout::setFocusChild(Widget* child, rfb::u8 direction) {
   }
 }
 
-bool WLayout::focusNext() {
+bool WLayout::focusNext() { return focusStep(true); }
+
+bool WLayout::focusPrev() { return focusStep(false); }
+
+bool WLayout::focusStep(bool forward) {
   if (children_.empty() || indexOf(focusChild_) < 0)
     return false;
   Widget* const current = focusChild_;
-  size_t i = static_cast<size_t>(indexOf(current)) + 1;
+  const rfb::u8 direction = forward ? 0 : 1;
+  long i = indexOf(current) + (forward ? 1 : -1);
   // Every entry once, the wrap included; the bound only guards against
   // handlers that reshape the list during the walk.
   for (size_t steps = 0; steps <= 2 * children_.size() + 1; steps++) {
-    if (i >= children_.size()) {
-      if (parent_ && parent_->focusNext())
+    if (i < 0 || i >= static_cast<long>(children_.size())) {
+      // At the end of the list the focus may leave this layout.
+      if (parent_ && (forward ? parent_->focusNext() : parent_->focusPrev()))
         return true;
-      i = 0;
       if (children_.empty())
         return false;
+      i = forward ? 0 : static_cast<long>(children_.size()) - 1;
     }
-    Widget* c = children_[i].child;
-    if (c == current) {
-      if (c->acceptsFocus())
-        return false;
-      setFocusChild(nullptr, 0);
-      return true;
-    }
-    if (c->acceptsFocus()) {
-      setFocusChild(c, 0);
-      return true;
-    }
-    i++;
-  }
-  return false;
-}
-
-bool WLayout::focusPrev() {
-  if (children_.empty() || indexOf(focusChild_) < 0)
-    return false;
-  Widget* const current = focusChild_;
-  int i = indexOf(current) - 1;
-  for (size_t steps = 0; steps <= 2 * children_.size() + 1; steps++) {
-    if (i < 0) {
-      if (parent_ && parent_->focusPrev())
-        return true;
-      i = static_cast<int>(children_.size()) - 1;
-      if (i < 0)
-        return false;
-    }
-    if (i >= static_cast<int>(children_.size()))
-      i = static_cast<int>(children_.size()) - 1;
     Widget* c = children_[static_cast<size_t>(i)].child;
     if (c == current) {
       if (c->acceptsFocus())
         return false;
-      setFocusChild(nullptr, 1);
+      setFocusChild(nullptr, direction);
       return true;
     }
     if (c->acceptsFocus()) {
-      setFocusChild(c, 1);
+      setFocusChild(c, direction);
       return true;
     }
-    i--;
+    i += forward ? 1 : -1;
   }
   return false;
 }

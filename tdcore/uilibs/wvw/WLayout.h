@@ -111,6 +111,10 @@ protected:
   // The topmost visible child (also enabled when enabledOnly) whose rectangle
   // holds p, or null.
   Widget* childAtPoint(const Point& p, bool enabledOnly) const;
+  // focusNext (forward) or focusPrev: walks from the focus child to the next
+  // child that accepts the focus, asking the parent at the end of the list
+  // before wrapping.
+  bool focusStep(bool forward);
   // Damages r on the layout, its coordinates clamped to the region range.
   void damageRect(const Rect& r);
 

@@ -51,6 +51,18 @@ public:
   int preShows = 0;
 };
 
+// A shown window of 100 x 100 filled by one box.
+struct MainWindow {
+  explicit MainWindow(Log* log) : box("box", log, 0x0000ff, &tree), host(&tree) {
+    box.resize({100, 100});
+    host.resize({100, 100});
+    host.setVisible(true);
+  }
+  wvw::WLayout tree{true};
+  Box box;
+  tx::TXWParent host;
+};
+
 class TXDialogTest : public txtest::XTest {
 protected:
   void SetUp() override {
@@ -204,12 +216,8 @@ TEST_F(TXDialogTest, TimersOfTheModalRunFireInsideItEarlierOnesWaitUntilItEnds) 
 // Damage raised in another window while the modal loop runs: its repaint
 // timer went with the loop's timer manager, yet the area is repainted.
 TEST_F(TXDialogTest, DamageLeftWhenTheModalRunEndsIsRepainted) {
-  wvw::WLayout tree(true);
-  Box box("box", &log, 0x0000ff, &tree);
-  box.resize({100, 100});
-  tx::TXWParent main(&tree);
-  main.resize({100, 100});
-  main.setVisible(true);
+  MainWindow main(&log);
+  Box& box = main.box;
   ASSERT_TRUE(pump.until([&] { return box.paints > 0; }));
   pump.run(20);
   const int paints = box.paints;
@@ -223,9 +231,9 @@ TEST_F(TXDialogTest, DamageLeftWhenTheModalRunEndsIsRepainted) {
   d.setSize({80, 60});
   d.runModal();
   EXPECT_EQ(box.paints, paints);
-  EXPECT_TRUE(main.isRepaintPending());
+  EXPECT_TRUE(main.host.isRepaintPending());
   ASSERT_TRUE(pump.until([&] { return box.paints > paints; }));
-  EXPECT_EQ(hosttest::pixelAt(main.win(), 50, 50), 0xff8000u);
+  EXPECT_EQ(hosttest::pixelAt(main.host.win(), 50, 50), 0xff8000u);
 }
 
 // A popup closed from its own handler during a modal run is released after
@@ -249,14 +257,10 @@ TEST_F(TXDialogTest, PopupClosedDuringAModalRunIsReleasedAfterIt) {
 }
 
 TEST_F(TXDialogTest, InputToOtherWindowsIsDroppedWhileTheModalRunLasts) {
-  wvw::WLayout tree(true);
-  Box box("box", &log, 0x0000ff, &tree);
-  box.resize({100, 100});
-  tx::TXWParent main(&tree);
-  main.resize({100, 100});
-  main.setVisible(true);
+  MainWindow main(&log);
+  Box& box = main.box;
   ASSERT_TRUE(pump.until([&] { return box.paints > 0; }));
-  const Point o = main.rootPosition();
+  const Point o = main.host.rootPosition();
   TimedDialog* dialog = nullptr;
   int pressesDuringRun = -1;
   Action end([&] {

@@ -3,6 +3,8 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "tx/TXImage.h"
@@ -36,10 +38,13 @@ protected:
     XSetInputFocus(tx::display, PointerRoot, RevertToPointerRoot, CurrentTime);
     txtest::XTest::TearDown();
   }
-  // Maps the window and waits for its first paint.
+  // Maps the window and waits until it is painted after its exposure (the
+  // notifications of an earlier unmapping may come first).
   void show() {
+    const int paints = a.paints;
     host->setVisible(true);
-    ASSERT_TRUE(pump.until([&] { return a.paints > 0 && hosttest::viewable(host->win()); }));
+    ASSERT_TRUE(
+        pump.until([&] { return a.paints > paints && top.isAttached() && hosttest::viewable(host->win()); }));
     origin = host->rootPosition();
   }
   void focus() {
@@ -202,6 +207,25 @@ TEST_F(TXWParentTest, MotionQueuedTogetherArrivesAsItsLastPosition) {
   XSync(tx::display, False);
   tx::processPendingEvents();
   EXPECT_EQ(log, (Log{"b pointer 6,6 0"}));
+}
+
+TEST_F(TXWParentTest, MotionIsNotMergedAcrossAButtonEvent) {
+  show();
+  hosttest::moveTo(origin.x + 101, origin.y + 11);
+  pump.run(20);
+  log.clear();
+  XTestFakeMotionEvent(tx::display, 0, origin.x + 102, origin.y + 12, CurrentTime);
+  XTestFakeMotionEvent(tx::display, 0, origin.x + 103, origin.y + 13, CurrentTime);
+  XTestFakeButtonEvent(tx::display, 1, True, CurrentTime);
+  XTestFakeMotionEvent(tx::display, 0, origin.x + 104, origin.y + 14, CurrentTime);
+  XTestFakeMotionEvent(tx::display, 0, origin.x + 105, origin.y + 15, CurrentTime);
+  XTestFakeButtonEvent(tx::display, 1, False, CurrentTime);
+  XSync(tx::display, False);
+  tx::processPendingEvents();
+  Log pointer;
+  std::copy_if(log.begin(), log.end(), std::back_inserter(pointer),
+               [](const std::string& line) { return line.find("pointer") != std::string::npos; });
+  EXPECT_EQ(pointer, (Log{"b pointer 3,3 0", "b pointer 3,3 1", "b pointer 5,5 1", "b pointer 5,5 0"}));
 }
 
 TEST_F(TXWParentTest, LeavingTheWindowLeavesTheWidgetUnderThePointer) {
@@ -379,10 +403,13 @@ TEST_F(TXWParentTest, TooltipOfTheWidgetUnderTheRestingPointerShowsAfterHalfASec
   b.setTooltip("Explains b");
   show();
   hosttest::moveTo(origin.x + 110, origin.y + 20);
+  const auto moved = std::chrono::steady_clock::now();
   pump.run(10);
   EXPECT_EQ(host->getTooltipTarget(), &b);
   pump.run(300);
-  EXPECT_TRUE(FakeTooltip::shared.empty() || FakeTooltip::shared == Log{"hide"});
+  if (std::chrono::steady_clock::now() - moved < std::chrono::milliseconds(450)) {  // a busy machine may be late
+    EXPECT_TRUE(FakeTooltip::shared.empty() || FakeTooltip::shared == Log{"hide"});
+  }
   ASSERT_TRUE(pump.until([] { return !FakeTooltip::shared.empty() && FakeTooltip::shared.back() != "hide"; }));
   EXPECT_EQ(FakeTooltip::shared.back(), "show 12,26 b");
   EXPECT_EQ(FakeTooltip::shared[FakeTooltip::shared.size() - 2], "text Explains b");

@@ -129,6 +129,28 @@ struct FakeEditMenuScope {
   ~FakeEditMenuScope() { wvw::setEditMenuFactory(nullptr); }
 };
 
+// Detaches the host's content and forgets it, so that neither a fixture nor
+// the host touches a widget that the test destroys afterwards.
+inline void detach(FakeHost& host) {
+  if (host.content) {
+    host.detach();
+    host.content = nullptr;
+  }
+}
+
+// Attaches a widget to a host for the life of the object; declared after the
+// widget, it detaches before the widget goes.
+class Attached {
+public:
+  Attached(FakeHost& host, wvw::Widget& w) : host_(host) { host.attach(&w); }
+  ~Attached() { detach(host_); }
+  Attached(const Attached&) = delete;
+  Attached& operator=(const Attached&) = delete;
+
+private:
+  FakeHost& host_;
+};
+
 // The pointer events of one left click at p on a widget attached to a host.
 inline void click(wvw::Widget& w, const Point& p, rfb::u32 button = 1) {
   w.pointerEvent(p, 0);

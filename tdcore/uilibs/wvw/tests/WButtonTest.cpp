@@ -25,7 +25,7 @@ protected:
     host.attach(&button);
     host.log.clear();
   }
-  ~ButtonFixture() override { host.detach(); }
+  ~ButtonFixture() override { wvwtest::detach(host); }
   std::vector<std::string> notes() {
     std::vector<std::string> out;
     for (const std::string& s : host.log)
@@ -178,7 +178,7 @@ protected:
     arrow.setStyle(&style);
     host.attach(&arrow);
     host.paintAll();
-    host.detach();
+    wvwtest::detach(host);
     const rfb::u32 ink = rgbOf(style, arrow.isEnabled() ? WidgetStyle::kText : WidgetStyle::kDisabledText);
     std::vector<std::string> out;
     const int outer = columns ? arrow.width() : arrow.height();

@@ -21,15 +21,13 @@ constexpr rfb::u32 kReturn = 0xff0d;
 class CheckFixture : public ::testing::Test {
 protected:
   CheckFixture() : style(wvwtest::distinctStyle()) {}
-  ~CheckFixture() override {
-    if (host.content)
-      host.detach();
-  }
-  void show(WCheckBox& box) {
+  // Attached until the result goes.
+  [[nodiscard]] std::unique_ptr<wvwtest::Attached> show(WCheckBox& box) {
     box.setStyle(&style);
     host.targetName = [&box](wvw::Widget* t) { return t == &box ? std::string("c") : std::string("?"); };
-    host.attach(&box);
+    auto shown = std::make_unique<wvwtest::Attached>(host, box);
     host.log.clear();
+    return shown;
   }
   std::vector<std::string> notes() {
     std::vector<std::string> out;
@@ -61,7 +59,7 @@ protected:
 
 TEST_F(CheckFixture, AClickCyclesIndeterminateToOnToOff) {
   WCheckBox box(WCheckBox::kCheckSet, WCheckBox::kIndeterminate);
-  show(box);
+  const auto shown = show(box);
   wvwtest::click(box, {8, 8});
   EXPECT_EQ(box.getState(), WCheckBox::kOn);
   // Pressed, released, toggled; then the activation climbs on.
@@ -75,7 +73,7 @@ TEST_F(CheckFixture, AClickCyclesIndeterminateToOnToOff) {
 
 TEST_F(CheckFixture, ReturnAndSpaceToggle) {
   WCheckBox box(WCheckBox::kCheckSet, WCheckBox::kOff);
-  show(box);
+  const auto shown = show(box);
   box.handleKey(kReturn, true);
   EXPECT_EQ(box.getState(), WCheckBox::kOn);
   box.handleKey(' ', true);
@@ -88,14 +86,14 @@ TEST_F(CheckFixture, ARadioBoxTogglesOffWhenClickedAgain) {
   WCheckBox box(WCheckBox::kDotSet, WCheckBox::kOn);
   EXPECT_TRUE(box.isRadio());
   EXPECT_EQ(box.mark(), WCheckBox::kDotMark);
-  show(box);
+  const auto shown = show(box);
   wvwtest::click(box, {8, 8});
   EXPECT_EQ(box.getState(), WCheckBox::kOff);
 }
 
 TEST_F(CheckFixture, SetStateReportsOnlyChanges) {
   WCheckBox box(WCheckBox::kCheckSet, WCheckBox::kOff);
-  show(box);
+  const auto shown = show(box);
   box.setState(WCheckBox::kOff);
   EXPECT_TRUE(notes().empty());
   box.setState(WCheckBox::kIndeterminate);
@@ -125,21 +123,21 @@ TEST_F(CheckFixture, TheBuiltInSetsPaintTheirMarks) {
     WCheckBox box(c.set, c.state);
     EXPECT_EQ(box.getSize(), Point(16, 16));
     EXPECT_EQ(box.preferredSize(), Point(16, 16));
-    show(box);
+    const auto shown = show(box);
     box.setEnabled(c.enabled);
     host.focused = c.focused;
     rfb::fillRect(host.buffer, host.buffer.getRect(), 0);
     host.paintAll();
     EXPECT_TRUE(wvwtest::samePixels(host, picture(box.isRadio(), c.bits, c.enabled, c.focused)))
         << c.set << " " << c.state << " " << c.enabled << c.focused;
-    host.detach();
+    wvwtest::detach(host);
   }
 }
 
 TEST_F(CheckFixture, TheBoxIsCentredInALargerWidget) {
   WCheckBox box(WCheckBox::kCheckSet, WCheckBox::kOn);
   box.resize({19, 20});
-  show(box);
+  const auto shown = show(box);
   host.paintAll();
   // The box is at ((19 - 10) / 2, (20 - 10) / 2), its fill in colour 2.
   EXPECT_EQ(wvwtest::boundsOf(host, rgbOf(style, WidgetStyle::kContentBg)), Rect(4, 5, 14, 15));
@@ -162,11 +160,11 @@ TEST_F(CheckFixture, AnUnknownImageSetIsEmptyAndLogsEachLookup) {
   wvwtest::Probe child("child", nullptr, 0x00ff00);
   box.addChildRect(&child, Rect(1, 1, 5, 5), nullptr);
   box.resize({10, 10});
-  show(box);
+  const auto shown = show(box);
   host.paintAll();
   EXPECT_EQ(wvwtest::countOf(host, 0x00ff00), 16);
   EXPECT_EQ(wvwtest::countOf(host, 0), 20 * 20 - 16);
-  host.detach();
+  wvwtest::detach(host);
   box.removeChild(&child);
 }
 
@@ -203,7 +201,7 @@ TEST_F(CheckFixture, AnImageSetShowsTheImageOfItsState) {
   RefCanvas ref(box.width(), box.height());
   rfb::copyRect(*images[2], {0, 0}, ref.buffer, ref.buffer.getRect(), rfb::blendOver);
   EXPECT_TRUE(wvwtest::samePixels(big, ref));
-  big.detach();
+  wvwtest::detach(big);
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ TEST(WCustom, ACallbackThatOverridesNothingBehavesLikeAPlainLayout) {
   h1.paintAll();
   h2.paintAll();
   EXPECT_TRUE(wvwtest::samePixels(h1, wvwtest::RefCanvas::of(h2)));
-  h1.detach();
-  h2.detach();
+  wvwtest::detach(h1);
+  wvwtest::detach(h2);
 }
 
 TEST(WCustom, TheCallbackPaintsSizesAndAnswersFocus) {
@@ -88,7 +88,7 @@ TEST(WCustom, TheCallbackPaintsSizesAndAnswersFocus) {
   host.attach(&custom);
   host.paintAll();
   EXPECT_EQ(wvwtest::boundsOf(host, 0x0000ff), Rect(0, 0, 5, 4));
-  host.detach();
+  wvwtest::detach(host);
 }
 
 TEST(WCustom, WithoutAControllerDropsGetTheLayoutsAnswers) {
@@ -147,7 +147,7 @@ TEST(WCustom, AControllerReceivesPressesMotionsAndDropQueries) {
   EXPECT_EQ(log, std::vector<std::string>{"control gone"});
   EXPECT_FALSE(custom.dropAccepted());
   EXPECT_EQ(custom.dragHost(), &host);
-  host.detach();
+  wvwtest::detach(host);
 }
 
 }  // namespace

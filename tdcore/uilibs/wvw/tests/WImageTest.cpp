@@ -29,14 +29,8 @@ std::unique_ptr<rfb::ManagedPixelBuffer> smallImage() {
 
 class ImageFixture : public ::testing::Test {
 protected:
-  ~ImageFixture() override {
-    if (host.content)
-      host.detach();
-  }
-  // Paints over a grey background.
-  void paint(wvw::Widget& w) {
-    if (!host.content)
-      host.attach(&w);
+  // Paints the attached widget over a grey background.
+  void paint() {
     rfb::fillRect(host.buffer, host.buffer.getRect(), 0x404040);
     host.paintAll();
   }
@@ -61,12 +55,12 @@ TEST_F(ImageFixture, AlignmentFactorsPlaceTheImage) {
     w.resize({10, 9});
     w.setPixelBuffer(image.get(), false);
     w.setAlignment(c.xa, c.ya);
-    paint(w);
+    wvwtest::Attached shown(host, w);
+    paint();
     RefCanvas ref = background();
     rfb::copyRect(*image, {0, 0}, ref.buffer, Rect(c.at.x, c.at.y, c.at.x + 3, c.at.y + 2), rfb::blendOver);
     EXPECT_TRUE(wvwtest::samePixels(host, ref)) << c.xa << "," << c.ya;
     EXPECT_EQ(host.pixel(c.at.x, c.at.y), 0xff0000u);
-    host.detach();
   }
 }
 
@@ -76,7 +70,8 @@ TEST_F(ImageFixture, TilingRepeatsTheImageOverTheWidget) {
   w.resize({7, 5});
   w.setPixelBuffer(image.get(), false);
   w.setTile(true);
-  paint(w);
+  wvwtest::Attached shown(host, w);
+  paint();
   // As a parent would: the view is clipped to the widget.
   rfb::fillRect(host.buffer, host.buffer.getRect(), 0x404040);
   host.paintRect(Rect(0, 0, 7, 5));
@@ -97,7 +92,8 @@ TEST_F(ImageFixture, ADisabledImageIsGreyAndKeepsItsTransparency) {
   w.resize({3, 2});
   w.setPixelBuffer(image.get(), false);
   w.setEnabled(false);
-  paint(w);
+  wvwtest::Attached shown(host, w);
+  paint();
   auto grey = [](int r, int g, int b) {
     const rfb::u32 l = static_cast<rfb::u32>((19661 * r + 38666 * g + 7209 * b) / 65536);
     return (l << 16) | (l << 8) | l;
@@ -132,7 +128,8 @@ TEST_F(ImageFixture, AnUnknownNameShowsNothing) {
   EXPECT_FALSE(w.setImage("no-such-image", {0, 0}));
   ASSERT_NE(w.image(), nullptr);
   EXPECT_EQ(w.preferredSize(), Point(0, 0));
-  paint(w);
+  wvwtest::Attached shown(host, w);
+  paint();
   EXPECT_TRUE(wvwtest::samePixels(host, background()));
   // A null name clears it.
   EXPECT_TRUE(w.setImage(nullptr, {0, 0}));
@@ -145,7 +142,8 @@ TEST_F(ImageFixture, AnOwnedBufferLivesWithTheWidget) {
   w.setPixelBuffer(smallImage().release(), true);
   // Handing the same buffer again keeps it.
   w.setPixelBuffer(const_cast<rfb::PixelBuffer*>(w.image()), true);
-  paint(w);
+  wvwtest::Attached shown(host, w);
+  paint();
   EXPECT_EQ(host.pixel(0, 0), 0xff0000u);
   // A named image replaces (and frees) it; the size stays.
   w.setImage("user", {0, 0});
@@ -183,7 +181,7 @@ TEST_F(ImageFixture, AnIconIsCentredAndClipped) {
   icon.setEnabled(false);
   small.paintRect(Rect(0, 0, 1, 1));
   EXPECT_EQ(small.pixel(0, 0), rgbOf(style, WidgetStyle::kDisabledText));
-  small.detach();
+  wvwtest::detach(small);
 }
 
 TEST(WIconButton, IsABevelButtonAroundItsIcon) {

@@ -75,7 +75,7 @@ TEST_F(LabelFixture, SettingAnEqualTextDoesNotRepaint) {
   label.setText("");
   EXPECT_EQ(host.damageCalls, 3);
   EXPECT_EQ(label.lineTexts(), std::vector<std::string>{""});
-  host.detach();
+  wvwtest::detach(host);
 }
 
 TEST_F(LabelFixture, NewlinesSplitOnlyWithWordWrap) {
@@ -162,7 +162,7 @@ TEST_F(LabelFixture, PaintsBackgroundAndEachLineAndNothingElse) {
   EXPECT_FALSE(ink.isEmpty());
   EXPECT_GE(ink.y1, label.linePosition(0).y);
   EXPECT_LE(ink.y2, label.linePosition(1).y + fh());
-  host.detach();
+  wvwtest::detach(host);
 }
 
 TEST_F(LabelFixture, DisabledTextAndTransparency) {
@@ -181,7 +181,7 @@ TEST_F(LabelFixture, DisabledTextAndTransparency) {
   EXPECT_EQ(host.pixel(1, 1), 0x123456u);
   EXPECT_EQ(wvwtest::countOf(host, rgbOf(style, WidgetStyle::kBackground)), 0);
   EXPECT_GT(wvwtest::countOf(host, rgbOf(style, WidgetStyle::kDisabledText)), 0);
-  host.detach();
+  wvwtest::detach(host);
 }
 
 TEST_F(LabelFixture, UnderlineIsOnePixelRowUnderEachLine) {
@@ -199,7 +199,7 @@ TEST_F(LabelFixture, UnderlineIsOnePixelRowUnderEachLine) {
     rfb::fillRect(ref.buffer, Rect(p.x, p.y + fh() - 2, p.x + w, p.y + fh() - 1), ref.px(rgbOf(style, WidgetStyle::kText)));
   }
   EXPECT_TRUE(wvwtest::samePixels(host, ref));
-  host.detach();
+  wvwtest::detach(host);
 }
 
 TEST_F(LabelFixture, CharIndexAtWalksTheLines) {
@@ -225,7 +225,7 @@ protected:
     label.resize({font()->textWidth("abc ") + 8, 40});
     attach(label);
   }
-  ~SelectionFixture() override { host.detach(); }
+  ~SelectionFixture() override { wvwtest::detach(host); }
   Point at(size_t line, const char* prefix) {
     const Point p = label.linePosition(line);
     return {p.x + font()->textWidth(prefix), p.y + 2};
@@ -352,7 +352,7 @@ TEST_F(LabelFixture, AnUnselectableLabelTakesNoFocusAndIgnoresSelectAll) {
   host.clipboard = "keep";
   EXPECT_TRUE(label.copy(&label));
   EXPECT_EQ(host.clipboard, "keep");
-  host.detach();
+  wvwtest::detach(host);
 }
 
 TEST_F(LabelFixture, StripMnemonicRemovesTheMarkers) {

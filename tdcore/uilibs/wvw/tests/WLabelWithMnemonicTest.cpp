@@ -22,16 +22,14 @@ public:
 class MnemonicFixture : public ::testing::Test {
 protected:
   MnemonicFixture() : style(wvwtest::distinctStyle()) {}
-  ~MnemonicFixture() override {
-    if (host.content)
-      host.detach();
-  }
-  void show(TestMnemonicLabel& label) {
+  // Attached until the result goes.
+  [[nodiscard]] std::unique_ptr<wvwtest::Attached> show(TestMnemonicLabel& label) {
     label.setStyle(&style);
     label.setWordWrap(false);
     label.resize({100, 24});
-    host.attach(&label);
+    auto shown = std::make_unique<wvwtest::Attached>(host, label);
     host.paintAll();
+    return shown;
   }
   // Background and the shown text, as a plain label paints it.
   RefCanvas plain(TestMnemonicLabel& label) {
@@ -61,7 +59,7 @@ TEST_F(MnemonicFixture, TheMarkedLetterIsTheMnemonicAndIsUnderlined) {
   EXPECT_STREQ(label.getText(), "File");
   EXPECT_EQ(label.mnemonicKey(), 0x46u);
   EXPECT_EQ(label.mnemonicPos(), 0u);
-  show(label);
+  const auto shown = show(label);
   EXPECT_TRUE(wvwtest::samePixels(host, withBar(label, 0, 1)));
 }
 
@@ -70,7 +68,7 @@ TEST_F(MnemonicFixture, ALetterInsideTheWordIsUnderlinedWhereItStands) {
   EXPECT_STREQ(label.getText(), "Save as");
   EXPECT_EQ(label.mnemonicKey(), static_cast<rfb::u32>('v'));
   EXPECT_EQ(label.mnemonicPos(), 2u);
-  show(label);
+  const auto shown = show(label);
   EXPECT_TRUE(wvwtest::samePixels(host, withBar(label, 2, 3)));
 }
 
@@ -79,7 +77,7 @@ TEST_F(MnemonicFixture, ADoubledAmpersandIsLiteralAndNoMnemonic) {
   EXPECT_STREQ(label.getText(), "Tom & Jerry");
   EXPECT_EQ(label.mnemonicKey(), 0u);
   EXPECT_EQ(label.mnemonicPos(), TestMnemonicLabel::kNoMnemonic);
-  show(label);
+  const auto shown = show(label);
   EXPECT_TRUE(wvwtest::samePixels(host, plain(label)));
 }
 
@@ -87,7 +85,7 @@ TEST_F(MnemonicFixture, AMultiByteLetterIsUnderlinedAcrossItsWholeGlyph) {
   TestMnemonicLabel label("&\xc3\x9c" "ber", 0);  // U+00DC, then "ber"
   EXPECT_EQ(label.mnemonicKey(), 0xdcu);
   EXPECT_EQ(label.mnemonicPos(), 0u);
-  show(label);
+  const auto shown = show(label);
   const RefCanvas ref = withBar(label, 0, 2);
   EXPECT_TRUE(wvwtest::samePixels(host, ref));
   const int w = style.font->textWidth("\xc3\x9c");
@@ -101,13 +99,13 @@ TEST_F(MnemonicFixture, AMultiByteLetterIsUnderlinedAcrossItsWholeGlyph) {
 TEST_F(MnemonicFixture, ACaptionWithoutMarkersPaintsLikeAPlainLabel) {
   TestMnemonicLabel label("Plain", 0);
   EXPECT_EQ(label.mnemonicKey(), 0u);
-  show(label);
+  const auto shown = show(label);
   EXPECT_TRUE(wvwtest::samePixels(host, plain(label)));
 }
 
 TEST_F(MnemonicFixture, HidingTheMnemonicDropsTheBarAndDisablingGreysIt) {
   TestMnemonicLabel label("&Open", 0);
-  show(label);
+  const auto shown = show(label);
   label.setShowMnemonic(false);
   host.paintAll();
   EXPECT_TRUE(wvwtest::samePixels(host, plain(label)));

@@ -19,8 +19,7 @@ protected:
     captionSize = panel.caption().getSize();
   }
   ~PanelFixture() override {
-    if (host.content)
-      host.detach();
+    wvwtest::detach(host);
   }
   WidgetStyle style;
   wvw::WPanel panel;
@@ -63,7 +62,7 @@ TEST_F(PanelFixture, ResizingPlacesCaptionAndAnInnerLayoutInsideTheFrame) {
   host.attach(&panel);
   host.paintAll();
   EXPECT_EQ(wvwtest::boundsOf(host, 0x00ff00), Rect(6, captionSize.y + 6, 114, captionSize.y + 26));
-  host.detach();
+  wvwtest::detach(host);
   panel.inner().removeChild(&content);
 }
 
@@ -103,7 +102,7 @@ TEST_F(PanelFixture, DisablingGreysTheCaptionButLeavesTheInnerWidgets) {
   EXPECT_GT(wvwtest::countOf(host, rgbOf(style, WidgetStyle::kDisabledText)), 0);
   panel.setEnabled(true);
   EXPECT_TRUE(panel.caption().isEnabled());
-  host.detach();
+  wvwtest::detach(host);
   panel.inner().removeChild(&content);
 }
 
@@ -116,7 +115,7 @@ TEST_F(PanelFixture, PointerEventsReachTheGroupedWidgets) {
   const Point at(6 + 5, captionSize.y + 6 + 5);
   panel.pointerEvent(at, 0);
   EXPECT_EQ(log, std::vector<std::string>{"c pointer 5,5 0"});
-  host.detach();
+  wvwtest::detach(host);
   panel.inner().removeChild(&content);
 }
 

@@ -87,6 +87,7 @@ TEST_F(WidgetFixture, NotificationsClimbFromOverrideToParentAndStopAtTheFirstTak
     all.insert(all.end(), host.log.begin(), host.log.end());
     EXPECT_EQ(all, c.calls);
   }
+  w.setKeyHandler(nullptr);
 }
 
 TEST_F(WidgetFixture, NotificationCarriesTheOriginalTargetUpward) {
@@ -205,6 +206,7 @@ TEST_F(WidgetFixture, PointerEventMovesFirstThenChangesButtonsLowestFirst) {
   log.clear();
   w.pointerEvent({5, 6}, 0b100);
   EXPECT_EQ(log, (std::vector<std::string>{"w pointer 5,6 4", "m buttonUp"}));
+  w.setMouseHandler(nullptr);
 }
 
 TEST_F(WidgetFixture, ButtonBitsAboveSevenAreNotButtonsOfTheWidget) {
@@ -214,6 +216,7 @@ TEST_F(WidgetFixture, ButtonBitsAboveSevenAreNotButtonsOfTheWidget) {
   w.pointerEvent({0, 0}, 0x80000100u);
   EXPECT_EQ(log, (std::vector<std::string>{"w pointer 0,0 2147483904"}));
   EXPECT_EQ(w.getButtonMask(), 0);
+  w.setMouseHandler(nullptr);
 }
 
 TEST_F(WidgetFixture, LeftPressOnAFocusableTargetAsksForTheFocus) {

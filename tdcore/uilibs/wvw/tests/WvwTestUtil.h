@@ -89,7 +89,10 @@ public:
     content = w;
     w->setParent(this, this, this);
   }
-  void detach() { content->clearParent(); }
+  void detach() {
+    content->clearParent();
+    content = nullptr;
+  }
 
   // Paints every damaged rectangle as the window does: the content keeps its
   // coordinates, the rectangle clips. Returns the damage that was painted.
