@@ -15,6 +15,7 @@
 
 #include "io/FdIo.h"
 #include "os/AppInfo.h"
+#include "os/FdCloser.h"
 #include "os/LockFile.h"
 #include "os/ProcessMonitor.h"
 #include "os/ProgramSearch.h"
@@ -74,22 +75,6 @@ bool readToEnd(int fd, std::string& out) {
     }
   }
 }
-
-class FdCloser {
-public:
-  explicit FdCloser(int fd) : fd_(fd) {}
-  ~FdCloser() {
-    if (fd_ >= 0)
-      close(fd_);
-  }
-  FdCloser(const FdCloser&) = delete;
-  FdCloser& operator=(const FdCloser&) = delete;
-  int fd() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
-private:
-  int fd_;
-};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "io/FdIo.h"
+#include "os/LaunchWithNamedPipe.h"
 #include "os/SocketUtil.h"
 #include "plat/Exception.h"
 #include "plat/LogSrc.h"
@@ -69,7 +70,8 @@ bool pumpInput(int fd, const uint8_t* data, size_t len) {
 
 }  // namespace
 
-LaunchWithPipe::LaunchWithPipe(const LaunchProcess::Config& cfg) : cfg_(cfg) {
+LaunchWithPipe::LaunchWithPipe(const LaunchProcess::Config& cfg)
+    : cfg_(cfg), namedPipe_(std::make_unique<LaunchWithNamedPipe>(&cfg_)) {
   if (cfg_.dl == 0)
     cfg_.dl = 1;
 }
@@ -77,11 +79,14 @@ LaunchWithPipe::LaunchWithPipe(const LaunchProcess::Config& cfg) : cfg_(cfg) {
 LaunchWithPipe::~LaunchWithPipe() {
   timerDeferredIo_.reset();
   timer_.stop();
+  namedPipe_.reset();
 }
 
+bool LaunchWithPipe::elevated() const { return cfg_.elevate && geteuid() != 0; }
+
 io::IoOwner LaunchWithPipe::start() {
-  if (cfg_.elevate && geteuid() != 0)
-    throw plat::Exception("Elevation is not supported");
+  if (elevated())
+    return namedPipe_->launchAndWait();
   PLAT_ASSERT(!cfg_.pipeFds.empty());
   if (!cfg_.stdioPipe)
     cfg_.args.push_back(std::to_string(cfg_.pipeFds[0]));
@@ -161,6 +166,12 @@ void LaunchWithPipe::runWithInput(int len, const uint8_t* data) {
 
 void LaunchWithPipe::startAsync(LaunchWithPipeCallback* cb) {
   callback_ = cb;
+  if (elevated()) {
+    namedPipe_->setResultCallback(cb);
+    bool started = namedPipe_->start(true);
+    namedPipe_->timer().start(started ? LaunchWithNamedPipe::kPollMs : 0);
+    return;
+  }
   PLAT_ASSERT(!timerDeferredIo_);
   timerDeferredIo_ = start();
   timer_.start(0);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "io/Io.h"
 #include "os/LaunchProcess.h"
@@ -17,6 +18,8 @@ class OutStream;
 
 namespace os {
 
+class LaunchWithNamedPipe;
+
 class LaunchWithPipeCallback {
 public:
   virtual ~LaunchWithPipeCallback() = default;
@@ -28,8 +31,9 @@ public:
 class LaunchWithPipe : public plat::Timer::Callback {
 public:
   // A detach level of 0 is raised to 1: nobody waits for the child, so it
-  // goes to the background reaper. Elevation is not supported: asking for it
-  // as non-root throws plat::Exception "Elevation is not supported".
+  // goes to the background reaper. A launch that asks for elevation as
+  // non-root goes through the elevation command and the launch pipe
+  // (os::LaunchWithNamedPipe).
   explicit LaunchWithPipe(const LaunchProcess::Config& cfg);
   ~LaunchWithPipe() override;
   LaunchWithPipe(const LaunchWithPipe&) = delete;
@@ -62,7 +66,10 @@ public:
   static void copyAllInput(io::Io& io, rdr::OutStream& out);
 
 private:
+  bool elevated() const;
+
   LaunchProcess::Config cfg_;
+  std::unique_ptr<LaunchWithNamedPipe> namedPipe_;
   LaunchWithPipeCallback* callback_ = nullptr;
   plat::Timer timer_{this};
   io::IoOwner timerDeferredIo_;

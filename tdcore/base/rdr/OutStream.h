@@ -68,6 +68,8 @@ public:
 
 protected:
   friend class StrWriter;
+  // A framed stream asks the stream under it for room for a header and a frame.
+  friend class FramedOutStream;
 
   // Makes room for at least one item of itemSize bytes; returns how many whole
   // items (at most nItems) now fit between ptr and end.

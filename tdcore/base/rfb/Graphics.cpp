@@ -33,8 +33,12 @@ inline void fillPattern(u8* dst, Pixel p, size_t count) {
 
 // Long runs go through the processor's string stores, which write whole
 // cache lines without reading them first, as memset does; a 24-bit run
-// repeats its first 64 pixels by an overlapping forward byte copy.
+// repeats its first 1024 pixels by an overlapping forward byte copy.
 constexpr size_t kLongRun = 2048;
+// The overlapping copy pays off later than the string stores.
+constexpr size_t kLongRun24 = 64 * 1024;
+constexpr size_t kPeriod24 = 1024 * 3;
+static_assert(kLongRun24 > kPeriod24);
 
 #if defined(__x86_64__)
 void storeRun(u8* dst, Pixel p, size_t count, int bytes) {
@@ -48,11 +52,10 @@ void storeRun(u8* dst, Pixel p, size_t count, int bytes) {
     asm volatile("rep stosl" : "+D"(dst), "+c"(count) : "a"(p) : "memory");
     break;
   default: {
-    constexpr size_t kPeriod = 64 * 3;
-    fillPattern<3>(dst, p, 64);
+    fillPattern<3>(dst, p, kPeriod24 / 3);
     const u8* src = dst;
-    u8* to = dst + kPeriod;
-    size_t n = count * 3 - kPeriod;
+    u8* to = dst + kPeriod24;
+    size_t n = count * 3 - kPeriod24;
     asm volatile("rep movsb" : "+D"(to), "+S"(src), "+c"(n) : : "memory");
     break;
   }
@@ -98,7 +101,7 @@ void fillPixels(u8* dst, Pixel p, int count, int bytesPerPixel) {
   case 2:
   case 3:
   case 4:
-    if (size_t(count) * bytesPerPixel >= kLongRun)
+    if (size_t(count) * bytesPerPixel >= (bytesPerPixel == 3 ? kLongRun24 : kLongRun))
       storeRun(dst, p, count, bytesPerPixel);
     else if (bytesPerPixel == 2)
       fillPattern<2>(dst, p, count);

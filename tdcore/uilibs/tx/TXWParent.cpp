@@ -92,9 +92,8 @@ TXWParent::~TXWParent() {
 
 void TXWParent::setWidget(wvw::Widget* w) {
   if (content_ && content_ != w && content_->getParent() == this) {
-    if (tooltipTarget_)
-      cancelTooltip();
-    content_->clearParent();
+    cancelTooltip();
+    detachContent();
   }
   content_ = w;
   if (!w) {
@@ -103,7 +102,11 @@ void TXWParent::setWidget(wvw::Widget* w) {
   }
   w->setEnabled(true);
   w->setVisible(true);
+  const bool attached = w->getParent() == this;
   updateAttachment();
+  // A window already on the screen gets no Expose for its new widget.
+  if (!attached && w->getParent() == this)
+    w->damageAll();
 }
 
 void TXWParent::setVisible(bool show) {
@@ -134,11 +137,15 @@ void TXWParent::updateAttachment() {
     damage_ = rfb::Region();
     backingStore_ = std::make_unique<TXImage>(rfb::Point(width(), height()));
   } else if (!isMapped() && attached && content_->getParent() == this) {
-    content_->clearParent();
-    repaintTimer_.stop();
-    damage_ = rfb::Region();
-    backingStore_.reset();
+    detachContent();
   }
+}
+
+void TXWParent::detachContent() {
+  content_->clearParent();
+  repaintTimer_.stop();
+  damage_ = rfb::Region();
+  backingStore_.reset();
 }
 
 void TXWParent::resizeNotify() {
@@ -220,7 +227,6 @@ bool TXWParent::handleEvent(XEvent* event) {
       lastPointerPos_ = {event->xcrossing.x, event->xcrossing.y};
       break;
     case LeaveNotify:
-      lastPointerPos_ = {event->xcrossing.x, event->xcrossing.y};
       if (event->xcrossing.mode == NotifyNormal && content_)
         content_->pointerLeave();
       break;

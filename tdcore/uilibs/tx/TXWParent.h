@@ -100,7 +100,8 @@ public:
   // The area waiting for the repaint timer, in window coordinates.
   const rfb::Region& getDamage() const { return damage_; }
   bool isRepaintPending() const { return repaintTimer_.isStarted(); }
-  // The last pointer position the window saw, in its coordinates.
+  // The last position of the pointer inside the window (its coordinates) as
+  // its pointer and entry events told it.
   rfb::Point getLastPointerPos() const { return lastPointerPos_; }
   wvw::Widget* getTooltipTarget() const { return tooltipTarget_; }
   // Whether handleEvent is running (also further up the stack, around a
@@ -120,6 +121,8 @@ private:
 
   // Attaches the content while the window is mapped, detaches it otherwise.
   void updateAttachment();
+  // Lets go of the content widget; drops the damage and the backing image.
+  void detachContent();
   void keyInput(XKeyEvent* event);
   void pressKey(int keycode, rfb::u32 keysym);
   void releaseKey(int keycode, rfb::u32 keysym);

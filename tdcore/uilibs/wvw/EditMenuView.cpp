@@ -10,6 +10,8 @@ EditMenuFactory editMenuFactory = nullptr;
 
 void setEditMenuFactory(EditMenuFactory factory) { editMenuFactory = factory; }
 
+EditMenuFactory getEditMenuFactory() { return editMenuFactory; }
+
 std::unique_ptr<EditMenuView> makeEditMenu(EditMenuCallback* callback, int entries) {
   if (!editMenuFactory)
     return nullptr;

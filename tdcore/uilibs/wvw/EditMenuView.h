@@ -36,6 +36,8 @@ using EditMenuFactory = std::unique_ptr<EditMenuView> (*)(EditMenuCallback* call
 
 // Replaces the factory (null: none).
 void setEditMenuFactory(EditMenuFactory factory);
+// The factory in use, or null.
+EditMenuFactory getEditMenuFactory();
 // A new menu, or null without a factory.
 std::unique_ptr<EditMenuView> makeEditMenu(EditMenuCallback* callback, int entries);
 

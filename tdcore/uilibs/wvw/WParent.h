@@ -2,8 +2,6 @@
 // widget tree asks of the screen root.
 #pragma once
 
-#include <vector>
-
 #include "rfb/Rect.h"
 #include "rfb/Types.h"
 

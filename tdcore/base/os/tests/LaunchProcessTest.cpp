@@ -461,6 +461,8 @@ TEST(LaunchProcess, SetuidHelperArgumentsComeFirst) {
 
 TEST(LaunchProcess, ElevationWithoutAProviderIsNotSupported) {
   int rc = testutil::asNobody([] {
+    // In this child only: the elevation command is not installed.
+    LaunchProcess::setElevationProvider(nullptr);
     LaunchProcess::Config cfg;
     cfg.args = {"/bin/true"};
     cfg.elevate = true;

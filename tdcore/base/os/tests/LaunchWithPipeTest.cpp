@@ -13,6 +13,7 @@
 #include "ChildTestUtil.h"
 #include "io/FdIo.h"
 #include "io/FdManager.h"
+#include "os/AppInfo.h"
 #include "plat/Exception.h"
 #include "rdr/MemOutStream.h"
 
@@ -214,18 +215,24 @@ TEST(LaunchWithPipe, AsyncStartDeliversTheConnectionFromTheLoop) {
   EXPECT_EQ(callback.output, "async\n");
 }
 
-TEST(LaunchWithPipe, ElevationIsNotSupported) {
-  int rc = testutil::asNobody([] {
+TEST(LaunchWithPipe, ElevatedLaunchAsNonRootNeedsAnElevationMechanism) {
+  TempDir empty;
+  chmod(empty.path().c_str(), 0755);
+  std::string component = "tdlwp" + std::to_string(getpid());
+  int rc = testutil::asNobody([&] {
+    os::setAppInfo("lwptest", "co", component.c_str(), nullptr, nullptr);
+    setenv("PATH", empty.path().c_str(), 1);
     LaunchProcess::Config cfg = exchange("exit 0");
     cfg.elevate = true;
     try {
       LaunchWithPipe(cfg).readOutput(true);
     } catch (const plat::Exception& e) {
-      return strcmp(e.str(), "Elevation is not supported") == 0 ? 0 : 2;
+      return strcmp(e.str(), "Elevation not supported: no su or sudo found") == 0 ? 0 : 2;
     }
     return 1;
   });
   EXPECT_EQ(rc, 0);
+  EXPECT_EQ(system(("rm -rf /tmp/." + component + "-*").c_str()), 0);
 }
 
 }  // namespace

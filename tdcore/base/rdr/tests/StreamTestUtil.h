@@ -86,6 +86,17 @@ private:
   int chunk_;
 };
 
+// The message of the plat::Exception that f throws, or "(nothing thrown)".
+template <typename F>
+std::string thrownMessage(F&& f) {
+  try {
+    f();
+  } catch (const plat::Exception& e) {
+    return e.message();
+  }
+  return "(nothing thrown)";
+}
+
 inline std::string pattern(size_t n) {
   std::string s(n, '\0');
   for (size_t i = 0; i < n; i++)

@@ -61,7 +61,7 @@ std::string join(const Picture& p) {
 
 TEST(Graphics, FillPixelsStoresEachSizeAndStopsAtTheCount) {
   for (int bytes : {1, 2, 3, 4}) {
-    for (int count : {0, 1, 7, 15, 16, 17, 33, 50, 700, 1100, 1501}) {
+    for (int count : {0, 1, 7, 15, 16, 17, 33, 50, 700, 1100, 1501, 30001}) {
       std::vector<u8> buf(count * bytes + 8, 0xEE);
       rfb::fillPixels(buf.data(), 0x11223344, count, bytes);
       for (int i = 0; i < count; i++) {

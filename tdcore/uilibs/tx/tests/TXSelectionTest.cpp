@@ -1,4 +1,4 @@
-#include "TxTestUtil.h"
+#include "ToolChild.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,8 +13,6 @@
 
 #include "plat/LogCapture.h"
 #include "tx/TXWindow.h"
-
-extern char** environ;
 
 namespace {
 
@@ -391,72 +389,7 @@ TEST_F(TXSelectionTest, RequestorThatVanishesDoesNotEndTheProcess) {
   EXPECT_EQ(request(peer, requestor, XA_PRIMARY, XA_STRING, peer.atom("P")).value.bytes, "text");
 }
 
-// xclip, the command-line clipboard tool, run as a child on the test server.
-class XclipChild {
-public:
-  XclipChild(const std::vector<std::string>& args, const std::string& input) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0)
-      ADD_FAILURE() << "pipe";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> all = {"xclip", "-display", DisplayString(tx::display)};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawnp(&pid_, "xclip", &actions, nullptr, argv.data(), environ) != 0)
-      ADD_FAILURE() << "spawn xclip";
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    if (!input.empty() && write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
-      ADD_FAILURE() << "write";
-    close(in[1]);
-    out_ = out[0];
-    fcntl(out_, F_SETFL, O_NONBLOCK);
-  }
-  ~XclipChild() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(out_);
-  }
-
-  // Serves the layer's events until the child has ended; its output.
-  std::string finish(int timeoutMs = 5000) {
-    std::string text;
-    bool ended = txtest::pumpUntil(
-        [&] {
-          char buf[256];
-          ssize_t n;
-          while ((n = read(out_, buf, sizeof buf)) > 0)
-            text.append(buf, static_cast<size_t>(n));
-          int status;
-          if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            while ((n = read(out_, buf, sizeof buf)) > 0)
-              text.append(buf, static_cast<size_t>(n));
-            return true;
-          }
-          return false;
-        },
-        timeoutMs);
-    EXPECT_TRUE(ended);
-    return text;
-  }
-
-private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-};
+using txtest::XclipChild;
 
 TEST_F(TXSelectionTest, XclipReadsEveryTargetFromTheLayer) {
   tx::TXWindow owner(10, 10);

@@ -236,6 +236,7 @@ TEST_F(TXWParentTest, LeavingTheWindowLeavesTheWidgetUnderThePointer) {
   hosttest::moveTo(origin.x + 400, origin.y + 400);
   pump.run(20);
   EXPECT_EQ(log, (Log{"c leave"}));
+  EXPECT_EQ(host->getLastPointerPos(), Point(40, 100));
 }
 
 TEST_F(TXWParentTest, KeysGoToTheFocusedWidgetAndTabMovesTheFocus) {
@@ -366,16 +367,20 @@ TEST_F(TXWParentTest, ClipboardTextComesBackAndTheBellRings) {
   XSync(tx::display, False);
 }
 
-TEST_F(TXWParentTest, SettingAnotherWidgetDetachesTheFirst) {
+TEST_F(TXWParentTest, AnotherWidgetReplacesTheFirstOnTheScreen) {
   show();
   Box other("other", &log, kYellow);
   other.resize({200, 150});
   host->setWidget(&other);
   EXPECT_FALSE(top.isAttached());
   EXPECT_TRUE(other.isAttached());
+  ASSERT_TRUE(pump.until([&] { return other.paints > 0; }));
+  EXPECT_EQ(pixel(40, 30), kYellow);
   host->setWidget(nullptr);
   EXPECT_FALSE(other.isAttached());
   EXPECT_FALSE(host->isMapped());
+  EXPECT_EQ(host->getBackingStore(), nullptr);
+  EXPECT_FALSE(host->isRepaintPending());
 }
 
 // A tooltip that records what the window asks of it.

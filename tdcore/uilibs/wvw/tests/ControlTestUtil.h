@@ -120,13 +120,16 @@ struct FakeEditMenu : wvw::EditMenuView {
   }
 };
 
-// Installs the stand-in edit menu for the life of the object.
+// Installs the stand-in edit menu (or, with null, no menu at all) for the
+// life of the object; the factory in use before comes back after it.
 struct FakeEditMenuScope {
-  FakeEditMenuScope() {
+  explicit FakeEditMenuScope(wvw::EditMenuFactory factory = &FakeEditMenu::make)
+      : previous(wvw::getEditMenuFactory()) {
     FakeEditMenu::log.clear();
-    wvw::setEditMenuFactory(&FakeEditMenu::make);
+    wvw::setEditMenuFactory(factory);
   }
-  ~FakeEditMenuScope() { wvw::setEditMenuFactory(nullptr); }
+  ~FakeEditMenuScope() { wvw::setEditMenuFactory(previous); }
+  wvw::EditMenuFactory previous;
 };
 
 // Detaches the host's content and forgets it, so that neither a fixture nor

@@ -324,6 +324,7 @@ TEST_F(SelectionFixture, RightReleaseOpensTheEditMenuWithCopyAndSelectAll) {
 }
 
 TEST_F(SelectionFixture, ARightReleaseCountsAsHandledEvenWithoutAMenu) {
+  wvwtest::FakeEditMenuScope noMenus(nullptr);
   host.log.clear();
   label.pointerEvent({5, 6}, 4);
   label.pointerEvent({5, 6}, 0);

@@ -1,0 +1,63 @@
+// os::NamedPipeListener: listens on a Unix-domain socket with a path. It makes
+// the socket with the wanted owner and mode, keeps the socket file's times
+// fresh so that cleaners of temporary folders leave it alone, recreates the
+// socket when the file has gone, and pauses for 100 ms when no descriptor is
+// left to accept with.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "io/Listener.h"
+
+namespace os {
+
+class NamedPipeListener : public io::FdListener {
+public:
+  static constexpr uint32_t kNoOwner = 0xFFFFFFFFu;
+  static constexpr int kPauseMs = 100;
+
+  struct Config {
+    std::string path;
+    // The user to own the socket (and its folder when made); kNoOwner: none.
+    // Only a root process hands them over.
+    uint32_t owner = kNoOwner;
+    // Make the socket's folder, private (mode 0700).
+    bool makeDir = false;
+    // Socket file mode 0600 instead of 0666.
+    bool privateSocket = false;
+    // Take the path even when another process accepts on it.
+    bool skipBoundCheck = false;
+    // A datagram socket, not listened on.
+    bool datagram = false;
+  };
+
+  // Throws plat::SystemException "name already bound" (EADDRINUSE) when
+  // another process serves the path, "NamedPipeListener" (ENAMETOOLONG) for
+  // a path of 108 bytes or more, and "socket", "bind", "listen", "lstat",
+  // "chown(<path>,<uid>,-1)" for the failing step.
+  explicit NamedPipeListener(Config cfg);
+  // Removes the socket file.
+  ~NamedPipeListener() override;
+
+  io::IoOwner acceptIo() override;
+  bool handleTimeout(plat::Timer* timer) override;
+
+  const std::string& path() const { return cfg_.path; }
+  // What the refresh timer does: touches the socket file, or recreates the
+  // socket when the file is gone.
+  void refresh();
+
+  // The refresh interval in milliseconds for `seconds` of
+  // _UnixSocketRefreshInterval; 0 means no refreshing.
+  static int refreshMs(int seconds);
+
+private:
+  void createSocket();
+  void makeFolder(const std::string& dir);
+
+  Config cfg_;
+  plat::Timer refreshTimer_{this};
+};
+
+}  // namespace os

@@ -1,0 +1,563 @@
+#include "wvw/WEdit.h"
+
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "plat/LogSrc.h"
+#include "plat/StrUtil.h"
+#include "plat/Utf8.h"
+#include "rfb/FullFramePixelBuffer.h"
+#include "rfb/Graphics.h"
+#include "rfb/Keysyms.h"
+#include "tdutil/Font.h"
+#include "wvw/WEditMenu.h"
+#include "wvw/WidgetStyle.h"
+
+namespace wvw {
+
+namespace {
+
+plat::LogSrc vlog("WEdit");
+
+constexpr unsigned kBackSpace = 0xff08, kDelete = 0xffff, kHome = 0xff50, kEnd = 0xff57;
+constexpr unsigned kLeft = 0xff51, kRight = 0xff53, kTab = 0xff09;
+
+// Letters and digits of the locale's ASCII range and every character above
+// U+007F make words; everything else separates them.
+bool isWordChar(unsigned cp) { return cp > 0x7f || (cp != 0 && std::isalnum(static_cast<int>(cp))); }
+
+}  // namespace
+
+WEdit::WEdit(int maxLength, const char* text, bool contextMenu) : maxLength_(maxLength), contextMenu_(contextMenu) {
+  text_.reserve(1);
+  text_.appendRaw(nullptr);
+  if (text)
+    setText(text, true);
+}
+
+WEdit::~WEdit() { editClickTimer_.stop(); }
+
+// ---- Content
+
+int WEdit::cutToLimit(char* text, int maxLength) {
+  const int limit = std::max(maxLength, 0);
+  int at = 0;
+  while (text[at]) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    int len = 1;
+    if (lead >= 0x80) {
+      const char* p = text + at + 1;
+      if (plat::utf8DecodeTail(lead, p, 4) < 0) {
+        // A malformed sequence ends the text: nothing past it is kept.
+        text[at] = '\0';
+        return at;
+      }
+      len = static_cast<int>(p - (text + at));
+    }
+    if (len > limit - at) {
+      text[at] = '\0';
+      return at;
+    }
+    at += len;
+  }
+  return at;
+}
+
+void WEdit::setText(const char* text, bool cursorAtEnd) {
+  if (text != text_.get()) {
+    text_.clear();
+    text_.append(text);
+  }
+  const int kept = text_.data() ? cutToLimit(text_.data(), maxLength_) : 0;
+  selectionExtent_ = 0;
+  cursor_ = cursorAtEnd ? kept : 0;
+  damageAll();
+  changed(this);
+}
+
+void WEdit::setSelection(int start, int end) {
+  const char* t = text_.c_str();
+  plat::utf8ClampRange(t, start);
+  if (end < 0)
+    end = text_.length();
+  plat::utf8ClampRange(t, end);
+  end = std::max(end, start);
+  cursor_ = end;
+  selectionExtent_ = start - end;
+  damageAll();
+}
+
+void WEdit::setMaxLength(int n) {
+  maxLength_ = n;
+  if (text_.length() > std::max(n, 0)) {
+    const int kept = cutToLimit(text_.data(), n);
+    cursor_ = std::min(cursor_, kept);
+    const int anchor = std::min(getAnchor(), kept);
+    selectionExtent_ = anchor - cursor_;
+    damageAll();
+  }
+}
+
+bool WEdit::replaceSelection(const char* s, unsigned codePoint) {
+  // s may point into the text itself, which the replacement rewrites.
+  plat::String own;
+  if (s && text_.get() && s >= text_.get() && s < text_.get() + text_.capacity()) {
+    own = plat::String::copy(s);
+    s = own.get();
+  }
+  if (!s)
+    s = "";
+  const int start = selectionStart();
+  const int end = selectionEnd();
+  const int target = start + static_cast<int>(std::min<size_t>(strlen(s), INT32_MAX / 2));
+  int kept;
+  if (!filter_) {
+    text_.replace(start, end, s);
+    kept = cutToLimit(text_.data(), maxLength_);
+  } else {
+    plat::DString candidate;
+    candidate.append(text_.c_str(), start);
+    candidate.append(s);
+    candidate.append(text_.c_str() + end);
+    candidate.appendRaw(nullptr);
+    kept = cutToLimit(candidate.data(), maxLength_);
+    if (!filter_->accept(this, candidate.c_str(), codePoint))
+      return false;
+    text_ = std::move(candidate);
+  }
+  selectionExtent_ = 0;
+  cursor_ = std::min(target, kept);
+  damageAll();
+  changed(this);
+  return true;
+}
+
+// ---- Cursor and editing
+
+unsigned WEdit::charAt(int offset) const {
+  const char* p = text_.c_str() + offset;
+  if (!*p)
+    return 0;
+  return plat::utf8Next(p, nullptr);
+}
+
+int WEdit::nextOffset(int offset) const {
+  const char* t = text_.c_str();
+  const char* p = t + offset;
+  if (!*p)
+    return offset;
+  plat::utf8Next(p, nullptr);
+  return static_cast<int>(p - t);
+}
+
+int WEdit::prevOffset(int offset) const {
+  const char* t = text_.c_str();
+  const char* p = t + offset;
+  plat::utf8Back(p, t);
+  return static_cast<int>(p - t);
+}
+
+bool WEdit::moveCursorTo(int offset, bool extend) {
+  plat::utf8ClampRange(text_.c_str(), offset);
+  if (extend) {
+    selectionExtent_ += cursor_ - offset;
+  } else if (selectionExtent_ != 0) {
+    selectionExtent_ = 0;
+    damageAll();
+  }
+  if (offset == cursor_)
+    return false;
+  cursor_ = offset;
+  damageAll();
+  return true;
+}
+
+bool WEdit::cursorLeft(bool extend) {
+  if (cursor_ == 0)
+    return false;
+  return moveCursorTo(prevOffset(cursor_), extend);
+}
+
+bool WEdit::cursorRight(bool extend) {
+  const int next = nextOffset(cursor_);
+  if (next == cursor_)
+    return false;
+  return moveCursorTo(next, extend);
+}
+
+void WEdit::wordLeft(bool extend) {
+  // Back over the separators before the cursor.
+  do {
+    if (!cursorLeft(extend))
+      return;
+  } while (cursor_ > 0 && !isWordChar(charAt(cursor_)));
+  if (!isWordChar(charAt(cursor_)))
+    return;
+  // Back to the word's first character.
+  while (cursor_ > 0) {
+    if (!cursorLeft(extend))
+      return;
+    if (!isWordChar(charAt(cursor_))) {
+      cursorRight(extend);
+      return;
+    }
+  }
+}
+
+void WEdit::wordRight(bool extend) {
+  while (charAt(cursor_) && !isWordChar(charAt(cursor_))) {
+    if (!cursorRight(extend))
+      return;
+  }
+  while (isWordChar(charAt(cursor_))) {
+    if (!cursorRight(extend))
+      return;
+  }
+}
+
+bool WEdit::deleteForward() {
+  if (selectionExtent_ == 0) {
+    const int next = nextOffset(cursor_);
+    if (next == cursor_)
+      return false;
+    selectionExtent_ = next - cursor_;
+  }
+  if (replaceSelection("", 0))
+    return true;
+  // The character stays selected.
+  damageAll();
+  return false;
+}
+
+bool WEdit::deleteBackward() {
+  if (selectionExtent_ != 0)
+    return deleteForward();
+  if (!cursorLeft(false))
+    return false;
+  if (deleteForward())
+    return true;
+  cursorRight(false);
+  return false;
+}
+
+void WEdit::selectAll() {
+  cursor_ = text_.length();
+  selectionExtent_ = -cursor_;
+  damageAll();
+}
+
+void WEdit::handleKeyPress(unsigned keysym) {
+  const bool shift = isShiftDown();
+  switch (keysym) {
+    case kBackSpace:
+      deleteBackward();
+      return;
+    case kDelete:
+      deleteForward();
+      return;
+    case kHome:
+      moveCursorTo(0, shift);
+      return;
+    case kEnd:
+      moveCursorTo(text_.length(), shift);
+      return;
+    case kLeft:
+    case kRight: {
+      if (!shift && selectionExtent_ != 0) {
+        selectionExtent_ = 0;
+        damageAll();
+      }
+      const bool ctrl = isCtrlDown();
+      if (keysym == kLeft) {
+        if (ctrl)
+          wordLeft(shift);
+        else
+          cursorLeft(shift);
+      } else {
+        if (ctrl)
+          wordRight(shift);
+        else
+          cursorRight(shift);
+      }
+      return;
+    }
+    default:
+      break;
+  }
+  if (isAltDown())
+    return;
+  if (isCtrlDown()) {
+    if ((keysym & ~0x20u) == 0x41)
+      selectAll();
+    return;
+  }
+  const unsigned cp = rfb::keysymToUnicode(keysym);
+  if (cp <= 31 || cp > 0x10ffff)
+    return;
+  char encoded[5] = {};
+  char* p = encoded;
+  plat::utf8Encode(cp, p);
+  replaceSelection(encoded, cp);
+}
+
+void WEdit::editMenuAction(int action) {
+  switch (action) {
+    case WEditMenu::kCopy:
+      copy(this);
+      break;
+    case WEditMenu::kPaste:
+      paste(this);
+      break;
+    case WEditMenu::kSelectAll:
+      selectAll();
+      takeFocus();
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Widget operations
+
+bool WEdit::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
+  if (Widget::keyEvent(keysym, down, target))
+    return true;
+  std::vector<uint32_t> typed;
+  if (!deadKeys_.processKey(keysym, down, typed)) {
+    if (down)
+      handleKeyPress(keysym);
+    return true;
+  }
+  for (uint32_t k : typed)
+    handleKeyPress(k);
+  return true;
+}
+
+bool WEdit::focusChanged(rfb::u8 direction, Widget* target) {
+  if (target == this) {
+    damageAll();
+    if (isKeyDown(kTab))
+      selectAll();
+  }
+  return Widget::focusChanged(direction, target);
+}
+
+bool WEdit::enabledChanged(Widget* target) {
+  if (target == this)
+    damageAll();
+  return Widget::enabledChanged(target);
+}
+
+bool WEdit::copy(Widget* target) {
+  if (Widget::copy(target))
+    return true;
+  if (selectionExtent_ != 0 && parent_) {
+    const int start = selectionStart();
+    const int len = selectionEnd() - start;
+    vlog.debug("set cut text length %d", len);
+    const plat::String cut = plat::String::copy(text_.c_str() + start, len);
+    parent_->setClipboard(cut.c_str());
+  }
+  return true;
+}
+
+bool WEdit::paste(Widget* target) {
+  if (Widget::paste(target))
+    return true;
+  const char* clip = parent_ ? parent_->getClipboard() : nullptr;
+  // An empty or unreadable clipboard leaves the text and the selection alone.
+  if (!clip || !*clip || !plat::isValidUtf8(clip))
+    return true;
+  vlog.debug("paste length %d", static_cast<int>(std::min<size_t>(strlen(clip), INT32_MAX)));
+  plat::DString kept;
+  kept.reserve(static_cast<int>(std::min<size_t>(strlen(clip) + 1, INT32_MAX)));
+  for (const char* p = clip; *p;) {
+    const char* start = p;
+    const uint32_t cp = plat::utf8Next(p, nullptr);
+    if (cp >= 0x20 && cp != 0x7f)
+      kept.append(start, static_cast<int>(p - start));
+  }
+  if (!kept.empty())
+    replaceSelection(kept.c_str(), 0);
+  return true;
+}
+
+int WEdit::rangeWidth(const char* text, int begin, int end) const {
+  const tdutil::Font* font = getStyle()->font;
+  if (!font || end <= begin)
+    return 0;
+  if (masked_ && text == text_.c_str() && !text_.empty()) {
+    int chars = 0;
+    for (const char* p = text + begin; p < text + end;) {
+      plat::utf8Next(p, text + end);
+      chars++;
+    }
+    return chars * font->charWidth('*');
+  }
+  return font->textWidth(text + begin, text + end);
+}
+
+void WEdit::drawRange(rfb::WritablePixelBuffer& pb, const char* text, int begin, int end, const Point& pos,
+                      rfb::Pixel pixel) const {
+  const tdutil::Font* font = getStyle()->font;
+  if (!font || end <= begin)
+    return;
+  if (masked_ && text == text_.c_str() && !text_.empty()) {
+    const int w = font->charWidth('*');
+    Point at = pos;
+    for (const char* p = text + begin; p < text + end;) {
+      plat::utf8Next(p, text + end);
+      font->drawChar(pb, '*', at, pixel);
+      at.x += w;
+    }
+    return;
+  }
+  font->drawText(pb, text + begin, pos, pixel, text + end);
+}
+
+int WEdit::offsetAtX(int x) const {
+  const tdutil::Font* font = getStyle()->font;
+  const char* t = text_.c_str();
+  if (!font || !*t)
+    return 0;
+  if (masked_) {
+    const int w = font->charWidth('*');
+    int left = 0;
+    int at = 0;
+    while (t[at]) {
+      if ((x - left) * 2 <= w)
+        return at;
+      left += w;
+      at = nextOffset(at);
+    }
+    return at;
+  }
+  return static_cast<int>(font->charAtX(x, t) - t);
+}
+
+int WEdit::offsetUnderPointer() const { return offsetAtX(pointerPos_.x - scrollOffset_ - kTextMarginX); }
+
+void WEdit::paint(rfb::WritablePixelBuffer& pb) {
+  const WidgetStyle* style = getStyle();
+  const Rect all(0, 0, width_, height_);
+  paintBevel(pb, all, true, false);
+  rfb::fillRect(pb, insetRect(all, -2),
+                style->pixel(pb, enabled_ ? WidgetStyle::kContentBg : WidgetStyle::kDisabledContentBg));
+
+  const Rect area(kTextMarginX, kTextMarginY, width_ - kTextMarginX, height_ - kTextMarginY);
+  if (area.isEmpty() || !style->font)
+    return;
+  rfb::FullFramePixelBuffer view(pb, area);
+  const int W = area.width();
+  const int H = area.height();
+
+  const bool empty = text_.empty();
+  const char* shown = empty ? placeholder_.c_str() : text_.c_str();
+  const int shownLen = static_cast<int>(strlen(shown));
+  const rfb::Pixel textPixel =
+      style->pixel(view, !empty && enabled_ ? WidgetStyle::kText : WidgetStyle::kDisabledText);
+  const int cursorX = empty ? 0 : rangeWidth(shown, 0, cursor_);
+  const int tw = rangeWidth(shown, 0, shownLen);
+  const int fh = style->font->lineHeight();
+  const int cw = static_cast<int>(style->cursorWidth);
+
+  const int y = ((H - fh) * vAlign_) / 2;
+  int x = ((W - (tw + cw)) * hAlign_) / 2;
+  if (!empty && tw + cw > W)
+    x = std::max(std::min(W - cursorX - cw, std::max(W - (tw + cw), scrollOffset_)), -cursorX);
+  scrollOffset_ = x;
+
+  const bool focused = hasFocus();
+  if (!empty && focused) {
+    const int s = selectionStart();
+    const int e = selectionEnd();
+    const int xs = x + rangeWidth(shown, 0, s);
+    const int xe = xs + rangeWidth(shown, s, e);
+    drawRange(view, shown, 0, s, {x, y}, textPixel);
+    if (e > s) {
+      rfb::fillRect(view, Rect(xs, y, xe, y + fh), style->pixel(view, WidgetStyle::kSelectionBg));
+      drawRange(view, shown, s, e, {xs, y}, style->pixel(view, WidgetStyle::kSelectionText));
+    }
+    drawRange(view, shown, e, shownLen, {xe, y}, textPixel);
+  } else {
+    drawRange(view, shown, 0, shownLen, {x, y}, textPixel);
+  }
+  if (enabled_ && focused && selectionExtent_ == 0)
+    rfb::fillRect(view, Rect(x + cursorX, y, x + cursorX + cw, y + fh), style->pixel(view, WidgetStyle::kText));
+}
+
+Size WEdit::preferredSize() {
+  const tdutil::Font* font = getStyle()->font;
+  const int w = rangeWidth(text_.c_str(), 0, text_.length()) + 12;
+  return {w, (font ? font->lineHeight() : 0) + 8};
+}
+
+bool WEdit::acceptsFocus() { return focusable_ && enabled_ && visible_; }
+
+bool WEdit::pointerMove(const Point& pos, Widget* target) {
+  if (pointerHeld_) {
+    moveCursorTo(offsetUnderPointer(), true);
+    return true;
+  }
+  return Widget::pointerMove(pos, target);
+}
+
+bool WEdit::buttonDown(rfb::u8 button, Widget* target) {
+  const bool timerWasRunning = editClickTimer_.isStarted();
+  editClickTimer_.stop();
+  if (button == 0 && target == this) {
+    Point origin;
+    getRoot(&origin);
+    const Point rootPos = origin + pointerPos_;
+    if (timerWasRunning && rootPos == lastClick_) {
+      selectAll();
+    } else {
+      pointerHeld_ = true;
+      moveCursorTo(offsetUnderPointer(), isShiftDown());
+      lastClick_ = rootPos;
+      editClickTimer_.start(kClickTimeMs);
+    }
+  }
+  return Widget::buttonDown(button, target);
+}
+
+bool WEdit::buttonUp(rfb::u8 button, Widget* target) {
+  const bool wasHeld = pointerHeld_;
+  pointerHeld_ = false;
+  if (button == 2 && contextMenu_) {
+    if (!menu_)
+      menu_ = std::make_unique<WEditMenu>(this, WEditMenu::kCopy | WEditMenu::kPaste | WEditMenu::kSelectAll);
+    menu_->show(true, pointerPos_, this);
+    return true;
+  }
+  if (wasHeld)
+    return true;
+  return Widget::buttonUp(button, target);
+}
+
+bool WEdit::timerExpired(plat::Timer*) { return false; }
+
+// ---- Settings
+
+void WEdit::setPlaceholder(const char* text) {
+  if (plat::strCompare(text, placeholder_.get()) == 0)
+    return;
+  placeholder_ = plat::String::copy(text);
+  damageAll();
+}
+
+void WEdit::setMasked(bool masked) {
+  if (masked == masked_)
+    return;
+  masked_ = masked;
+  damageAll();
+}
+
+void WEdit::setAlignment(int hAlign, int vAlign) {
+  hAlign_ = hAlign;
+  vAlign_ = vAlign;
+  damageAll();
+}
+
+}  // namespace wvw

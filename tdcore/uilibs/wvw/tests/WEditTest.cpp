@@ -1,0 +1,693 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "WvwTestUtil.h"
+#include "plat/Utf8.h"
+#include "rfb/Keysyms.h"
+#include "tdutil/Font.h"
+#include "wvw/WEdit.h"
+
+namespace {
+
+using rfb::Point;
+using wvwtest::FakeClockManager;
+using wvwtest::FakeHost;
+
+constexpr unsigned kShiftL = 0xffe1, kControlL = 0xffe3, kAltL = 0xffe9;
+constexpr unsigned kBackSpace = 0xff08, kDelete = 0xffff, kHome = 0xff50, kEnd = 0xff57;
+constexpr unsigned kLeft = 0xff51, kRight = 0xff53, kTab = 0xff09, kReturn = 0xff0d;
+constexpr unsigned kDeadAcute = 0xfe51, kDeadDiaeresis = 0xfe57;
+
+// Records what it is asked and answers `answer`.
+struct RecordingFilter : wvw::WEdit::Filter {
+  bool accept(wvw::WEdit* edit, const char* candidate, unsigned codePoint) override {
+    EXPECT_NE(edit, nullptr);
+    candidates.emplace_back(candidate);
+    codePoints.push_back(codePoint);
+    return answer;
+  }
+  bool answer = true;
+  std::vector<std::string> candidates;
+  std::vector<unsigned> codePoints;
+};
+
+class EditFixture : public ::testing::Test {
+protected:
+  explicit EditFixture(int maxLength = 64) : edit(maxLength, nullptr, true) {
+    edit.resize({160, 24});
+    host.attach(&edit);
+    host.log.clear();
+  }
+
+  void press(unsigned keysym) {
+    edit.handleKey(keysym, true);
+    edit.handleKey(keysym, false);
+  }
+  // Presses a key with modifiers held in the host.
+  void chord(std::initializer_list<unsigned> modifiers, unsigned keysym) {
+    for (unsigned m : modifiers)
+      host.keysDown.insert(m);
+    press(keysym);
+    for (unsigned m : modifiers)
+      host.keysDown.erase(m);
+  }
+  void type(const char* utf8) {
+    for (const char* p = utf8; *p;)
+      press(rfb::unicodeToKeysym(plat::utf8Next(p, nullptr)));
+  }
+  void setUp(const char* text, int cursor) {
+    edit.setText(text, false);
+    edit.moveCursorTo(cursor, false);
+    host.log.clear();
+  }
+  std::string text() const { return edit.getText(); }
+  int changes() const {
+    int n = 0;
+    for (const std::string& s : host.log)
+      n += s.rfind("host changed", 0) == 0;
+    return n;
+  }
+
+  FakeClockManager timers;
+  wvw::WEdit edit;
+  FakeHost host{{200, 40}};
+};
+
+// ---- Typing and the byte limit
+
+TEST_F(EditFixture, TypedCharactersInsertAtTheCursorAndReportChanges) {
+  type("ac");
+  press(kLeft);
+  type("b");
+  EXPECT_EQ(text(), "abc");
+  EXPECT_EQ(edit.getCursor(), 2);
+  EXPECT_EQ(changes(), 3);
+  type("ü€");
+  EXPECT_EQ(text(), "abü€c");
+  EXPECT_EQ(edit.getCursor(), 2 + 2 + 3);
+}
+
+TEST_F(EditFixture, KeysWithoutAPrintableCharacterAreIgnored) {
+  setUp("ab", 1);
+  for (unsigned k : {kReturn, 0xff1bu, 0xffbeu /* F1 */, kShiftL, 0xff55u /* Prior */})
+    press(k);
+  EXPECT_EQ(text(), "ab");
+  EXPECT_EQ(edit.getCursor(), 1);
+  EXPECT_EQ(changes(), 0);
+}
+
+TEST_F(EditFixture, AltHeldIgnoresTypingAndCtrlOnlySelectsAll) {
+  setUp("hello", 2);
+  chord({kAltL}, 'x');
+  chord({kControlL}, 'x');
+  EXPECT_EQ(text(), "hello");
+  EXPECT_FALSE(edit.hasSelection());
+  chord({kControlL}, 'A');
+  EXPECT_EQ(edit.getCursor(), 5);
+  EXPECT_EQ(edit.getAnchor(), 0);
+  chord({kControlL}, 'a');
+  EXPECT_EQ(edit.selectionStart(), 0);
+  EXPECT_EQ(edit.selectionEnd(), 5);
+}
+
+TEST(WEditLimit, ACharacterThatDoesNotFitWholeIsNotTyped) {
+  FakeClockManager timers;
+  wvw::WEdit edit(5, "abcd", false);
+  FakeHost host;
+  host.attach(&edit);
+  edit.handleKey(0xe9, true);  // é: two bytes
+  EXPECT_STREQ(edit.getText(), "abcd");
+  EXPECT_EQ(edit.getCursor(), 4);
+  edit.handleKey('e', true);
+  EXPECT_STREQ(edit.getText(), "abcde");
+  EXPECT_EQ(edit.getCursor(), 5);
+  edit.handleKey('f', true);
+  EXPECT_STREQ(edit.getText(), "abcde");
+}
+
+TEST(WEditLimit, PastedTextIsCutToTheByteLimitOnACharacterBoundary) {
+  struct Case {
+    const char* unit;
+    int count;
+    int limit;
+    int keptBytes;
+  };
+  const Case cases[] = {
+      {"a", 9000, 8192, 8192},
+      {"\xc3\xa9", 4097, 8192, 8192},  // 4096 é
+      {"\xc3\xa9", 4097, 8191, 8190},  // the 4096th would end one byte late
+      {"\xe2\x82\xac", 10, 8, 6},      // €: three bytes each
+      {"\xf0\x9f\x98\x80", 3, 7, 4},   // four-byte characters
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    FakeClockManager timers;
+    wvw::WEdit edit(c.limit, nullptr, false);
+    FakeHost host;
+    host.attach(&edit);
+    for (int i = 0; i < c.count; i++)
+      host.clipboard += c.unit;
+    EXPECT_TRUE(edit.paste(&edit));
+    EXPECT_EQ(edit.textLength(), c.keptBytes);
+    EXPECT_EQ(edit.getCursor(), c.keptBytes);
+    EXPECT_TRUE(plat::isValidUtf8(edit.getText()));
+    EXPECT_EQ(std::string(edit.getText()), host.clipboard.substr(0, static_cast<size_t>(c.keptBytes)));
+  }
+}
+
+TEST(WEditLimit, MalformedTextIsCutAtItsFirstBadByteAndNeverExceedsTheLimit) {
+  struct Case {
+    const char* in;
+    int limit;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"ab\xff" "cd", 10, "ab"},
+      {"ab\xc3", 10, "ab"},              // truncated sequence at the end
+      {"a\xc3(b", 10, "a"},              // bad continuation byte
+      {"a\xc0\xaf" "b", 10, "a"},        // overlong form
+      {"a\xed\xa0\x80" "b", 10, "a"},    // surrogate
+      {"\x80" "abc", 10, ""},            // stray continuation byte first
+      {"abcdef\xff", 4, "abcd"},         // the limit cuts first
+      {"", 4, ""},
+      {"abc", 0, ""},
+      {"abc", -3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    wvw::WEdit edit(c.limit, c.in, false);
+    EXPECT_STREQ(edit.getText(), c.kept);
+    EXPECT_EQ(edit.getCursor(), static_cast<int>(strlen(c.kept)));
+    std::string buf = c.in;
+    EXPECT_EQ(wvw::WEdit::cutToLimit(buf.data(), c.limit), static_cast<int>(strlen(c.kept)));
+  }
+}
+
+TEST_F(EditFixture, ReplacingWithMalformedBytesKeepsTheTextValidAndTheCursorOnIt) {
+  setUp("abcd", 2);
+  edit.setSelection(1, 3);
+  EXPECT_TRUE(edit.replaceSelection("X\xe2\x82", 0));
+  EXPECT_EQ(text(), "aX");
+  EXPECT_EQ(edit.getCursor(), 2);
+  // Every step moves and ends on a character boundary.
+  edit.setText("\xc3\xa9\xe2\x82\xac" "a", true);
+  std::vector<int> stops;
+  while (edit.cursorLeft(false))
+    stops.push_back(edit.getCursor());
+  EXPECT_EQ(stops, (std::vector<int>{5, 2, 0}));
+  stops.clear();
+  while (edit.cursorRight(false))
+    stops.push_back(edit.getCursor());
+  EXPECT_EQ(stops, (std::vector<int>{2, 5, 6}));
+}
+
+TEST_F(EditFixture, SetMaxLengthCutsWithoutReportingAChange) {
+  setUp("h\xc3\xa9llo", 6);
+  edit.setMaxLength(2);
+  EXPECT_EQ(text(), "h");
+  EXPECT_EQ(edit.getCursor(), 1);
+  EXPECT_EQ(changes(), 0);
+  edit.setMaxLength(10);
+  type("ey");
+  EXPECT_EQ(text(), "hey");
+}
+
+// ---- Cursor movement and selection
+
+TEST_F(EditFixture, ShiftLeftSelectsAndPlainLeftCollapsesBeforeStepping) {
+  setUp("abcd", 3);
+  chord({kShiftL}, kLeft);
+  chord({kShiftL}, kLeft);
+  EXPECT_EQ(edit.getCursor(), 1);
+  EXPECT_EQ(edit.getAnchor(), 3);
+  press(kLeft);
+  EXPECT_EQ(edit.getCursor(), 0);
+  EXPECT_FALSE(edit.hasSelection());
+  // Right without Shift clears the selection and steps from the cursor.
+  chord({kShiftL}, kRight);
+  chord({kShiftL}, kRight);
+  press(kRight);
+  EXPECT_EQ(edit.getCursor(), 3);
+  EXPECT_FALSE(edit.hasSelection());
+}
+
+TEST_F(EditFixture, WordMovesStopAtWordStartsAndEnds) {
+  struct Case {
+    const char* text;
+    int from;
+    unsigned key;
+    std::vector<int> stops;
+  };
+  const Case cases[] = {
+      {"foo, bar", 8, kLeft, {5, 0, 0}},
+      {"  foo bar", 0, kRight, {5, 9, 9}},
+      {"foo, bar", 0, kRight, {3, 8}},
+      {"a  b", 4, kLeft, {3, 0}},
+      {"  ", 2, kLeft, {0}},
+      {"x-y_z", 5, kLeft, {4, 2, 0}},
+      {"h\xc3\xa9llo w\xc3\xb6rld", 0, kRight, {6, 13}},  // non-ASCII letters belong to words
+      {"h\xc3\xa9llo w\xc3\xb6rld", 13, kLeft, {7, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " from " + std::to_string(c.from));
+    setUp(c.text, c.from);
+    std::vector<int> stops;
+    for (size_t i = 0; i < c.stops.size(); i++) {
+      chord({kControlL}, c.key);
+      stops.push_back(edit.getCursor());
+    }
+    EXPECT_EQ(stops, c.stops);
+    EXPECT_FALSE(edit.hasSelection());
+  }
+}
+
+TEST_F(EditFixture, CtrlShiftWordMovesExtendTheSelectionFromAFixedAnchor) {
+  setUp("one two three", 13);
+  chord({kControlL, kShiftL}, kLeft);
+  chord({kControlL, kShiftL}, kLeft);
+  EXPECT_EQ(edit.getCursor(), 4);
+  EXPECT_EQ(edit.getAnchor(), 13);
+  chord({kControlL, kShiftL}, kRight);
+  EXPECT_EQ(edit.getCursor(), 7);
+  EXPECT_EQ(edit.getAnchor(), 13);
+}
+
+TEST_F(EditFixture, HomeAndEndMoveAndWithShiftSelect) {
+  setUp("hello", 2);
+  press(kEnd);
+  EXPECT_EQ(edit.getCursor(), 5);
+  press(kHome);
+  EXPECT_EQ(edit.getCursor(), 0);
+  EXPECT_FALSE(edit.hasSelection());
+  edit.moveCursorTo(2, false);
+  chord({kShiftL}, kEnd);
+  EXPECT_EQ(edit.selectionStart(), 2);
+  EXPECT_EQ(edit.selectionEnd(), 5);
+  chord({kShiftL}, kHome);
+  EXPECT_EQ(edit.getCursor(), 0);
+  EXPECT_EQ(edit.getAnchor(), 2);
+  press(kEnd);
+  EXPECT_FALSE(edit.hasSelection());
+  // A typed character replaces a selection.
+  chord({kShiftL}, kHome);
+  type("X");
+  EXPECT_EQ(text(), "X");
+}
+
+TEST_F(EditFixture, MoveCursorToSnapsForwardOntoACharacterBoundary) {
+  setUp("\xc3\xa9\xe2\x82\xac", 0);
+  EXPECT_TRUE(edit.moveCursorTo(1, false));
+  EXPECT_EQ(edit.getCursor(), 2);
+  EXPECT_TRUE(edit.moveCursorTo(3, false));
+  EXPECT_EQ(edit.getCursor(), 5);
+  EXPECT_FALSE(edit.moveCursorTo(99, false));
+  EXPECT_TRUE(edit.moveCursorTo(-4, false));
+  EXPECT_EQ(edit.getCursor(), 0);
+}
+
+TEST_F(EditFixture, SetSelectionClampsOntoBoundariesWithoutReportingAChange) {
+  setUp("a\xc3\xa9" "bc", 0);
+  edit.setSelection(2, 4);
+  EXPECT_EQ(edit.selectionStart(), 3);
+  EXPECT_EQ(edit.getCursor(), 4);
+  edit.setSelection(0, -1);
+  EXPECT_EQ(edit.getAnchor(), 0);
+  EXPECT_EQ(edit.getCursor(), 5);
+  edit.setSelection(1, 2);
+  EXPECT_EQ(edit.getAnchor(), 1);
+  EXPECT_EQ(edit.getCursor(), 3);
+  edit.setSelection(-5, 100);
+  EXPECT_EQ(edit.selectionStart(), 0);
+  EXPECT_EQ(edit.selectionEnd(), 5);
+  EXPECT_EQ(changes(), 0);
+}
+
+// ---- Deleting, with and without a filter
+
+TEST_F(EditFixture, BackspaceAndDeleteRemoveOneCharacterOrTheSelection) {
+  setUp("a\xc3\xa9\xe2\x82\xac" "b", 3);
+  press(kBackSpace);
+  EXPECT_EQ(text(), "a\xe2\x82\xac" "b");
+  EXPECT_EQ(edit.getCursor(), 1);
+  press(kDelete);
+  EXPECT_EQ(text(), "ab");
+  EXPECT_EQ(edit.getCursor(), 1);
+  edit.setSelection(0, -1);
+  press(kBackSpace);
+  EXPECT_EQ(text(), "");
+  EXPECT_FALSE(edit.deleteBackward());
+  EXPECT_FALSE(edit.deleteForward());
+  setUp("xy", 2);
+  EXPECT_FALSE(edit.deleteForward());
+  setUp("xy", 0);
+  EXPECT_FALSE(edit.deleteBackward());
+  EXPECT_EQ(text(), "xy");
+}
+
+TEST_F(EditFixture, ARefusingFilterKeepsTextAndCursorOnBackspaceAndSelectsOnDelete) {
+  RecordingFilter refuse;
+  refuse.answer = false;
+  edit.setFilter(&refuse);
+  setUp("abcd", 2);
+  press(kBackSpace);
+  EXPECT_EQ(text(), "abcd");
+  EXPECT_EQ(edit.getCursor(), 2);
+  EXPECT_FALSE(edit.hasSelection());
+  press(kDelete);
+  EXPECT_EQ(text(), "abcd");
+  EXPECT_EQ(edit.getCursor(), 2);
+  EXPECT_EQ(edit.getAnchor(), 3);  // 'c' stays selected
+  type("z");
+  EXPECT_EQ(text(), "abcd");
+  EXPECT_EQ(refuse.candidates, (std::vector<std::string>{"acd", "abd", "abzd"}));
+  EXPECT_EQ(refuse.codePoints, (std::vector<unsigned>{0, 0, 'z'}));
+  EXPECT_EQ(changes(), 0);
+}
+
+TEST_F(EditFixture, TheFilterSeesTheCandidateCutToTheLimitAndItsAnswerDecides) {
+  RecordingFilter filter;
+  edit.setFilter(&filter);
+  edit.setMaxLength(4);
+  setUp("abc", 3);
+  type("\xc3\xa9");
+  EXPECT_EQ(filter.candidates.back(), "abc");
+  EXPECT_EQ(filter.codePoints.back(), 0xe9u);
+  type("d");
+  EXPECT_EQ(text(), "abcd");
+  EXPECT_EQ(changes(), 2);
+  // setText is never filtered.
+  filter.answer = false;
+  edit.setText("zz", true);
+  EXPECT_EQ(text(), "zz");
+  EXPECT_EQ(filter.candidates.size(), 2u);
+}
+
+// ---- Dead keys
+
+TEST_F(EditFixture, DeadKeysComposeWithTheFollowingKey) {
+  press(kDeadAcute);
+  EXPECT_EQ(text(), "");
+  type("e");
+  press(kDeadDiaeresis);
+  chord({kShiftL}, 'U');
+  EXPECT_EQ(text(), "\xc3\xa9\xc3\x9c");
+  // A dead key before a key it does not combine with types its spacing
+  // form and the key.
+  press(kDeadAcute);
+  type("q");
+  std::string expected = "\xc3\xa9\xc3\x9c";
+  expected += static_cast<char>(rfb::DeadKeyUtil().deadToSpacing(kDeadAcute));
+  EXPECT_EQ(text(), expected + "q");
+}
+
+// ---- Clipboard
+
+TEST_F(EditFixture, CopyHandsTheSelectionToTheClipboard) {
+  setUp("h\xc3\xa9llo", 0);
+  host.clipboard = "before";
+  chord({kControlL}, 'c');
+  EXPECT_EQ(host.clipboard, "before");  // nothing selected
+  edit.setSelection(1, 4);
+  chord({kControlL}, 'c');
+  EXPECT_EQ(host.clipboard, "\xc3\xa9l");
+  EXPECT_EQ(host.bells, 0);
+}
+
+TEST_F(EditFixture, PasteDropsControlCharactersAndReplacesTheSelection) {
+  setUp("[]", 1);
+  host.clipboard = "a\tb\nc\x7f" "d";
+  chord({kControlL}, 'v');
+  EXPECT_EQ(text(), "[abcd]");
+  EXPECT_EQ(edit.getCursor(), 5);
+  edit.setSelection(0, 1);
+  host.clipboard = "\xc3\xa9";
+  EXPECT_TRUE(edit.paste(&edit));
+  EXPECT_EQ(text(), "\xc3\xa9" "abcd]");
+}
+
+TEST_F(EditFixture, AnEmptyOrUnreadableClipboardChangesNothing) {
+  for (const char* clip : {"", "\xff\xfe", "\n\t"}) {
+    SCOPED_TRACE(clip);
+    setUp("keep", 0);
+    edit.setSelection(1, 3);
+    host.clipboard = clip;
+    EXPECT_TRUE(edit.paste(&edit));
+    EXPECT_EQ(text(), "keep");
+    EXPECT_EQ(edit.selectionStart(), 1);
+    EXPECT_EQ(edit.selectionEnd(), 3);
+    EXPECT_EQ(changes(), 0);
+  }
+}
+
+TEST_F(EditFixture, AHandlerThatTakesCopyOrPasteStopsTheEditsOwn) {
+  struct Taker : wvw::WInputHandler {
+    bool copy(wvw::Widget*) override { return true; }
+    bool paste(wvw::Widget*) override { return true; }
+  } taker;
+  edit.setKeyHandler(&taker);
+  setUp("abc", 0);
+  edit.setSelection(0, -1);
+  host.clipboard = "zzz";
+  EXPECT_TRUE(edit.copy(&edit));
+  EXPECT_TRUE(edit.paste(&edit));
+  EXPECT_EQ(host.clipboard, "zzz");
+  EXPECT_EQ(text(), "abc");
+  edit.setKeyHandler(nullptr);
+}
+
+// ---- Focus
+
+TEST_F(EditFixture, TabbingInSelectsTheWholeTextAndClickingInDoesNot) {
+  setUp("text", 1);
+  edit.focusChanged(0, &edit);
+  EXPECT_FALSE(edit.hasSelection());
+  host.keysDown.insert(kTab);
+  edit.focusChanged(0, &edit);
+  host.keysDown.clear();
+  EXPECT_EQ(edit.getAnchor(), 0);
+  EXPECT_EQ(edit.getCursor(), 4);
+}
+
+TEST_F(EditFixture, AcceptsFocusOnlyWhenFocusableEnabledAndVisible) {
+  EXPECT_TRUE(edit.acceptsFocus());
+  edit.setFocusable(false);
+  EXPECT_FALSE(edit.acceptsFocus());
+  edit.setFocusable(true);
+  edit.setEnabled(false);
+  EXPECT_FALSE(edit.acceptsFocus());
+  edit.setEnabled(true);
+  edit.setVisible(false);
+  EXPECT_FALSE(edit.acceptsFocus());
+}
+
+// ---- Pointer
+
+class EditPointerFixture : public EditFixture {
+protected:
+  // x of the caret before byte offset i, in widget coordinates.
+  int caretX(int i) {
+    const tdutil::Font* font = edit.getStyle()->font;
+    return wvw::WEdit::kTextMarginX + edit.getScrollOffset() + font->textWidth(edit.getText(), edit.getText() + i);
+  }
+  void pointer(int x, rfb::u32 mask) { edit.pointerEvent(Point(x, 12), mask); }
+};
+
+TEST_F(EditPointerFixture, PressPlacesTheCursorAndDraggingSelects) {
+  setUp("hello world", 0);
+  host.paintAll();
+  pointer(caretX(2) + 1, 1);
+  EXPECT_EQ(edit.getCursor(), 2);
+  EXPECT_TRUE(edit.isPointerHeld());
+  EXPECT_EQ(host.focusRequests, (std::vector<wvw::Widget*>{&edit}));
+  pointer(caretX(7) + 1, 1);
+  EXPECT_EQ(edit.getCursor(), 7);
+  EXPECT_EQ(edit.getAnchor(), 2);
+  pointer(caretX(7) + 1, 0);
+  EXPECT_FALSE(edit.isPointerHeld());
+  // Moving without a button changes nothing.
+  pointer(caretX(9) + 1, 0);
+  EXPECT_EQ(edit.getCursor(), 7);
+  // Shift+press extends from the anchor.
+  host.keysDown.insert(kShiftL);
+  pointer(caretX(10) + 1, 1);
+  host.keysDown.clear();
+  EXPECT_EQ(edit.getAnchor(), 2);
+  EXPECT_EQ(edit.getCursor(), 10);
+}
+
+TEST_F(EditPointerFixture, ASecondPressAtTheSameSpotWithin500msSelectsAll) {
+  setUp("double click", 0);
+  host.paintAll();
+  const int x = caretX(3) + 1;
+  pointer(x, 1);
+  pointer(x, 0);
+  timers.advanceMs(300);
+  pointer(x, 1);
+  EXPECT_EQ(edit.selectionStart(), 0);
+  EXPECT_EQ(edit.selectionEnd(), 12);
+  pointer(x, 0);
+  // A third press is a new single click.
+  pointer(x, 1);
+  EXPECT_FALSE(edit.hasSelection());
+  EXPECT_EQ(edit.getCursor(), 3);
+  pointer(x, 0);
+  // Too late, or elsewhere: single clicks.
+  timers.advanceMs(600);
+  pointer(x, 1);
+  pointer(x, 0);
+  EXPECT_FALSE(edit.hasSelection());
+  pointer(x, 1);
+  pointer(x, 0);
+  pointer(x + 1, 1);
+  EXPECT_FALSE(edit.hasSelection());
+  pointer(x + 1, 0);
+}
+
+TEST_F(EditPointerFixture, ALeftReleaseAfterAPressInTheEditIsHandledThere) {
+  setUp("abc", 0);
+  pointer(10, 1);
+  host.log.clear();
+  pointer(10, 0);
+  EXPECT_TRUE(host.log.empty());
+  // A release without a press in the edit climbs on.
+  edit.buttonUp(1, &edit);
+  EXPECT_EQ(host.log, (std::vector<std::string>{"host up 1 ?"}));
+}
+
+// ---- Measuring and painting
+
+TEST_F(EditFixture, PreferredSizeIsTheTextWidthPlusMarginsAndTheFontHeight) {
+  const tdutil::Font* font = edit.getStyle()->font;
+  setUp("abc", 0);
+  EXPECT_EQ(edit.preferredSize(), Point(font->textWidth("abc") + 12, font->lineHeight() + 8));
+  edit.setMasked(true);
+  EXPECT_EQ(edit.preferredSize().x, 3 * font->charWidth('*') + 12);
+  edit.setText("\xc3\xa9\xc3\xa9", true);
+  EXPECT_EQ(edit.preferredSize().x, 2 * font->charWidth('*') + 12);
+}
+
+class EditPaintFixture : public EditFixture {
+protected:
+  // Pixels of the text area that have colour rgb.
+  int countInArea(rfb::u32 rgb) {
+    int n = 0;
+    for (int y = wvw::WEdit::kTextMarginY; y < edit.height() - wvw::WEdit::kTextMarginY; y++)
+      for (int x = wvw::WEdit::kTextMarginX; x < edit.width() - wvw::WEdit::kTextMarginX; x++)
+        n += host.pixel(x, y) == rgb;
+    return n;
+  }
+  static rfb::u32 rgb(const plat::Color& c) { return static_cast<rfb::u32>((c.red << 16) | (c.green << 8) | c.blue); }
+  rfb::u32 colour(int index) { return rgb(edit.getStyle()->colours[index]); }
+};
+
+TEST_F(EditPaintFixture, EmptyEditShowsThePlaceholderInTheDisabledColourAndTheCursorAtTheStart) {
+  wvw::WidgetStyle style = *wvw::getDefaultStyle();
+  style.colours[wvw::WidgetStyle::kText] = {200, 0, 0};
+  style.colours[wvw::WidgetStyle::kDisabledText] = {0, 0, 200};
+  edit.setStyle(&style);
+  edit.setPlaceholder("Name");
+  host.paintAll();
+  EXPECT_GT(countInArea(0x0000c8), 10);
+  const int fh = style.font->lineHeight();
+  const int y0 = wvw::WEdit::kTextMarginY + (edit.height() - 2 * wvw::WEdit::kTextMarginY - fh) / 2;
+  // The cursor: two columns of text colour at the area's left edge.
+  for (int y = y0; y < y0 + fh; y++) {
+    EXPECT_EQ(host.pixel(wvw::WEdit::kTextMarginX, y), 0xc80000u) << y;
+    EXPECT_EQ(host.pixel(wvw::WEdit::kTextMarginX + 1, y), 0xc80000u) << y;
+  }
+  // Masked, still the placeholder.
+  edit.setMasked(true);
+  host.paintAll();
+  EXPECT_GT(countInArea(0x0000c8), 10);
+  // Not focused: no cursor.
+  host.focused = false;
+  host.paintAll();
+  EXPECT_EQ(countInArea(0xc80000), 0);
+  edit.setStyle(nullptr);
+}
+
+TEST_F(EditPaintFixture, TheSelectionIsDrawnOnlyWhileFocusedAndHidesTheCursor) {
+  setUp("selected", 0);
+  edit.setSelection(2, 6);
+  host.paintAll();
+  const int selectionPixels = countInArea(colour(wvw::WidgetStyle::kSelectionBg));
+  EXPECT_GT(selectionPixels, 20);
+  EXPECT_GT(countInArea(colour(wvw::WidgetStyle::kSelectionText)), 5);
+  host.savePng("WEdit-selection");
+  host.focused = false;
+  host.paintAll();
+  EXPECT_EQ(countInArea(colour(wvw::WidgetStyle::kSelectionBg)), 0);
+}
+
+TEST_F(EditPaintFixture, DisabledEditFillsWithTheDisabledBackgroundAndDrawsNoCursor) {
+  setUp("off", 3);
+  edit.setEnabled(false);
+  host.paintAll();
+  EXPECT_EQ(host.pixel(3, 3), colour(wvw::WidgetStyle::kDisabledContentBg));
+  EXPECT_EQ(countInArea(colour(wvw::WidgetStyle::kText)) == 0 ||
+                colour(wvw::WidgetStyle::kText) == colour(wvw::WidgetStyle::kDisabledText),
+            true);
+  edit.setEnabled(true);
+  host.paintAll();
+  EXPECT_EQ(host.pixel(3, 3), colour(wvw::WidgetStyle::kContentBg));
+}
+
+TEST_F(EditPaintFixture, LongTextScrollsToKeepTheCursorInView) {
+  std::string longText;
+  for (int i = 0; i < 20; i++)
+    longText += "word ";
+  edit.setMaxLength(1000);
+  setUp(longText.c_str(), static_cast<int>(longText.size()));
+  host.paintAll();
+  const tdutil::Font* font = edit.getStyle()->font;
+  const int W = edit.width() - 2 * wvw::WEdit::kTextMarginX;
+  const int tw = font->textWidth(longText.c_str());
+  // The cursor at the end: the text's end meets the area's right edge.
+  EXPECT_EQ(edit.getScrollOffset(), W - (tw + 2));
+  // Going home scrolls back to the start.
+  press(kHome);
+  host.paintAll();
+  EXPECT_EQ(edit.getScrollOffset(), 0);
+  // A few steps right keep the offset while the cursor stays visible.
+  press(kRight);
+  press(kRight);
+  host.paintAll();
+  EXPECT_EQ(edit.getScrollOffset(), 0);
+  // The pointer hit test uses the scrolled offset.
+  press(kEnd);
+  host.paintAll();
+  edit.pointerEvent(Point(wvw::WEdit::kTextMarginX + W - 1, 12), 1);
+  edit.pointerEvent(Point(wvw::WEdit::kTextMarginX + W - 1, 12), 0);
+  EXPECT_GE(edit.getCursor(), static_cast<int>(longText.size()) - 1);
+}
+
+TEST_F(EditPaintFixture, MaskedTextDrawsStars) {
+  wvw::WidgetStyle style = *wvw::getDefaultStyle();
+  style.colours[wvw::WidgetStyle::kText] = {200, 0, 0};
+  edit.setStyle(&style);
+  setUp("iii", 0);
+  host.focused = false;
+  host.paintAll();
+  const int plain = countInArea(0xc80000);
+  edit.setMasked(true);
+  host.paintAll();
+  const int masked = countInArea(0xc80000);
+  EXPECT_NE(plain, masked);
+  // Three stars as drawn by themselves.
+  wvw::WEdit stars(10, "***", false);
+  stars.setStyle(&style);
+  stars.resize(edit.getSize());
+  FakeHost other{{200, 40}};
+  other.focused = false;
+  other.attach(&stars);
+  other.paintAll();
+  for (int y = 0; y < edit.height(); y++)
+    for (int x = 0; x < edit.width(); x++)
+      ASSERT_EQ(host.pixel(x, y), other.pixel(x, y)) << x << "," << y;
+  other.detach();
+  edit.setStyle(nullptr);
+}
+
+}  // namespace
