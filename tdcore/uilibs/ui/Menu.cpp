@@ -60,7 +60,7 @@ Menu::ItemList::iterator Menu::find(const Item* item) {
 }
 
 Menu::Item* Menu::addItem(const char* name, uintptr_t extra, Item* before, ActionCallback* callback, int flags) {
-  std::unique_ptr<Item> item(itemManager_->createItem(name, extra, before, callback, flags));
+  std::unique_ptr<Item> item = itemManager_->createItem(name, extra, before, callback, flags);
   Item* result = item.get();
   items_.insert(find(before), std::move(item));
   itemManager_->itemsChanged();

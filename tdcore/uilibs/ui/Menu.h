@@ -30,8 +30,8 @@ public:
   public:
     virtual ~ItemManager() = default;
     // A new item of this manager's menu that is to sit before `before`.
-    virtual Item* createItem(const char* name, uintptr_t extra, Item* before, ActionCallback* callback,
-                             int flags) = 0;
+    virtual std::unique_ptr<Item> createItem(const char* name, uintptr_t extra, Item* before,
+                                             ActionCallback* callback, int flags) = 0;
     // The item has left the list and is about to be deleted.
     virtual void itemRemoved(Item* item);
     virtual void itemsChanged();

@@ -35,11 +35,11 @@ private:
 class TestManager : public Menu::ItemManager {
 public:
   explicit TestManager(Log* log) : log(log) {}
-  Menu::Item* createItem(const char* name, uintptr_t extra, Menu::Item*, Menu::ActionCallback* cb,
-                         int flags) override {
+  std::unique_ptr<Menu::Item> createItem(const char* name, uintptr_t extra, Menu::Item*, Menu::ActionCallback* cb,
+                                         int flags) override {
     log->push_back(std::string("create ") + (name ? name : "-"));
     lastExtra = extra;
-    auto* item = new TestItem(menu, cb, name, log);
+    auto item = std::make_unique<TestItem>(menu, cb, name, log);
     if (flags & Menu::kSubmenu) {
       subManagers.push_back(std::make_unique<TestManager>(log));
       item->submenu = std::make_unique<Menu>(subManagers.back().get(), nullptr);
