@@ -22,6 +22,22 @@ using wvwtest::RowLog;
 constexpr rfb::u32 kLeft = 0xff51, kRight = 0xff53, kEscape = 0xff1b, kReturn = 0xff0d;
 constexpr rfb::u32 kAltL = 0xffe9, kCtrlL = 0xffe3, kShiftR = 0xffe2;
 
+// A bar with one title in a window of its own at the screen's corner.
+struct LoneBar {
+  explicit LoneBar(PopupRoot* root) : host({200, 40}, root, Point(0, 0)) {
+    only = bar.addMenu("&Only", nullptr);
+    bar.resize(bar.preferredSize());
+    host.attach(&bar);
+  }
+  ~LoneBar() {
+    host.detach();
+    host.content = nullptr;
+  }
+  PopupHost host;
+  WMenuBar bar;
+  WMenuBar::Menu* only;
+};
+
 // A bar with File, Edit and Help in a window at (100, 50) of a screen root
 // whose popups are in-memory hosts.
 class MenuBarFixture : public ::testing::Test {
@@ -192,18 +208,11 @@ TEST_F(MenuBarFixture, LeftAndRightInsideTheDropDownReachTheBar) {
 }
 
 TEST_F(MenuBarFixture, ASingleTitleReopensItself) {
-  WMenuBar lone;
-  WMenuBar::Menu* only = lone.addMenu("&Only", nullptr);
-  lone.resize(lone.preferredSize());
-  PopupHost h({200, 40}, &root, Point(0, 0));
-  h.attach(&lone);
-  key(lone, kRight);
-  EXPECT_TRUE(only->isOpen());
-  key(lone, kRight);
-  EXPECT_TRUE(only->isOpen());
-  root.popups.clear();
-  h.detach();
-  h.content = nullptr;
+  LoneBar lone(&root);
+  key(lone.bar, kRight);
+  EXPECT_TRUE(lone.only->isOpen());
+  key(lone.bar, kRight);
+  EXPECT_TRUE(lone.only->isOpen());
 }
 
 TEST_F(MenuBarFixture, OtherKeysAndReleasesPassOn) {
@@ -301,15 +310,9 @@ TEST_F(MenuBarFixture, OpenTitlePaintsABevel) {
 
 TEST_F(MenuBarFixture, DestroyingATitleClosesItsDropDown) {
   {
-    WMenuBar other;
-    WMenuBar::Menu* t = other.addMenu("&X", nullptr);
-    other.resize(other.preferredSize());
-    PopupHost h({200, 40}, &root, Point(0, 0));
-    h.attach(&other);
-    t->showDropDown(true);
-    EXPECT_TRUE(root.isShown(&t->dropDown()));
-    h.detach();
-    h.content = nullptr;
+    LoneBar lone(&root);
+    lone.only->showDropDown(true);
+    EXPECT_TRUE(root.isShown(&lone.only->dropDown()));
   }
   EXPECT_EQ(root.log.back(), "hide 0,0");
 }
