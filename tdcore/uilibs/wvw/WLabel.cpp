@@ -241,6 +241,12 @@ void WLabel::styleChanged() {
 bool WLabel::copy(Widget* target) {
   if (Widget::copy(target) || !selectable_)
     return true;
+  if (parent_)
+    parent_->setClipboard(selectedText().c_str());
+  return true;
+}
+
+std::string WLabel::selectedText() {
   rfb::u32 s = 0, e = 0;
   getSelection(&s, &e);
   std::string out;
@@ -259,9 +265,7 @@ bool WLabel::copy(Widget* target) {
     }
     a = b;
   }
-  if (parent_)
-    parent_->setClipboard(out.c_str());
-  return true;
+  return out;
 }
 
 // ---- Selection with the mouse

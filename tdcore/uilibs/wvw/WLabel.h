@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "plat/String.h"
@@ -85,6 +86,8 @@ public:
   virtual int charIndexAt(const Point& p);
 
 protected:
+  // The selected text as copy puts it on the clipboard.
+  virtual std::string selectedText();
   // The top-left corner of display line i.
   Point linePosition(size_t i);
   // The style's font (the default style's when the style has none).

@@ -347,9 +347,7 @@ bool WRichText::buttonUp(rfb::u8 button, Widget* target) {
 
 // ---- Copy
 
-bool WRichText::copy(Widget* target) {
-  if (Widget::copy(target) || !selectable_)
-    return true;
+std::string WRichText::selectedText() {
   rfb::u32 s = 0, e = 0;
   getSelection(&s, &e);
   std::string out;
@@ -368,9 +366,7 @@ bool WRichText::copy(Widget* target) {
     }
     a = b;
   }
-  if (parent_)
-    parent_->setClipboard(out.c_str());
-  return true;
+  return out;
 }
 
 }  // namespace wvw

@@ -69,7 +69,6 @@ public:
   // Tab, Shift+Tab between links; Enter and Space follow the focused link.
   bool keyEvent(rfb::u32 keysym, bool down, Widget* target) override;
   bool focusChanged(rfb::u8 direction, Widget* target) override;
-  bool copy(Widget* target) override;
   bool pointerMove(const Point& pos, Widget* target) override;
   bool buttonDown(rfb::u8 button, Widget* target) override;
   bool buttonUp(rfb::u8 button, Widget* target) override;
@@ -91,6 +90,10 @@ public:
 
   // Takes the run style of a markup style; returns its font.
   tdutil::Font* applyStyle(const plat::Markup::Style& style);
+
+protected:
+  // The selected bytes of the runs, a newline where a piece starts a new line.
+  std::string selectedText() override;
 
 private:
   void addRun(const char* href, const char* begin, const char* end, const plat::Markup::Layout::Rect& rect);

@@ -105,8 +105,8 @@ WScrollView::WScrollView(int step) : WLayout(true), hbar_(true, step), vbar_(fal
 }
 
 WScrollView::~WScrollView() {
-  if (content_)
-    viewport_.removeChild(content_);
+  // The content is the owner's and may be gone already: like any layout, the
+  // viewport lets go of its list without touching it.
   removeChild(&vbar_);
   removeChild(&hbar_);
   removeChild(&viewport_);

@@ -132,6 +132,15 @@ struct FakeEditMenuScope {
   wvw::EditMenuFactory previous;
 };
 
+// The "changed" and "activated" notifications that reached the host.
+inline std::vector<std::string> changesAndActivations(const FakeHost& host) {
+  std::vector<std::string> out;
+  for (const std::string& s : host.log)
+    if (s.rfind("host changed", 0) == 0 || s.rfind("host activated", 0) == 0)
+      out.push_back(s);
+  return out;
+}
+
 // Detaches the host's content and forgets it, so that neither a fixture nor
 // the host touches a widget that the test destroys afterwards.
 inline void detach(FakeHost& host) {

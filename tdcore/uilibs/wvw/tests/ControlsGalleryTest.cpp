@@ -2,25 +2,20 @@
 // screenshots in the light and the dark colour mode; and a tooltip opened
 // through the screen root near the screen's edges.
 //
-// GoogleTest comes before Xlib, whose macros break its names.
-#include <gtest/gtest.h>
+// The X11 layer's test helpers (the display on a test Xvfb, the event and
+// timer pump); GoogleTest comes before Xlib, whose macros break its names.
+#include "../../tx/tests/WidgetHostTestUtil.h"
 
-#include <X11/Xlib.h>
-#include <poll.h>
-
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "os/AppInfo.h"
 #include "plat/ConfigTestGuard.h"
 #include "plat/Configuration.h"
 #include "plat/Timer.h"
 #include "testsupport/Screenshot.h"
 #include "tdutil/Font.h"
-#include "testsupport/XvfbServer.h"
 #include "tx/TXDisplay.h"
 #include "tx/TXEvent.h"
 #include "tx/TXWParent.h"
@@ -44,36 +39,6 @@ namespace {
 using rfb::Point;
 using rfb::Rect;
 using wvw::WidgetStyle;
-
-void openDisplay() {
-  static bool named = false;
-  if (!named) {
-    os::setAppInfo("WylTool", "ACME", "acme", nullptr, nullptr);
-    named = true;
-  }
-  testsupport::XvfbServer& server = testsupport::XvfbServer::shared();
-  if (!tx::display)
-    tx::initDisplay(server.displayName().c_str());
-}
-
-// Serves X events and the timers of a manager of the test's own.
-struct Pump {
-  bool until(const std::function<bool()>& cond, int timeoutMs = 3000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-      tx::processPendingEvents();
-      timers.processTimers();
-      if (cond())
-        return true;
-      if (std::chrono::steady_clock::now() >= deadline)
-        return false;
-      XFlush(tx::display);
-      pollfd fd{ConnectionNumber(tx::display), POLLIN, 0};
-      poll(&fd, 1, 2);
-    }
-  }
-  plat::TimerManager timers{true};
-};
 
 // Shows its one child as focused whatever the window's focus, so that the
 // focused look of several controls shows at once.
@@ -149,6 +114,7 @@ public:
     buildTable();
   }
   ~Gallery() {
+    scroll.setContent(nullptr);
     for (auto it = placed.rbegin(); it != placed.rend(); ++it)
       it->first->removeChild(it->second);
   }
@@ -418,7 +384,7 @@ private:
 
 class ControlsGallery : public ::testing::Test {
 protected:
-  void SetUp() override { openDisplay(); }
+  void SetUp() override { txtest::useServer(); }
   void TearDown() override {
     guard.reset();
     wvw::buildDefaultStyle();
@@ -449,7 +415,7 @@ protected:
   }
 
   std::unique_ptr<plat::ConfigTestGuard> guard = std::make_unique<plat::ConfigTestGuard>();
-  Pump pump;
+  hosttest::Pump pump;
 };
 
 // How often a colour appears in a rectangle of a shot.
@@ -500,7 +466,7 @@ TEST_F(ControlsGallery, DarkMode) {
 // owner in the middle, on the owner's other side at the right and bottom edges.
 TEST_F(ControlsGallery, TooltipPopupsKeepToTheScreen) {
   setDarkMode(false);
-  Pump& p = pump;
+  hosttest::Pump& p = pump;
   wvw::WCanvas top;
   wvw::WLabel owner("Owner", 0);
   top.addChildRect(&owner, Rect(10, 10, 60, 30), nullptr);

@@ -26,13 +26,7 @@ protected:
     host.log.clear();
   }
   ~ButtonFixture() override { wvwtest::detach(host); }
-  std::vector<std::string> notes() {
-    std::vector<std::string> out;
-    for (const std::string& s : host.log)
-      if (s.rfind("host changed", 0) == 0 || s.rfind("host activated", 0) == 0)
-        out.push_back(s);
-    return out;
-  }
+  std::vector<std::string> notes() { return wvwtest::changesAndActivations(host); }
 
   WidgetStyle style;
   wvw::WBevelButton button;

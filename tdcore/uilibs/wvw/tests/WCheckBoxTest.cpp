@@ -29,13 +29,7 @@ protected:
     host.log.clear();
     return shown;
   }
-  std::vector<std::string> notes() {
-    std::vector<std::string> out;
-    for (const std::string& s : host.log)
-      if (s.rfind("host changed", 0) == 0 || s.rfind("host activated", 0) == 0)
-        out.push_back(s);
-    return out;
-  }
+  std::vector<std::string> notes() { return wvwtest::changesAndActivations(host); }
   // The built-in picture of a 16 x 16 box in the top-left corner.
   RefCanvas picture(bool radio, const rfb::u8* bits, bool enabled, bool focused) {
     RefCanvas ref(host.buffer.width(), host.buffer.height());
