@@ -6,11 +6,7 @@
 
 namespace ui {
 
-namespace {
-
 constexpr long kCrossingMask = EnterWindowMask | LeaveWindowMask;
-
-}  // namespace
 
 TXAutoHider::TXAutoHider(tx::TXWindow* win, int edge, int margin, Callback* callback)
     : AutoHider(edge, margin, callback), window_(win) {
