@@ -157,4 +157,8 @@ TEST_F(TXAutoHiderTest, MovingTheStripToTheRootAndBackRewatchesTheParent) {
   ASSERT_TRUE(moveAndExpect(400, 400, "start hide"));
 }
 
+TEST(TXAutoHiderDeathTest, AStripWithoutAWindowIsFatal) {
+  EXPECT_DEATH(ui::TXAutoHider(nullptr, AutoHider::kTop, 4, nullptr), "Assertion 'win' failed");
+}
+
 }  // namespace
