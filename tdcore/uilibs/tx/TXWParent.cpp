@@ -192,6 +192,10 @@ void TXWParent::setClipboard(const char* text) {
   ownPrimaryAndClipboard(len, text, getServerTime());
 }
 
+void TXWParent::startDrag(tdutil::DragDropData* data, const rfb::PixelBuffer* image) {
+  dragFeedback_.start(data, win(), image);
+}
+
 wvw::WRoot* TXWParent::getRoot(rfb::Point* offset) {
   if (offset)
     *offset = rootPosition();
@@ -207,6 +211,8 @@ bool TXWParent::handleEvent(XEvent* event) {
     while (takeQueuedMotion(win(), &later))
       *event = later;
   }
+  if (content_ && dragFeedback_.handleEvent(event, win(), content_))
+    return true;
   switch (event->type) {
     case KeyPress:
     case KeyRelease:

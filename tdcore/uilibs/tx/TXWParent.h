@@ -13,6 +13,7 @@
 
 #include "plat/Timer.h"
 #include "rfb/Region.h"
+#include "tx/DragFeedback.h"
 #include "tx/TXEvent.h"
 #include "tx/TXWindow.h"
 #include "wvw/TooltipView.h"
@@ -71,6 +72,8 @@ public:
   void setClipboard(const char* text) override;
   // The process-wide root; *offset is the window's origin on the screen.
   wvw::WRoot* getRoot(rfb::Point* offset) override;
+  // Runs the drag feedback until the next button release in this window.
+  void startDrag(tdutil::DragDropData* data, const rfb::PixelBuffer* image) override;
 
   // ---- Event handler: always consumes.
 
@@ -93,6 +96,7 @@ public:
   // ---- State
 
   TXImage* getBackingStore() const { return backingStore_.get(); }
+  const DragFeedback& getDragFeedback() const { return dragFeedback_; }
   // The area waiting for the repaint timer, in window coordinates.
   const rfb::Region& getDamage() const { return damage_; }
   bool isRepaintPending() const { return repaintTimer_.isStarted(); }
@@ -148,6 +152,7 @@ private:
   int handlingEvents_ = 0;
   TXWParent* nextLive_ = nullptr;
   TXWParent* prevLive_ = nullptr;
+  DragFeedback dragFeedback_;
 };
 
 }  // namespace tx

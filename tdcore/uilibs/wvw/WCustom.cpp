@@ -1,5 +1,7 @@
 #include "wvw/WCustom.h"
 
+#include "wvw/DragDropController.h"
+
 namespace wvw {
 
 // ---- Callback defaults: the plain layout's behaviour
@@ -16,6 +18,14 @@ WCustom::WCustom(Callback* callback, bool dispatchInput, DragSource* dragSource,
     : WLayout(dispatchInput), callback_(callback), dragSource_(dragSource), dragHost_(dragHost) {}
 
 WCustom::~WCustom() = default;
+
+void WCustom::setDragAndDrop(const char* dragTypeName, const std::vector<char*>& acceptedTypes,
+                             DragImagePainter* painter) {
+  auto controller = std::make_unique<DragDropController>(dragSource_, dragHost_, painter);
+  controller->setDragTypeName(dragTypeName);
+  controller->setAcceptedTypes(acceptedTypes);
+  setDragControl(std::move(controller));
+}
 
 void WCustom::setDragControl(std::unique_ptr<DragControl> control) { controller_ = std::move(control); }
 

@@ -11,6 +11,8 @@
 
 namespace wvw {
 
+class DragImagePainter;
+
 class WCustom : public WLayout {
 public:
   // What the owner supplies; each default gives the plain layout's answer.
@@ -26,6 +28,10 @@ public:
   WCustom(Callback* callback, bool dispatchInput, DragSource* dragSource, WParent* dragHost);
   ~WCustom() override;
 
+  // A new drag controller for this widget's drag source and host with the
+  // given painter (may be null), payload type name and accepted types (all
+  // copied) replaces the old one.
+  void setDragAndDrop(const char* dragTypeName, const std::vector<char*>& acceptedTypes, DragImagePainter* painter);
   // Replaces the drag controller (null: none); the old one goes with its state.
   void setDragControl(std::unique_ptr<DragControl> control);
   DragControl* dragControl() const { return controller_.get(); }
