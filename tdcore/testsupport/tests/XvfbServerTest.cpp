@@ -7,6 +7,7 @@
 #include <X11/extensions/XShm.h>
 #include <signal.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -73,8 +74,10 @@ TEST(XvfbServer, OwnServerIsKilledWithTheObject) {
     ASSERT_TRUE(d);
     EXPECT_EQ(DisplayWidth(d.get(), 0), 320);
   }
-  EXPECT_NE(kill(pid, 0), 0);  // gone and reaped
-  EXPECT_FALSE(open(name));
+  // Gone and reaped. (Opening the name again proves nothing: another test's
+  // server may already have taken the freed display number.)
+  EXPECT_NE(kill(pid, 0), 0);
+  EXPECT_EQ(errno, ESRCH);
 }
 
 TEST(XvfbServer, ExportDisplaySetsTheEnvironment) {
