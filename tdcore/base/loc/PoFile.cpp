@@ -209,6 +209,8 @@ void Localize::parsePo(rdr::InStream& stream, const char* sourceName, const char
 
 void Localize::setFileTranslation(const char* locale, const char* key, const char* text) {
   std::lock_guard<std::recursive_mutex> lock(mutex());
+  // The compiled-in texts come first, so that the file's text replaces them.
+  applyCatalogues(locale);
   KeyMap& keys = localeEntry(locale);
   auto it = keys.find(key);
   if (it == keys.end()) {
