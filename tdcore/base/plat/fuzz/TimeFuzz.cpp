@@ -122,10 +122,10 @@ void durationParts(FuzzedDataProvider& input) {
   }
   int64_t ticks = 0;
   bool ok = plat::parseIsoDuration(ticks, text.c_str());
-  bool fits = sum >= INT64_MIN && sum <= INT64_MAX;
+  bool sumFits = fits(sum);
   if (ok)
     CHECK(static_cast<__int128>(ticks) == sum);
-  if (!ok && fits) {
+  if (!ok && sumFits) {
     // Only an intermediate overflow may refuse a sum that fits.
     // (A term outside the range counts as well.)
     __int128 partial = 0;
