@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "plat/Configuration.h"
+#include "plat/LogSrc.h"
 #include "plat/SettingsMap.h"
 #include "plat/Utf8.h"
 #include "rdr/Exceptions.h"
@@ -90,6 +91,14 @@ void readIntoGroup(const std::vector<uint8_t>& bytes) {
 }
 
 }  // namespace
+
+// Refused bool words are logged; the log goes nowhere, and start-up logging
+// ends so that nothing piles up in the start-up store.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  plat::setLogSetting("");
+  plat::logStartupComplete();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
