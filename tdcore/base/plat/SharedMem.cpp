@@ -229,6 +229,19 @@ void SharedMemSysV::release() {
 
 SharedMemSysV::~SharedMemSysV() { release(); }
 
+void SharedMemSysV::markForRemoval() {
+  if (ownedId_ == -1)
+    return;
+  if (shmctl(ownedId_, IPC_RMID, nullptr) != 0)
+    throw SystemException("shmctl(IPC_RMID)", errno);
+  sysvLog.verbose("Marked %d for removal", ownedId_);
+  ownedId_ = -1;
+  if (markerPath_) {
+    fileTryRemove(markerPath_.get());
+    markerPath_.reset();
+  }
+}
+
 void SharedMemSysV::send(rdr::OutStream& os) {
   sysvLog.debug("sending %d size %#x", id_, size_);
   os.writeU8(1);

@@ -72,6 +72,11 @@ public:
   // u8 1, u32 size, u32 segment id.
   void send(rdr::OutStream& os) override;
 
+  // Marks a segment this object created for removal now: it stays usable
+  // until the last process detaches, and nothing is left behind should this
+  // process end abruptly. Call it once every peer has attached.
+  void markForRemoval();
+
   int id() const { return id_; }
 
 private:

@@ -127,6 +127,13 @@ int utf8DecodeTail(unsigned char leadByte, const char*& cursor, int maxLen) {
   return static_cast<int>(value);
 }
 
+uint32_t utf8Next(const char*& cursor, const char* end) {
+  const char* next;
+  int cp = decodeAt(cursor, end, next);
+  cursor = next;
+  return cp < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(cp);
+}
+
 void utf8Encode(uint32_t codePoint, char*& cursor) {
   auto put = [&cursor](uint32_t b) { *cursor++ = static_cast<char>(b); };
   if (codePoint < 0x80) {

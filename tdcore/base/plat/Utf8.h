@@ -26,6 +26,11 @@ public:
 // counts the lead byte. -1 for anything invalid (and for a lead below 0x80).
 int utf8DecodeTail(unsigned char leadByte, const char*& cursor, int maxLen);
 
+// The character at the cursor of a text that ends at `end` (null: at its NUL,
+// which the caller has not reached yet): its code point, or 0xFFFFFFFF for a
+// malformed sequence. The cursor moves past the bytes used, at least one.
+uint32_t utf8Next(const char*& cursor, const char* end);
+
 // Writes the UTF-8 bytes of a code point and advances the cursor (one byte
 // below 0x80). Throws "Unicode out of range" above 0x10FFFF.
 void utf8Encode(uint32_t codePoint, char*& cursor);

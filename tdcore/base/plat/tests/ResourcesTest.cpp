@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -54,6 +57,27 @@ TEST(Resources, NamesAreCopiedAndOrderedBytewise) {
 TEST(Resources, UnknownNameGivesNothing) {
   EXPECT_EQ(plat::findResource("").data, nullptr);
   EXPECT_EQ(plat::findResource("missing.png").size, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+std::string readFixture(const char* name) {
+  std::ifstream in(std::string(TD_TEST_SOURCE_DIR) + "/embedded/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Resources, BuiltInFilesCarryTheirExactBytes) {
+  for (const char* name : {"first.txt", "empty.bin", "bytes.bin"}) {
+    SCOPED_TRACE(name);
+    std::string expected = readFixture(name);
+    plat::Resource found = plat::findResource((std::string("embedded/") + name).c_str());
+    ASSERT_NE(found.data, nullptr);
+    ASSERT_EQ(found.size, expected.size());
+    EXPECT_EQ(std::string(static_cast<const char*>(found.data), found.size), expected);
+  }
+  EXPECT_EQ(plat::findResource("embedded/bytes.bin").size, 6u);
 }
 
 }  // namespace

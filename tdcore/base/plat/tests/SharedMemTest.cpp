@@ -151,6 +151,27 @@ TEST_F(SharedMemTest, SysVSegmentIsSharedWithAReceiverAndRemovedByItsCreator) {
   EXPECT_FALSE(plat::fileExists(sysvMarker(id)));
 }
 
+TEST_F(SharedMemTest, SysVSegmentMarkedForRemovalStaysUsableAndLeavesNothing) {
+  int id;
+  {
+    plat::SharedMemSysV creator(4096);
+    id = creator.id();
+    rdr::MemOutStream out;
+    creator.send(out);
+    rdr::MemInStream in(out.data(), out.length());
+    std::unique_ptr<plat::SharedMem> peer = plat::SharedMem::receive(in);  // the peer attaches first
+    creator.markForRemoval();
+    creator.markForRemoval();  // once is enough
+    struct shmid_ds ds;
+    ASSERT_EQ(shmctl(id, IPC_STAT, &ds), 0);
+    EXPECT_TRUE(ds.shm_perm.mode & SHM_DEST);
+    EXPECT_FALSE(plat::fileExists(sysvMarker(id)));
+    memcpy(creator.address(), "still", 6);
+    EXPECT_STREQ(reinterpret_cast<const char*>(peer->address()), "still");
+  }
+  EXPECT_FALSE(segmentExists(id));
+}
+
 TEST_F(SharedMemTest, SysVRecordForAKnownSegmentHasTheDocumentedBytes) {
   // A 4096-byte segment with id 7 is described by nine bytes.
   const uint8_t record[] = {1, 0, 0, 0x10, 0, 0, 0, 0, 7};

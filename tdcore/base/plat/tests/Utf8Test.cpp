@@ -7,6 +7,7 @@
 #include <cstring>
 #include <locale.h>
 #include <string>
+#include <vector>
 
 #include "plat/ConfigTestGuard.h"
 #include "plat/Configuration.h"
@@ -89,6 +90,27 @@ TEST(Utf8, DecodeTailAdvancesOverAcceptedBytes) {
   cursor = text;
   EXPECT_EQ(plat::utf8DecodeTail('A', cursor, 4), -1);
   EXPECT_EQ(cursor, text);
+}
+
+TEST(Utf8, NextStepsCharacterByCharacterAndMarksBadSequences) {
+  // a, e-acute, euro, U+1F600, a lone continuation byte, a cut 3-byte lead, x
+  const char text[] = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\x80\xE2\x82x";
+  const char* cursor = text;
+  std::vector<uint32_t> got;
+  std::vector<ptrdiff_t> offsets;
+  while (*cursor) {
+    got.push_back(plat::utf8Next(cursor, nullptr));
+    offsets.push_back(cursor - text);
+  }
+  EXPECT_EQ(got, (std::vector<uint32_t>{'a', 0xE9, 0x20AC, 0x1F600, 0xFFFFFFFF, 0xFFFFFFFF, 'x'}));
+  EXPECT_EQ(offsets, (std::vector<ptrdiff_t>{1, 3, 6, 10, 11, 13, 14}));
+
+  // An end inside a sequence stops the decoder there.
+  const char* end = text + 2;
+  cursor = text + 1;
+  EXPECT_EQ(plat::utf8Next(cursor, end), 0xFFFFFFFFu);
+  EXPECT_LE(cursor, end);
+  EXPECT_GT(cursor, text + 1);
 }
 
 TEST(Utf8, EncodeRoundTripsThroughDecode) {

@@ -1,0 +1,95 @@
+// Reading and writing one stored pixel by its size in bytes: 1 byte; 2 as a
+// host-order 16-bit word; 3 as three bytes, least significant first; 4 as a
+// host-order 32-bit word. Other sizes read 0 and write nothing.
+#pragma once
+
+#include <cstring>
+
+#include "rfb/Types.h"
+
+namespace rfb {
+
+template <int Bytes>
+inline Pixel loadPixel(const u8* p) {
+  if constexpr (Bytes == 1) {
+    return *p;
+  } else if constexpr (Bytes == 2) {
+    u16 v;
+    memcpy(&v, p, 2);
+    return v;
+  } else if constexpr (Bytes == 3) {
+    return Pixel(p[0]) | Pixel(p[1]) << 8 | Pixel(p[2]) << 16;
+  } else {
+    static_assert(Bytes == 4);
+    u32 v;
+    memcpy(&v, p, 4);
+    return v;
+  }
+}
+
+template <int Bytes>
+inline void storePixel(u8* p, Pixel v) {
+  if constexpr (Bytes == 1) {
+    *p = static_cast<u8>(v);
+  } else if constexpr (Bytes == 2) {
+    u16 w = static_cast<u16>(v);
+    memcpy(p, &w, 2);
+  } else if constexpr (Bytes == 3) {
+    p[0] = static_cast<u8>(v);
+    p[1] = static_cast<u8>(v >> 8);
+    p[2] = static_cast<u8>(v >> 16);
+  } else {
+    static_assert(Bytes == 4);
+    memcpy(p, &v, 4);
+  }
+}
+
+inline Pixel readPixel(const u8* p, int bytes) {
+  switch (bytes) {
+  case 1:
+    return loadPixel<1>(p);
+  case 2:
+    return loadPixel<2>(p);
+  case 3:
+    return loadPixel<3>(p);
+  case 4:
+    return loadPixel<4>(p);
+  default:
+    return 0;
+  }
+}
+
+inline void writePixel(u8* p, Pixel v, int bytes) {
+  switch (bytes) {
+  case 1:
+    storePixel<1>(p, v);
+    break;
+  case 2:
+    storePixel<2>(p, v);
+    break;
+  case 3:
+    storePixel<3>(p, v);
+    break;
+  case 4:
+    storePixel<4>(p, v);
+    break;
+  default:
+    break;
+  }
+}
+
+// Bytes per stored pixel of a format's bpp; 0 for sizes other than 8, 16, 24
+// and 32.
+inline int pixelBytes(int bpp) { return bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32 ? bpp / 8 : 0; }
+
+// The byte swap of a big-endian pixel: the two low bytes at 16 bpp, all four
+// at 32 bpp; 8- and 24-bit pixels are never swapped.
+inline Pixel swapPixel(Pixel p, int bpp) {
+  if (bpp == 16)
+    return ((p & 0xFF) << 8) | ((p >> 8) & 0xFF);
+  if (bpp == 32)
+    return __builtin_bswap32(p);
+  return p;
+}
+
+}  // namespace rfb

@@ -1,0 +1,111 @@
+#include "tdutil/PngFile.h"
+
+#include <cstring>
+
+#include "plat/StrUtil.h"
+#include "rfb/PixelBuffer.h"
+#include "rfb/RectOps.h"
+
+namespace tdutil {
+
+PngException::PngException(const char* format, ...) {
+  setTypeName("PngException");
+  va_list args;
+  va_start(args, format);
+  appendMessageVf(format, args);
+  va_end(args);
+}
+
+PngFile::PngFile(size_t dataSize, const unsigned char* data, int premultiply, const char* name)
+    : dataSize_(dataSize),
+      data_(data),
+      name_(plat::String::copy(name ? name : "<unknown>")),
+      premultiply_(premultiply) {
+  png_structp pp = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, onError, onWarning);
+  PLAT_ASSERT_THROW(pp);
+  decoder_.png = pp;
+  png_infop ip = png_create_info_struct(pp);
+  PLAT_ASSERT_THROW(ip);
+  decoder_.info = ip;
+  if (!readHeader())
+    throwError();
+  if (colourType_ == PNG_COLOR_TYPE_RGB)
+    pf_ = rfb::PixelFormat::rgb888();
+  else if (colourType_ == PNG_COLOR_TYPE_RGB_ALPHA)
+    pf_ = rfb::PixelFormat::argb8888();
+  else
+    throw PngException("PNG color type %d not supported: %s", colourType_, name_.get());
+}
+
+PngFile::~PngFile() = default;
+
+bool PngFile::readHeader() {
+  if (setjmp(png_jmpbuf(decoder_.png)))
+    return false;
+  png_set_read_fn(decoder_.png, this, readData);
+  png_set_user_limits(decoder_.png, kMaxSide, kMaxSide);
+  png_read_info(decoder_.png, decoder_.info);
+  png_set_bgr(decoder_.png);
+  png_set_expand(decoder_.png);
+  png_set_strip_16(decoder_.png);
+  png_set_gray_to_rgb(decoder_.png);
+  png_set_filler(decoder_.png, 0, PNG_FILLER_AFTER);
+  passes_ = png_set_interlace_handling(decoder_.png);
+  png_read_update_info(decoder_.png, decoder_.info);
+  width_ = int(png_get_image_width(decoder_.png, decoder_.info));
+  height_ = int(png_get_image_height(decoder_.png, decoder_.info));
+  colourType_ = png_get_color_type(decoder_.png, decoder_.info);
+  return true;
+}
+
+bool PngFile::readRows(rfb::u8* rows, int strideBytes) {
+  if (setjmp(png_jmpbuf(decoder_.png)))
+    return false;
+  // Interlaced files come in several passes over all rows; libpng fills in
+  // each pass's pixels and keeps the others of the row.
+  for (int pass = 0; pass < passes_; ++pass) {
+    for (int y = 0; y < height_; ++y)
+      png_read_row(decoder_.png, rows + ptrdiff_t(y) * strideBytes, nullptr);
+  }
+  return true;
+}
+
+void PngFile::throwError() const { throw PngException("%s: %s", errorText_, name_.get()); }
+
+void PngFile::load(rfb::WritablePixelBuffer* pb, rfb::Point offset) {
+  const rfb::PixelFormat& pf = pf_;
+  PLAT_ASSERT_THROW(pb->getPf().equal(pf));
+  PLAT_ASSERT_THROW(!loaded_);
+  loaded_ = true;
+  rfb::Rect r(offset, offset + rfb::Point(width_, height_));
+  int stride = 0;
+  rfb::u8* rows = pb->getPixelsRW(r, &stride);
+  if (!rows)
+    return;
+  if (!readRows(rows, stride * (pf_.bpp / 8)))
+    throwError();
+  if (premultiply_ && pf_.alphaMax != 0)
+    rfb::copyRect(*pb, r.tl(), *pb, r, rfb::opPremultiply);
+}
+
+void PngFile::onError(png_structp png, png_const_charp message) {
+  auto* self = static_cast<PngFile*>(png_get_error_ptr(png));
+  if (strcmp(self->errorText_, message) != 0) {
+    self->errorText_[0] = '\0';
+    plat::strAppend(self->errorText_, sizeof self->errorText_, message);
+  }
+  png_longjmp(png, 1);
+}
+
+void PngFile::onWarning(png_structp, png_const_charp) {}
+
+void PngFile::readData(png_structp png, png_bytep out, size_t n) {
+  auto* self = static_cast<PngFile*>(png_get_io_ptr(png));
+  // readPos_ never exceeds dataSize_, so the difference cannot wrap.
+  if (n > self->dataSize_ - self->readPos_)
+    png_error(png, "Bad PNG data");
+  memcpy(out, self->data_ + self->readPos_, n);
+  self->readPos_ += n;
+}
+
+}  // namespace tdutil

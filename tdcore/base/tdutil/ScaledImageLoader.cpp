@@ -1,0 +1,28 @@
+#include "tdutil/ScaledImageLoader.h"
+
+#include "plat/Exception.h"
+#include "rfb/ManagedPixelBuffer.h"
+#include "tdutil/Scaler.h"
+
+namespace tdutil {
+
+void ScaledImageLoader::load(rfb::WritablePixelBuffer* pb, rfb::Point offset) {
+  rfb::ImageLoader* il = source_;
+  if (il->getSize() == size_) {
+    il->load(pb, offset);
+    return;
+  }
+  PLAT_ASSERT_THROW(pb->getPf().equal(il->getPf()));
+  rfb::ManagedPixelBuffer original(il);
+  int stride = 0;
+  rfb::u8* pixels = pb->getPixelsRW(rfb::Rect(offset, offset + size_), &stride);
+  Scaler scaler;
+  scaler.setPF(pb->getPf(), pb->getColourMap());
+  scaler.setDstSize(size_);
+  scaler.setSource(&original, false);
+  // The pixels already point at the offset: the rectangle asked of the
+  // scaler is the whole scaled image.
+  scaler.getImage(pixels, rfb::Rect(rfb::Point(0, 0), size_), stride);
+}
+
+}  // namespace tdutil

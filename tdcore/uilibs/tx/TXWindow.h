@@ -1,0 +1,208 @@
+// One X window: creation and destruction, the window-manager properties of
+// top-level windows, size and position hints, mapping and activation, grabs
+// arbitrated across the process's windows, the modal list, the window's own
+// event handlers, and the selections it owns (TXSelection.cpp).
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <map>
+
+#include "plat/ConfigParameter.h"
+#include "plat/MBuf.h"
+#include "rfb/Rect.h"
+#include "tx/HandlerList.h"
+#include "tx/TXDisplay.h"
+#include "tx/TXEvent.h"
+
+namespace tx {
+
+class TXWindow;
+
+// Told when the window manager asks to close a window (WM_DELETE_WINDOW).
+class TXDeleteWindowCallback {
+public:
+  virtual void deleteWindow(TXWindow* w) = 0;
+  virtual ~TXDeleteWindowCallback() = default;
+};
+
+extern plat::BoolParameter noGrab;
+
+class TXWindow {
+public:
+  // parent null: a window on the root. With create, the X window is made at
+  // once with the default background pixel and the layer's colormap.
+  TXWindow(int width, int height, TXWindow* parent = nullptr, int borderWidth = 0, bool overrideRedirect = false,
+           bool create = true);
+  virtual ~TXWindow();
+  TXWindow(const TXWindow&) = delete;
+  TXWindow& operator=(const TXWindow&) = delete;
+
+  // Makes the X window (once). A window with a parent is mapped at once.
+  void createWindow(TXWindow* parent, int borderWidth, unsigned long backgroundPixel, Colormap colormap, int depth,
+                    Visual* visual);
+
+  Window win() const { return win_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool isMapped() const { return mapped_; }
+  bool isFocused() const { return focused_; }
+  bool isToplevel() const { return toplevel_; }
+  bool isOverrideRedirect() const { return overrideRedirect_; }
+  bool isFixedSize() const { return fixedSize_; }
+  long getEventMask() const { return eventMask_; }
+  const XSizeHints& getSizeHints() const { return sizeHints_; }
+
+  // WM_CLASS, WM_NAME and _NET_WM_NAME, WM_HINTS, WM_PROTOCOLS (WM_TAKE_FOCUS,
+  // and WM_DELETE_WINDOW when there is a callback), _NET_WM_PID and the
+  // default icon. wmClass null: "<company in lower case>-<application>".
+  void setupToplevel(const char* name, TXDeleteWindowCallback* callback = nullptr, const char* wmClass = nullptr);
+
+  // WM_NAME (Latin-1), WM_ICON_NAME, _NET_WM_NAME and _NET_WM_ICON_NAME (UTF-8).
+  void setName(const char* utf8);
+  // Both non-zero sets the hint, anything else clears it.
+  void setMinSize(int w, int h);
+  void setMaxSize(int w, int h);
+  // Minimum = maximum = the current size, or neither.
+  void setFixedSize(bool fixed);
+  void setPosition(rfb::Point p, bool move);
+  void centreOnScreen();
+  void setGeometry(const char* userGeometry, rfb::Rect r);
+  // 0 deletes WM_TRANSIENT_FOR.
+  void setTransientFor(Window owner);
+  Window getTransientFor() const { return transientFor_; }
+  void setInputHint(bool input);
+  void setUrgent(bool urgent);
+  void setInitialIconic(bool iconic);
+  void setOverrideRedirect(bool on);
+  void setBorderWidth(int width);
+  void addEventMask(long mask);
+  void removeEventMask(long mask);
+
+  void map();
+  // Unmaps, leaves the modal list and, for a managed top-level window, tells
+  // the window manager of the withdrawal.
+  void unmap();
+  void remapNormal();
+  void iconify();
+  // Raises the window and asks the window manager to activate it.
+  void activate();
+  void takeInputFocus(Time t);
+  // Sizes below 1 become 1; takes the window's queued ConfigureNotify events
+  // first, and does nothing when the size is already right.
+  void resize(rfb::Point size);
+  // The window's origin in root coordinates.
+  rfb::Point rootPosition() const;
+
+  // Window-manager requests and queries (TXWmQueries.cpp).
+  void changeNetWmState(int action, Atom first, Atom second);
+  void setMotifWmHints(long flags, long functions, long decorations, long inputMode, long status);
+  bool isHidden(bool* hidden) const;
+
+  // Removes every registration of h; with add, registers it once more (as the
+  // newest, so it is asked first).
+  void setEventHandler(TXEventHandler* h, bool add);
+  // The wishes for the pointer and keyboard grabs; the newest mapped window
+  // that wants a grab holds it.
+  void setGrab(bool pointer, bool keyboard, Cursor cursor, bool keyboardOwnerEvents);
+  bool wantsPointerGrab() const { return wantPointerGrab_; }
+  bool wantsKeyboardGrab() const { return wantKeyboardGrab_; }
+
+  void drawBevel(GC gc, int x, int y, int w, int h, int bevel, unsigned long fill, unsigned long topLeft,
+                 unsigned long bottomRight);
+
+  // Selections (TXSelection.cpp).
+  void ownPrimaryAndClipboard(int len, const char* utf8, Time t);
+  void ownSelection(Atom selection, Time t);
+  bool ownsSelection(Atom selection) const { return ownedSelections_.count(selection) != 0; }
+  void storeCutBuffer(int len, const char* utf8);
+  // The text of the selection as UTF-8, or null; owned by this window and
+  // valid until its next selection operation.
+  const char* getSelection(Atom selection);
+  bool convertSelection(Atom selection, Atom target, int timeoutMs);
+  // Waits up to timeoutMs for an event of that type on this window; other
+  // events stay queued.
+  bool waitForEvent(int type, int timeoutMs, XEvent* out);
+  void handleSelectionNotify(const XEvent* event);
+  void setSelectionProperty(Window requestor, Atom property, Atom target, int len, const char* utf8);
+  // The window's selection text (null when there is none).
+  const char* selectionText() const { return text_.empty() ? nullptr : text_.data(); }
+  // Whether the selection text is overwritten with zeros before it is released.
+  void setWipeSelectionText(bool wipe) { text_.setSecure(wipe); }
+  Atom getPendingIncrProperty() const { return pendingIncrProperty_; }
+
+  // The window's own handling of an event, then its handlers, newest first.
+  void dispatchEvent(XEvent* event);
+
+protected:
+  virtual void resizeNotify() {}
+  virtual void configureNotify() {}
+  virtual void mapNotify() {}
+  virtual void focusNotify() {}
+  virtual void takeFocus(Time /*t*/) {}
+  virtual void selectionNotify(const XSelectionEvent* event, const WindowProperty& data);
+  virtual bool selectionRequest(Window requestor, Atom selection, Atom property, Atom target);
+
+  // Replaces the selection text by len bytes and a NUL (null text: none).
+  void setText(const char* utf8, int len);
+  void clearText();
+
+private:
+  void handleSelectionRequest(const XSelectionRequestEvent* request);
+  void handleSelectionClear(const XSelectionClearEvent* clear);
+  void handleIncrProperty(const XPropertyEvent* event);
+  void writeSizeHints();
+  void setStateHint(int state);
+  // The process-wide owner map of the selections (TXSelection.cpp).
+  static void forgetOwner(Atom selection, TXWindow* w);
+  static void forgetAllOwners();
+  friend void forgetWindowState();
+
+  Window win_ = 0;
+  int width_;
+  int height_;
+  HandlerList<TXEventHandler> handlers_;
+  TXDeleteWindowCallback* deleteCallback_ = nullptr;
+  long eventMask_ = 0;
+  XSizeHints sizeHints_{};
+  std::map<Atom, Time> ownedSelections_;
+  bool toplevel_ = false;
+  bool mapped_ = false;
+  bool focused_ = false;
+  bool overrideRedirect_;
+  bool fixedSize_ = false;
+  Atom pendingIncrProperty_ = 0;
+  Window transientFor_ = 0;
+  // The selection text with its NUL; empty when there is none.
+  plat::MBuf<char> text_;
+  bool wantPointerGrab_ = false;
+  bool wantKeyboardGrab_ = false;
+  bool keyboardOwnerEvents_ = false;
+  Cursor grabCursor_ = 0;
+};
+
+// The TXWindow of an X window of this process, or null.
+TXWindow* findWindow(Window w);
+// Appends w to the modal list; the last entry is the current modal window.
+void addModalWindow(TXWindow* w);
+TXWindow* getModalWindow();
+// The newest mapped window of the grab list that wants the pointer
+// (respectively the keyboard), or null.
+TXWindow* getPointerGrabWindow();
+TXWindow* getKeyboardGrabWindow();
+// _NET_ACTIVE_WINDOW of the root, 0 when absent.
+Window getActiveWindow();
+
+// The _NET_WM_ICON of every later top-level window: for each size, width,
+// height and width x height 0xAARRGGBB pixels. The caller keeps the items.
+void setDefaultWindowIconData(const long* items, int count);
+const long* getDefaultWindowIcon(int* count);
+
+// The WM_CLASS class used when none is given.
+const char* defaultWmClass();
+
+// Forgets windows, lists and the default icon; the connection is going away.
+void forgetWindowState();
+
+}  // namespace tx

@@ -1,0 +1,26 @@
+// Queries and requests about the window manager (EWMH and ICCCM): whether
+// one runs and what it supports, the work area, a window's state. The
+// per-window requests (changeNetWmState, setMotifWmHints, isHidden) are
+// members of TXWindow and live in TXWmQueries.cpp.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "rfb/Rect.h"
+
+namespace tx {
+
+// The window named by _NET_SUPPORTING_WM_CHECK on the root when it names
+// itself in turn (a live EWMH window manager); 0 otherwise.
+Window getWmCheckWindow();
+// An EWMH window manager, or any client holding SubstructureRedirect on the root.
+bool isWindowManagerRunning();
+// Whether the window manager lists `a` in _NET_SUPPORTED.
+bool wmSupportsAtom(Atom a);
+// The work area of the current desktop; the whole screen without one.
+rfb::Rect getWorkArea();
+// A PropertyNotify on the root that says the window manager or the desktop
+// settings changed.
+bool isWmChangeEvent(const XEvent* e);
+
+}  // namespace tx
