@@ -42,19 +42,22 @@ plat::LogDestCapture cap("cap");
 plat::LogDestCapture cap2("Cap2");
 plat::LogDestCapture* const dests[] = {&cap, &cap2};
 
+// '*' matches any run; other bytes match without regard to case. Dynamic
+// programming, so that patterns of many stars take no time.
 bool refGlob(const char* p, const char* t) {
-  if (!*p)
-    return !*t;
-  if (*p == '*') {
-    for (const char* s = t;; s++) {
-      if (refGlob(p + 1, s))
-        return true;
-      if (!*s)
-        return false;
+  size_t np = strlen(p), nt = strlen(t);
+  std::vector<std::vector<char>> m(np + 1, std::vector<char>(nt + 1, 0));
+  m[np][nt] = 1;
+  for (size_t i = np; i-- > 0;) {
+    for (size_t j = nt + 1; j-- > 0;) {
+      if (p[i] == '*')
+        m[i][j] = m[i + 1][j] || (j < nt && m[i][j + 1]);
+      else if (j < nt)
+        m[i][j] = tolower(static_cast<unsigned char>(p[i])) == tolower(static_cast<unsigned char>(t[j])) &&
+                  m[i + 1][j + 1];
     }
   }
-  return *t && tolower(static_cast<unsigned char>(*p)) == tolower(static_cast<unsigned char>(*t)) &&
-         refGlob(p + 1, t + 1);
+  return m[0][0];
 }
 
 // For each of the sources above, the level each capture gets (-1: none).
