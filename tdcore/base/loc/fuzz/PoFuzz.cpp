@@ -20,17 +20,10 @@
 #include "plat/Exception.h"
 #include "plat/LogSrc.h"
 #include "plat/Utf8.h"
+#include "plat/fuzz/FuzzSupport.h"
 #include "rdr/MemInStream.h"
 
 namespace {
-
-#define CHECK(cond)                                                      \
-  do {                                                                   \
-    if (!(cond)) {                                                       \
-      fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-      abort();                                                           \
-    }                                                                    \
-  } while (0)
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
@@ -42,18 +35,18 @@ public:
 
 protected:
   void entry(const char* msgid, const char* msgstr) override {
-    CHECK(*msgid);
-    CHECK(plat::isValidUtf8(msgid));
-    CHECK(plat::isValidUtf8(msgstr));
+    FUZZ_CHECK(*msgid);
+    FUZZ_CHECK(plat::isValidUtf8(msgid));
+    FUZZ_CHECK(plat::isValidUtf8(msgstr));
     entries.emplace_back(msgid, msgstr);
   }
   void badUtf8(int lineNo) override {
-    CHECK(lineNo > 0);
+    FUZZ_CHECK(lineNo > 0);
     repairs++;
   }
   void syntaxError(int lineNo, const char* message) override {
-    CHECK(lineNo >= 0);
-    CHECK(*message);
+    FUZZ_CHECK(lineNo >= 0);
+    FUZZ_CHECK(*message);
     errors++;
   }
 };
@@ -126,7 +119,7 @@ void roundTrip(FuzzedDataProvider& input) {
   std::string text = takeText(input, 100);
   plat::DString decoded("before:");
   loc::parsePoString(quote(text).c_str(), decoded);
-  CHECK(std::string(decoded.c_str()) == "before:" + text);
+  FUZZ_CHECK(std::string(decoded.c_str()) == "before:" + text);
 }
 
 void expand(const std::string& text, FuzzedDataProvider& input) {
@@ -140,11 +133,11 @@ void expand(const std::string& text, FuzzedDataProvider& input) {
                           loc::ArgList(a, s, u, b)};
   for (const loc::ArgList& args : lists) {
     plat::String out = loc::formatArgs(text.c_str(), args);
-    CHECK(out);
+    FUZZ_CHECK(out);
     if (!strchr(text.c_str(), '%'))
-      CHECK(strcmp(out.c_str(), text.c_str()) == 0);
+      FUZZ_CHECK(strcmp(out.c_str(), text.c_str()) == 0);
     if (plat::isValidUtf8(text.c_str()) && plat::isValidUtf8(a.c_str()) && plat::isValidUtf8(b.c_str()))
-      CHECK(plat::isValidUtf8(out.c_str()));
+      FUZZ_CHECK(plat::isValidUtf8(out.c_str()));
   }
 }
 
@@ -152,8 +145,7 @@ void expand(const std::string& text, FuzzedDataProvider& input) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Malformed texts are logged; the log goes nowhere.
-  plat::setLogSetting("");
-  plat::logStartupComplete();
+  fuzz::quietLogging();
   return 0;
 }
 
@@ -170,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     loc::parsePoString(text.c_str(), decoded);
   } catch (const plat::Exception&) {
-    CHECK(decoded.empty());
+    FUZZ_CHECK(decoded.empty());
   }
   FuzzedDataProvider input(data, size);
   expand(text, input);

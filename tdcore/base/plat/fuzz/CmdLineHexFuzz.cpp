@@ -17,16 +17,9 @@
 #include "plat/DString.h"
 #include "plat/Exception.h"
 #include "plat/Hex.h"
+#include "plat/fuzz/FuzzSupport.h"
 
 namespace {
-
-#define CHECK(cond)                                                      \
-  do {                                                                   \
-    if (!(cond)) {                                                       \
-      fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-      abort();                                                           \
-    }                                                                    \
-  } while (0)
 
 void quoting(FuzzedDataProvider& input) {
   std::vector<std::string> args;
@@ -40,13 +33,13 @@ void quoting(FuzzedDataProvider& input) {
     plat::appendQuotedArg(line, a.c_str());
     plat::appendQuotedArg(dline, a.c_str());
   }
-  CHECK(line == dline.c_str());
+  FUZZ_CHECK(line == dline.c_str());
   std::vector<std::string> split;
   plat::splitArgs(split, line.c_str());
-  CHECK(split == args);
+  FUZZ_CHECK(split == args);
   // Splitting appends to what the list holds.
   plat::splitArgs(split, line.c_str());
-  CHECK(split.size() == 2 * args.size());
+  FUZZ_CHECK(split.size() == 2 * args.size());
 }
 
 void hex(const std::string& text) {
@@ -56,31 +49,31 @@ void hex(const std::string& text) {
   bool thrown = false;
   try {
     plat::MBuf<unsigned char> other = plat::hexToBuf(text.c_str());
-    CHECK(other.length() == buf.length() || !whole);
+    FUZZ_CHECK(other.length() == buf.length() || !whole);
   } catch (const plat::Exception& e) {
     thrown = true;
-    CHECK(strcmp(e.message(), "Bad hex string") == 0);
+    FUZZ_CHECK(strcmp(e.message(), "Bad hex string") == 0);
   }
-  CHECK(thrown == !whole);
+  FUZZ_CHECK(thrown == !whole);
   if (whole) {
-    CHECK(buf.length() * 2 == static_cast<int>(text.size()));
+    FUZZ_CHECK(buf.length() * 2 == static_cast<int>(text.size()));
     plat::String back = plat::binToHex(buf);
-    CHECK(strcasecmp(back.c_str(), text.c_str()) == 0);
+    FUZZ_CHECK(strcasecmp(back.c_str(), text.c_str()) == 0);
   }
   // A count of bytes from the start of the text.
   int count = static_cast<int>(text.size() / 2);
   std::vector<unsigned char> bytes(static_cast<size_t>(count) + 1);
   bool prefix = plat::hexToBin(text.c_str(), count, bytes.data());
-  CHECK(prefix == (whole || (text.size() % 2 == 1 && strspn(text.c_str(), "0123456789abcdefABCDEF") >= text.size() - 1)));
+  FUZZ_CHECK(prefix == (whole || (text.size() % 2 == 1 && strspn(text.c_str(), "0123456789abcdefABCDEF") >= text.size() - 1)));
 
   // Any bytes encode to lower-case digits that decode to them again.
   plat::String digits = plat::binToHex(static_cast<int>(text.size()),
                                        reinterpret_cast<const unsigned char*>(text.data()));
-  CHECK(strlen(digits.c_str()) == 2 * text.size());
-  CHECK(strspn(digits.c_str(), "0123456789abcdef") == 2 * text.size());
+  FUZZ_CHECK(strlen(digits.c_str()) == 2 * text.size());
+  FUZZ_CHECK(strspn(digits.c_str(), "0123456789abcdef") == 2 * text.size());
   plat::MBuf<unsigned char> decoded = plat::hexToBuf(digits.c_str());
-  CHECK(decoded.length() == static_cast<int>(text.size()));
-  CHECK(text.empty() || memcmp(decoded.data(), text.data(), text.size()) == 0);
+  FUZZ_CHECK(decoded.length() == static_cast<int>(text.size()));
+  FUZZ_CHECK(text.empty() || memcmp(decoded.data(), text.data(), text.size()) == 0);
 }
 
 }  // namespace
@@ -91,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> any;
   plat::splitArgs(any, text.c_str());
   for (const std::string& a : any)
-    CHECK(a.find('\0') == std::string::npos);
+    FUZZ_CHECK(a.find('\0') == std::string::npos);
   hex(text);
   FuzzedDataProvider input(data, size);
   quoting(input);

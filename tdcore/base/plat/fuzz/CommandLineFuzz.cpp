@@ -21,16 +21,9 @@
 #include "plat/Configuration.h"
 #include "plat/LogSrc.h"
 #include "plat/Utf8.h"
+#include "plat/fuzz/FuzzSupport.h"
 
 namespace {
-
-#define CHECK(cond)                                                      \
-  do {                                                                   \
-    if (!(cond)) {                                                       \
-      fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-      abort();                                                           \
-    }                                                                    \
-  } while (0)
 
 const char* const kModes[] = {"Fast", "slow", "Off", nullptr};
 
@@ -70,7 +63,7 @@ Result run(plat::Configuration& group, const std::vector<std::string>& texts, bo
     plat::processCommandLine(group, args.pointers.data(), withHelp ? help : nullptr);
     return Result::Done;
   } catch (const plat::BadCmdLineArg& e) {
-    CHECK(strcmp(e.typeName(), "BadCmdLineArg") == 0);
+    FUZZ_CHECK(strcmp(e.typeName(), "BadCmdLineArg") == 0);
     if (message)
       *message = e.message();
     return Result::BadArgument;
@@ -116,8 +109,8 @@ void checkWrittenBack(Group& source) {
     }
     for (plat::ConfigParameter* p : params) {
       plat::ConfigParameter* q = fresh->group.findParam(p->getName());
-      CHECK(q->hasPriority(10) == p->hasPriority(10));
-      CHECK(strcmp(q->getString().c_str(), p->getString().c_str()) == 0);
+      FUZZ_CHECK(q->hasPriority(10) == p->hasPriority(10));
+      FUZZ_CHECK(strcmp(q->getString().c_str(), p->getString().c_str()) == 0);
     }
   }
 }
@@ -125,8 +118,7 @@ void checkWrittenBack(Group& source) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  plat::setLogSetting("");
-  plat::logStartupComplete();
+  fuzz::quietLogging();
   // English texts for the error.
   plat::Configuration::global().setParam("Locale", "en", 10);
   loc::Localize::instance().init({});
@@ -162,35 +154,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   size_t stop = static_cast<size_t>(cursor - args.pointers.data());
-  CHECK(complete == (stop == texts.size()));
+  FUZZ_CHECK(complete == (stop == texts.size()));
   if (!complete) {
     const std::string& arg = texts[stop];
     bool isHelp = withHelp && plat::isHelpArg(arg.c_str());
-    CHECK(helpCalls == (isHelp ? 1 : 0));
+    FUZZ_CHECK(helpCalls == (isHelp ? 1 : 0));
     if (isHelp) {
       std::string next = stop + 1 < texts.size() ? texts[stop + 1] : "";
       int kind = strcasecmp(next.c_str(), "all") == 0 ? 1 : strcasecmp(next.c_str(), "xml") == 0 ? 2 : 0;
-      CHECK(helpKind == kind);
+      FUZZ_CHECK(helpKind == kind);
     }
   } else {
-    CHECK(helpCalls == 0);
+    FUZZ_CHECK(helpCalls == 0);
   }
 
   // The whole command line: done, or the error naming that argument.
   auto group = std::make_unique<Group>();
   std::string message;
   Result result = run(group->group, texts, withHelp, &message);
-  CHECK(result != Result::BadUtf8);
-  CHECK((result == Result::Done) == complete);
+  FUZZ_CHECK(result != Result::BadUtf8);
+  FUZZ_CHECK((result == Result::Done) == complete);
   if (result == Result::BadArgument) {
     std::string expected = "Bad argument '" + texts[stop] + "'.";
     if (withHelp)
       expected += "  Run with -help for usage.";
-    CHECK(message.size() <= 255);
-    CHECK(expected.compare(0, message.size(), message) == 0);
-    CHECK(message.size() == expected.size() || message.size() >= 252);
+    FUZZ_CHECK(message.size() <= 255);
+    FUZZ_CHECK(expected.compare(0, message.size(), message) == 0);
+    FUZZ_CHECK(message.size() == expected.size() || message.size() >= 252);
     if (plat::isValidUtf8(expected.c_str()))
-      CHECK(plat::isValidUtf8(message.c_str()));
+      FUZZ_CHECK(plat::isValidUtf8(message.c_str()));
   }
   checkWrittenBack(*group);
   return 0;

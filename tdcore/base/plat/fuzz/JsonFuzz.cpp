@@ -13,17 +13,10 @@
 
 #include "plat/JsonReader.h"
 #include "plat/JsonValue.h"
+#include "plat/fuzz/FuzzSupport.h"
 #include "rdr/MemInStream.h"
 
 namespace {
-
-#define CHECK(cond)                                                      \
-  do {                                                                   \
-    if (!(cond)) {                                                       \
-      fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-      abort();                                                           \
-    }                                                                    \
-  } while (0)
 
 // Calls `access` and reports whether it threw the JSON type error.
 template <typename F>
@@ -45,23 +38,23 @@ void checkAccessors(const plat::JsonValuePtr& value, int depth) {
   bool isString = !throwsJson([&] { v.asString(); });
   bool isObject = !throwsJson([&] { v.asObject(); });
   bool isArray = !throwsJson([&] { v.asArray(); });
-  CHECK(isNumber + isBool + isNull + isString + isObject + isArray == 1);
-  CHECK((plat::JsonValue::asObjectPtr(value) != nullptr) == isObject);
-  CHECK((plat::JsonValue::asArrayPtr(value) != nullptr) == isArray);
+  FUZZ_CHECK(isNumber + isBool + isNull + isString + isObject + isArray == 1);
+  FUZZ_CHECK((plat::JsonValue::asObjectPtr(value) != nullptr) == isObject);
+  FUZZ_CHECK((plat::JsonValue::asArrayPtr(value) != nullptr) == isArray);
   if (!isString) {
-    CHECK(throwsJson([&] { v.asTime(); }));
-    CHECK(throwsJson([&] { v.asBytes(); }));
+    FUZZ_CHECK(throwsJson([&] { v.asTime(); }));
+    FUZZ_CHECK(throwsJson([&] { v.asBytes(); }));
   }
 
   if (isNumber) {
     plat::JsonNumber& n = v.asNumber();
     int clamped = n.asInt();
-    CHECK(n.value < INT32_MIN ? clamped == INT32_MIN : n.value > INT32_MAX ? clamped == INT32_MAX
+    FUZZ_CHECK(n.value < INT32_MIN ? clamped == INT32_MIN : n.value > INT32_MAX ? clamped == INT32_MAX
                                                                              : clamped == n.value);
-    CHECK(n.checkRange(n.value, n.value) == n.value);
-    CHECK(throwsJson([&] { n.checkRange(0, -1); }));
+    FUZZ_CHECK(n.checkRange(n.value, n.value) == n.value);
+    FUZZ_CHECK(throwsJson([&] { n.checkRange(0, -1); }));
     bool inByte = n.value >= 0 && n.value <= 255;
-    CHECK(throwsJson([&] { n.checkRange(0, 255); }) == !inByte);
+    FUZZ_CHECK(throwsJson([&] { n.checkRange(0, 255); }) == !inByte);
   } else if (isString) {
     plat::JsonString& s = v.asString();
     size_t length = strlen(s.c_str());
@@ -69,7 +62,7 @@ void checkAccessors(const plat::JsonValuePtr& value, int depth) {
     if (length > 0) {
       try {
         s.checkLength(length - 1);
-        CHECK(false);
+        FUZZ_CHECK(false);
       } catch (const plat::Exception&) {
       }
     }
@@ -79,52 +72,52 @@ void checkAccessors(const plat::JsonValuePtr& value, int depth) {
     }
     std::vector<uint8_t> decoded;
     bool base64 = plat::base64Decode(s.c_str(), decoded);
-    CHECK(throwsJson([&] { v.asBytes(); }) == !base64);
+    FUZZ_CHECK(throwsJson([&] { v.asBytes(); }) == !base64);
   } else if (isObject) {
     plat::JsonObject& o = v.asObject();
     for (const plat::JsonObject::Member& m : o.members) {
       const char* name = m.first.c_str();
       const plat::JsonValuePtr& member = m.second;
-      CHECK(o.get(name) == member);
-      CHECK(o.getOptional(name) == member);
-      CHECK(o.find(name)->second == member);
+      FUZZ_CHECK(o.get(name) == member);
+      FUZZ_CHECK(o.getOptional(name) == member);
+      FUZZ_CHECK(o.find(name)->second == member);
       bool memberIsArray = plat::JsonValue::asArrayPtr(member) != nullptr;
-      CHECK((o.getArrayRaw(name) != nullptr) == memberIsArray);
-      CHECK(throwsJson([&] { o.getArray(name); }) == !memberIsArray);
+      FUZZ_CHECK((o.getArrayRaw(name) != nullptr) == memberIsArray);
+      FUZZ_CHECK(throwsJson([&] { o.getArray(name); }) == !memberIsArray);
       if (depth < 8)
         checkAccessors(member, depth + 1);
     }
     std::string missing = "\x01missing";
-    CHECK(o.getOptional(missing.c_str()) == nullptr);
-    CHECK(o.find(missing.c_str()) == o.end());
-    CHECK(throwsJson([&] { o.get(missing.c_str()); }));
+    FUZZ_CHECK(o.getOptional(missing.c_str()) == nullptr);
+    FUZZ_CHECK(o.find(missing.c_str()) == o.end());
+    FUZZ_CHECK(throwsJson([&] { o.get(missing.c_str()); }));
     // Changing a copy: set replaces or appends, remove takes the member out.
     plat::JsonValuePtr copy = value->clone();
     plat::JsonObject& c = copy->asObject();
     size_t size = c.members.size();
     c.set(missing.c_str(), std::make_shared<plat::JsonNull>());
-    CHECK(c.members.size() == size + 1);
+    FUZZ_CHECK(c.members.size() == size + 1);
     c.remove(missing.c_str());
-    CHECK(c.members.size() == size);
-    CHECK(strcmp(copy->toString().c_str(), value->toString().c_str()) == 0);
+    FUZZ_CHECK(c.members.size() == size);
+    FUZZ_CHECK(strcmp(copy->toString().c_str(), value->toString().c_str()) == 0);
   } else if (isArray) {
     plat::JsonArray& a = v.asArray();
     int size = static_cast<int>(a.elements.size());
     bool allStrings = true;
     for (int i = 0; i < size; i++) {
-      CHECK(a.get(i) == a.elements[static_cast<size_t>(i)]);
+      FUZZ_CHECK(a.get(i) == a.elements[static_cast<size_t>(i)]);
       allStrings = allStrings && plat::JsonValue::asArrayPtr(a.get(i)) == nullptr &&
                    !throwsJson([&] { a.get(i)->asString(); });
       if (depth < 8)
         checkAccessors(a.get(i), depth + 1);
     }
-    CHECK(throwsJson([&] { a.get(size); }));
-    CHECK(throwsJson([&] { a.get(-1); }));
-    CHECK(throwsJson([&] { a.toStringVector(); }) == !allStrings);
+    FUZZ_CHECK(throwsJson([&] { a.get(size); }));
+    FUZZ_CHECK(throwsJson([&] { a.get(-1); }));
+    FUZZ_CHECK(throwsJson([&] { a.toStringVector(); }) == !allStrings);
     if (allStrings) {
       std::vector<plat::String> strings = a.toStringVector();
-      CHECK(static_cast<int>(strings.size()) == size);
-      CHECK(a.toStringSet().size() <= strings.size());
+      FUZZ_CHECK(static_cast<int>(strings.size()) == size);
+      FUZZ_CHECK(a.toStringSet().size() <= strings.size());
     }
   }
 }
@@ -141,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plat::JsonValuePtr value = plat::parseJson(reader);
     plat::String once = value->toString();
     plat::JsonValuePtr again = value->clone();
-    CHECK(strcmp(again->toString().c_str(), once.c_str()) == 0);
+    FUZZ_CHECK(strcmp(again->toString().c_str(), once.c_str()) == 0);
     checkAccessors(value, 0);
     fromBuffer = std::move(once);
   } catch (plat::JsonException&) {
@@ -155,13 +148,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       plat::JsonReader reader(in, integersOnly);
       plat::JsonValuePtr value = plat::parseJson(reader);
       if (n == 0 && fromBuffer)
-        CHECK(strcmp(value->toString().c_str(), fromBuffer.c_str()) == 0);
+        FUZZ_CHECK(strcmp(value->toString().c_str(), fromBuffer.c_str()) == 0);
       if (n > 0)
         checkAccessors(value, 0);
     } catch (const plat::JsonException&) {
       // Every error of the reader is a JsonException ("Truncated JSON" at
       // the end of the stream).
-      CHECK(n > 0 || !fromBuffer);
+      FUZZ_CHECK(n > 0 || !fromBuffer);
       break;
     }
   }

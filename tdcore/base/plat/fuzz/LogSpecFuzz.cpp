@@ -25,40 +25,15 @@
 #include "plat/LogDest.h"
 #include "plat/LogSrc.h"
 #include "plat/Utf8.h"
+#include "plat/fuzz/FuzzSupport.h"
 
 namespace {
-
-#define CHECK(cond)                                                      \
-  do {                                                                   \
-    if (!(cond)) {                                                       \
-      fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-      abort();                                                           \
-    }                                                                    \
-  } while (0)
 
 plat::LogSrc sources[] = {plat::LogSrc("Alpha"), plat::LogSrc("alphaBeta"), plat::LogSrc("Beta"),
                           plat::LogSrc("G*mma"), plat::LogSrc("\xce\x94" "elta")};
 plat::LogDestCapture cap("cap");
 plat::LogDestCapture cap2("Cap2");
 plat::LogDestCapture* const dests[] = {&cap, &cap2};
-
-// '*' matches any run; other bytes match without regard to case. Dynamic
-// programming, so that patterns of many stars take no time.
-bool refGlob(const char* p, const char* t) {
-  size_t np = strlen(p), nt = strlen(t);
-  std::vector<std::vector<char>> m(np + 1, std::vector<char>(nt + 1, 0));
-  m[np][nt] = 1;
-  for (size_t i = np; i-- > 0;) {
-    for (size_t j = nt + 1; j-- > 0;) {
-      if (p[i] == '*')
-        m[i][j] = m[i + 1][j] || (j < nt && m[i][j + 1]);
-      else if (j < nt)
-        m[i][j] = tolower(static_cast<unsigned char>(p[i])) == tolower(static_cast<unsigned char>(t[j])) &&
-                  m[i + 1][j + 1];
-    }
-  }
-  return m[0][0];
-}
 
 // For each of the sources above, the level each capture gets (-1: none).
 using Model = std::vector<std::map<const plat::LogDest*, int>>;
@@ -97,7 +72,7 @@ Model reference(const std::string& spec, bool& onlyCaptures) {
       continue;
     }
     for (size_t k = 0; k < std::size(sources); k++) {
-      if (refGlob(pattern.c_str(), sources[k].name()))
+      if (fuzz::globReference(pattern.c_str(), sources[k].name(), false))
         model[k][dest] = static_cast<int>(level);
     }
   }
@@ -124,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string spec = input.ConsumeRandomLengthString(300);
   spec = spec.c_str();
   plat::setLogSetting(spec.c_str());
-  CHECK(plat::getLogSetting() && spec == plat::getLogSetting());
+  FUZZ_CHECK(plat::getLogSetting() && spec == plat::getLogSetting());
 
   bool onlyCaptures = true;
   Model model = reference(spec, onlyCaptures);
@@ -141,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       best = std::max(best, expected);
     }
     if (onlyCaptures)
-      CHECK(sources[k].level() == best);
+      FUZZ_CHECK(sources[k].level() == best);
   }
 
   // Messages.
@@ -175,13 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       auto it = model[k].find(d);
       bool receives = it != model[k].end() && it->second >= level;
       std::vector<std::string> got = d->texts();
-      CHECK(got == (receives ? expected : std::vector<std::string>()));
+      FUZZ_CHECK(got == (receives ? expected : std::vector<std::string>()));
       for (const plat::LogDestCapture::Line& line : d->lines())
-        CHECK(line.level == level && line.source == sources[k].name());
+        FUZZ_CHECK(line.level == level && line.source == sources[k].name());
     }
   }
   std::string names;
   plat::LogSrc::printNames(static_cast<int>(size % 100), names);
-  CHECK(!names.empty() && names.back() == '\n');
+  FUZZ_CHECK(!names.empty() && names.back() == '\n');
   return 0;
 }

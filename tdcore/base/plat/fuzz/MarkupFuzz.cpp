@@ -17,16 +17,9 @@
 #include "plat/Markup.h"
 #include "plat/MarkupLayout.h"
 #include "plat/Utf8.h"
+#include "plat/fuzz/FuzzSupport.h"
 
 namespace {
-
-#define CHECK(cond)                                                      \
-  do {                                                                   \
-    if (!(cond)) {                                                       \
-      fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-      abort();                                                           \
-    }                                                                    \
-  } while (0)
 
 struct Callback : plat::Markup::Layout::Callback {
   void beginParagraph(uint32_t) override {}
@@ -215,19 +208,19 @@ void buildAndParse(FuzzedDataProvider& input) {
   for (size_t i = 0; i < wantOwner.size(); i++) {
     const Expected& w = *wantOwner[i];
     const Expected& g = *gotOwner[i];
-    CHECK(w.href == g.href);
-    CHECK(w.weight == g.weight);
-    CHECK(w.flags == g.flags);
-    CHECK(w.color == g.color);
+    FUZZ_CHECK(w.href == g.href);
+    FUZZ_CHECK(w.weight == g.weight);
+    FUZZ_CHECK(w.flags == g.flags);
+    FUZZ_CHECK(w.color == g.color);
   }
   for (uint32_t alignment : alignments) {
     bool found = false;
     for (uint32_t a : collector.alignments)
       found = found || a == alignment;
-    CHECK(found || alignment == 0);
+    FUZZ_CHECK(found || alignment == 0);
   }
   plat::Markup::Stripper stripped(markup.c_str());
-  CHECK(wantText == stripped.c_str());
+  FUZZ_CHECK(wantText == stripped.c_str());
 }
 
 }  // namespace
@@ -235,8 +228,7 @@ void buildAndParse(FuzzedDataProvider& input) {
 // Refused input is logged; the log goes nowhere, and start-up logging ends so
 // that nothing piles up in the start-up store.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  plat::setLogSetting("");
-  plat::logStartupComplete();
+  fuzz::quietLogging();
   return 0;
 }
 

@@ -15,16 +15,9 @@
 #include <string>
 
 #include "plat/NumParse.h"
+#include "plat/fuzz/FuzzSupport.h"
 
 namespace {
-
-#define CHECK(cond)                                                      \
-  do {                                                                   \
-    if (!(cond)) {                                                       \
-      fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-      abort();                                                           \
-    }                                                                    \
-  } while (0)
 
 // What the C library gives, with the checks the parsers add.
 struct Reference {
@@ -66,33 +59,33 @@ void checkForm(const char* text, int base, const Reference& ref, T refValue, Att
   T value = 1;
   const char* cursor = text;
   bool ok = attempt(value, cursor, base);
-  CHECK(errno == 4711);
-  CHECK(ok == ref.ok);
+  FUZZ_CHECK(errno == 4711);
+  FUZZ_CHECK(ok == ref.ok);
   if (ok) {
-    CHECK(value == refValue);
-    CHECK(cursor == ref.end);
+    FUZZ_CHECK(value == refValue);
+    FUZZ_CHECK(cursor == ref.end);
   } else {
-    CHECK(value == 0);
-    CHECK(cursor == text);
+    FUZZ_CHECK(value == 0);
+    FUZZ_CHECK(cursor == text);
   }
   // Throwing cursor form.
   cursor = text;
   try {
     T v = next(cursor, base);
-    CHECK(ok && v == refValue && cursor == ref.end);
+    FUZZ_CHECK(ok && v == refValue && cursor == ref.end);
   } catch (const plat::BadNum&) {
-    CHECK(!ok);
+    FUZZ_CHECK(!ok);
   }
-  CHECK(errno == 4711);
+  FUZZ_CHECK(errno == 4711);
   // Whole-text form.
   bool whole = ok && *ref.end == '\0';
   try {
     T v = strict(text, base);
-    CHECK(whole && v == refValue);
+    FUZZ_CHECK(whole && v == refValue);
   } catch (const plat::BadNum&) {
-    CHECK(!whole);
+    FUZZ_CHECK(!whole);
   }
-  CHECK(errno == 4711);
+  FUZZ_CHECK(errno == 4711);
   errno = 0;
 }
 
@@ -115,9 +108,9 @@ void checkText(const char* text, int base) {
     int v = static_cast<int>(i.s);
     try {
       plat::parseIntStrict(text, base, "out of range", v == INT_MAX ? v : v + 1, INT_MAX);
-      CHECK(v == INT_MAX);
+      FUZZ_CHECK(v == INT_MAX);
     } catch (const plat::BadNum& e) {
-      CHECK(strcmp(e.message(), "out of range") == 0);
+      FUZZ_CHECK(strcmp(e.message(), "out of range") == 0);
     }
   }
 }
@@ -127,15 +120,15 @@ void roundTrip(FuzzedDataProvider& input) {
   uint64_t u = input.ConsumeIntegral<uint64_t>();
   char text[64];
   snprintf(text, sizeof text, "%" PRId64, s);
-  CHECK(plat::parseS64Strict(text, 10) == s);
+  FUZZ_CHECK(plat::parseS64Strict(text, 10) == s);
   snprintf(text, sizeof text, "%" PRIu64, u);
-  CHECK(plat::parseU64Strict(text, 0) == u);
+  FUZZ_CHECK(plat::parseU64Strict(text, 0) == u);
   snprintf(text, sizeof text, "0x%" PRIx64, u);
-  CHECK(plat::parseU64Strict(text, 0) == u);
+  FUZZ_CHECK(plat::parseU64Strict(text, 0) == u);
   snprintf(text, sizeof text, "%d", static_cast<int>(s));
-  CHECK(plat::parseIntStrict(text, 10, nullptr, INT_MIN, INT_MAX) == static_cast<int>(s));
+  FUZZ_CHECK(plat::parseIntStrict(text, 10, nullptr, INT_MIN, INT_MAX) == static_cast<int>(s));
   snprintf(text, sizeof text, "0%o", static_cast<unsigned>(u));
-  CHECK(plat::parseUnsignedStrict(text, 0, nullptr, 0, UINT_MAX) == static_cast<unsigned>(u));
+  FUZZ_CHECK(plat::parseUnsignedStrict(text, 0, nullptr, 0, UINT_MAX) == static_cast<unsigned>(u));
 }
 
 }  // namespace

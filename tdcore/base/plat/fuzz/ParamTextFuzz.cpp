@@ -25,16 +25,9 @@
 #include "plat/Configuration.h"
 #include "plat/LogSrc.h"
 #include "plat/Utf8.h"
+#include "plat/fuzz/FuzzSupport.h"
 
 namespace {
-
-#define CHECK(cond)                                                      \
-  do {                                                                   \
-    if (!(cond)) {                                                       \
-      fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-      abort();                                                           \
-    }                                                                    \
-  } while (0)
 
 const char* const kNames[] = {"Red", "green", "BLUE", "", nullptr};
 
@@ -153,7 +146,7 @@ bool set(plat::ConfigParameter* p, const char* text, int priority) {
   try {
     return p->setParam(text, priority);
   } catch (const plat::BadUtf8&) {
-    CHECK(strcmp(p->typeName(), "string") == 0);
+    FUZZ_CHECK(strcmp(p->typeName(), "string") == 0);
     return false;
   }
 }
@@ -175,11 +168,11 @@ void checkType(plat::ConfigParameter* p, FuzzedDataProvider& input, const std::v
     if (op == 4) {
       p->unsetParam(priority, true);
       bool removed = priority != 0 && model.erase(priority) == 1;
-      CHECK(counter.calls == calls + (removed ? 1 : 0));
+      FUZZ_CHECK(counter.calls == calls + (removed ? 1 : 0));
     } else if (op == 3) {
       bool wasDefault = model.rbegin()->first == 0;
       bool reset = p->resetToDefault(input.ConsumeBool());
-      CHECK(reset == !wasDefault);
+      FUZZ_CHECK(reset == !wasDefault);
       // With the default in force nothing is removed, not even entries
       // below it.
       if (reset) {
@@ -191,7 +184,7 @@ void checkType(plat::ConfigParameter* p, FuzzedDataProvider& input, const std::v
       std::optional<std::string> expected = reference(p, text);
       bool refused = noPolicy && priority >= 30;
       bool ok = set(p, text, priority);
-      CHECK(ok == (expected.has_value() && !refused));
+      FUZZ_CHECK(ok == (expected.has_value() && !refused));
       if (ok) {
         plat::String stored = p->getStringAt(priority);
         bool binary = strcmp(p->typeName(), "binary") == 0;
@@ -201,17 +194,17 @@ void checkType(plat::ConfigParameter* p, FuzzedDataProvider& input, const std::v
           abort();
         }
         bool changed = !model.count(priority) || model[priority] != *expected;
-        CHECK(counter.calls == calls + (changed ? 1 : 0));
+        FUZZ_CHECK(counter.calls == calls + (changed ? 1 : 0));
         if (changed)
-          CHECK(counter.last == priority);
+          FUZZ_CHECK(counter.last == priority);
         model[priority] = *expected;
       } else {
-        CHECK(counter.calls == calls);
+        FUZZ_CHECK(counter.calls == calls);
       }
     }
     // The effective entry is the highest present.
-    CHECK(p->getPriority() == model.rbegin()->first);
-    CHECK(strcmp(p->getString().c_str(), model.rbegin()->second.c_str()) == 0);
+    FUZZ_CHECK(p->getPriority() == model.rbegin()->first);
+    FUZZ_CHECK(strcmp(p->getString().c_str(), model.rbegin()->second.c_str()) == 0);
     std::map<int, plat::String> all = p->getAllValues();
     if (all.size() != model.size()) {
       fprintf(stderr, "%s after op %d at %d:", p->typeName(), op, priority);
@@ -224,13 +217,13 @@ void checkType(plat::ConfigParameter* p, FuzzedDataProvider& input, const std::v
       abort();
     }
     for (const auto& [prio, value] : model) {
-      CHECK(p->hasPriority(prio));
-      CHECK(all.count(prio) && value == all[prio].c_str());
+      FUZZ_CHECK(p->hasPriority(prio));
+      FUZZ_CHECK(all.count(prio) && value == all[prio].c_str());
     }
     // The value in force sets itself again.
     plat::String now = p->getString();
-    CHECK(p->setParam(now.get(), model.rbegin()->first));
-    CHECK(strcmp(p->getString().c_str(), now.c_str()) == 0);
+    FUZZ_CHECK(p->setParam(now.get(), model.rbegin()->first));
+    FUZZ_CHECK(strcmp(p->getString().c_str(), now.c_str()) == 0);
   }
   p->removeCallback(&counter);
 
@@ -239,17 +232,16 @@ void checkType(plat::ConfigParameter* p, FuzzedDataProvider& input, const std::v
   other.logChanges = false;
   std::unique_ptr<plat::ConfigParameter> clone(p->clone(&other));
   std::map<int, plat::String> mine = p->getAllValues(), theirs = clone->getAllValues();
-  CHECK(mine.size() == theirs.size());
+  FUZZ_CHECK(mine.size() == theirs.size());
   for (auto& [prio, value] : mine)
-    CHECK(strcmp(value.c_str(), theirs[prio].c_str()) == 0);
+    FUZZ_CHECK(strcmp(value.c_str(), theirs[prio].c_str()) == 0);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Refused bool words are logged; the log goes nowhere.
-  plat::setLogSetting("");
-  plat::logStartupComplete();
+  fuzz::quietLogging();
   return 0;
 }
 
@@ -266,9 +258,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each text on its own, at the preference priority.
     for (const std::string& t : texts) {
       std::optional<std::string> expected = reference(p, t.c_str());
-      CHECK(set(p, t.c_str(), 10) == expected.has_value());
+      FUZZ_CHECK(set(p, t.c_str(), 10) == expected.has_value());
       if (expected && strcmp(p->typeName(), "binary") != 0)
-        CHECK(*expected == p->getStringAt(10).c_str());
+        FUZZ_CHECK(*expected == p->getStringAt(10).c_str());
     }
     p->unsetParam(10, false);
     checkType(p, input, texts);

@@ -18,19 +18,12 @@
 #include "plat/LogSrc.h"
 #include "plat/SettingsMap.h"
 #include "plat/Utf8.h"
+#include "plat/fuzz/FuzzSupport.h"
 #include "rdr/Exceptions.h"
 #include "rdr/MemInStream.h"
 #include "rdr/MemOutStream.h"
 
 namespace {
-
-#define CHECK(cond)                                                      \
-  do {                                                                   \
-    if (!(cond)) {                                                       \
-      fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-      abort();                                                           \
-    }                                                                    \
-  } while (0)
 
 bool isBlank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -63,16 +56,16 @@ void readIntoGroup(const std::vector<uint8_t>& bytes) {
   // Every stored value must come back through its own text form.
   for (plat::ConfigParameter* p = read->group.head(); p; p = p->getNext()) {
     plat::String text = p->getString();
-    CHECK(p->setParam(text.get(), 10));
+    FUZZ_CHECK(p->setParam(text.get(), 10));
     plat::String again = p->getString();
-    CHECK(strcmp(text.c_str(), again.c_str()) == 0);
+    FUZZ_CHECK(strcmp(text.c_str(), again.c_str()) == 0);
   }
 
   // The differences from the defaults, as the store saves them, read back.
   auto defaults = std::make_unique<Group>();
   plat::SettingsMap map;
   bool differed = plat::Configuration::applySettingsMap(&read->group, &defaults->group, map);
-  CHECK(differed == !map.empty());
+  FUZZ_CHECK(differed == !map.empty());
   rdr::MemOutStream os;
   plat::writeSettingsMap(os, map);
   auto back = std::make_unique<Group>();
@@ -85,8 +78,8 @@ void readIntoGroup(const std::vector<uint8_t>& bytes) {
     std::string value = mine.c_str();
     if (!value.empty() && isBlank(value.back()))
       continue;
-    CHECK(map.count(p->getName()) == (strcmp(mine.c_str(), dflt.c_str()) != 0));
-    CHECK(strcmp(mine.c_str(), theirs.c_str()) == 0);
+    FUZZ_CHECK(map.count(p->getName()) == (strcmp(mine.c_str(), dflt.c_str()) != 0));
+    FUZZ_CHECK(strcmp(mine.c_str(), theirs.c_str()) == 0);
   }
 }
 
@@ -95,8 +88,7 @@ void readIntoGroup(const std::vector<uint8_t>& bytes) {
 // Refused bool words are logged; the log goes nowhere, and start-up logging
 // ends so that nothing piles up in the start-up store.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  plat::setLogSetting("");
-  plat::logStartupComplete();
+  fuzz::quietLogging();
   return 0;
 }
 
@@ -125,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       clean = false;
   }
   if (clean)
-    CHECK(reread == map);
+    FUZZ_CHECK(reread == map);
 
   readIntoGroup(bytes);
 
@@ -136,6 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string unescaped = escaped.c_str();
   plat::strUnescape(unescaped.data());
   if (!text.empty() && !isBlank(text.front()) && !isBlank(text.back()))
-    CHECK(strcmp(unescaped.c_str(), text.c_str()) == 0);
+    FUZZ_CHECK(strcmp(unescaped.c_str(), text.c_str()) == 0);
   return 0;
 }

@@ -22,16 +22,9 @@
 #include "plat/PathText.h"
 #include "plat/StrUtil.h"
 #include "plat/Utf8.h"
+#include "plat/fuzz/FuzzSupport.h"
 
 namespace {
-
-#define CHECK(cond)                                                      \
-  do {                                                                   \
-    if (!(cond)) {                                                       \
-      fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-      abort();                                                           \
-    }                                                                    \
-  } while (0)
 
 // ---- $-expansion
 
@@ -106,8 +99,8 @@ void checkExpand(const std::string& text) {
         abort();
       }
     } catch (const plat::Exception& e) {
-      CHECK(!expected);
-      CHECK(strncmp(e.message(), "unknown environment variable: ", 30) == 0);
+      FUZZ_CHECK(!expected);
+      FUZZ_CHECK(strncmp(e.message(), "unknown environment variable: ", 30) == 0);
     }
   }
 }
@@ -140,21 +133,21 @@ void checkPercent(const std::string& text) {
     plat::String encoded = plat::urlEncode(text.c_str(), high);
     for (const char* p = encoded.c_str(); *p; p++) {
       unsigned char c = static_cast<unsigned char>(*p);
-      CHECK(isalnum(c) || strchr("*-._%", c) || (!high && c >= 0x80));
+      FUZZ_CHECK(isalnum(c) || strchr("*-._%", c) || (!high && c >= 0x80));
     }
     for (bool plus : {false, true}) {
       plat::String decoded = plat::urlDecode(encoded.c_str(), plus);
-      CHECK(strcmp(decoded.c_str(), text.c_str()) == 0);
+      FUZZ_CHECK(strcmp(decoded.c_str(), text.c_str()) == 0);
     }
   }
   for (bool plus : {false, true}) {
     std::optional<std::string> expected = refDecode(text, plus);
     try {
       plat::String decoded = plat::urlDecode(text.c_str(), plus);
-      CHECK(expected && *expected == decoded.c_str());
+      FUZZ_CHECK(expected && *expected == decoded.c_str());
     } catch (const plat::Exception& e) {
-      CHECK(!expected);
-      CHECK(strcmp(e.message(), "Bad percent encoding") == 0);
+      FUZZ_CHECK(!expected);
+      FUZZ_CHECK(strcmp(e.message(), "Bad percent encoding") == 0);
     }
   }
 }
@@ -204,7 +197,7 @@ void checkPath(const std::string& path) {
     fprintf(stderr, "pathNormalize('%s') gave '%s', expected '%s'\n", path.c_str(), got.c_str(), normal.c_str());
     abort();
   }
-  CHECK(strcmp(plat::pathNormalize(got.c_str()).c_str(), got.c_str()) == 0);
+  FUZZ_CHECK(strcmp(plat::pathNormalize(got.c_str()).c_str(), got.c_str()) == 0);
 
   // Parent.
   std::string parent;
@@ -224,27 +217,27 @@ void checkPath(const std::string& path) {
 
   // Base name.
   std::string base = parts.empty() ? (absolute ? "/" : ".") : parts.back() == ".." && !absolute ? "." : parts.back();
-  CHECK(base == plat::pathBaseName(path.c_str()).c_str());
+  FUZZ_CHECK(base == plat::pathBaseName(path.c_str()).c_str());
   std::string suffix = base.size() > 2 ? base.substr(base.size() - 2) : "";
   for (char& c : suffix)
     c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
   if (!suffix.empty())
-    CHECK(base.substr(0, base.size() - 2) == plat::pathBaseName(path.c_str(), suffix.c_str()).c_str());
+    FUZZ_CHECK(base.substr(0, base.size() - 2) == plat::pathBaseName(path.c_str(), suffix.c_str()).c_str());
 
   // Split.
   int dirEnd = -1, nameStart = -1;
   plat::String split = plat::pathSplit(path.c_str(), &dirEnd, &nameStart);
-  CHECK(strcmp(split.c_str(), got.c_str()) == 0);
-  CHECK(dirEnd >= 0 && nameStart >= dirEnd && nameStart <= static_cast<int>(normal.size()));
+  FUZZ_CHECK(strcmp(split.c_str(), got.c_str()) == 0);
+  FUZZ_CHECK(dirEnd >= 0 && nameStart >= dirEnd && nameStart <= static_cast<int>(normal.size()));
 
-  CHECK(plat::pathIsAbsolute(path.c_str()) == absolute);
-  CHECK(plat::pathIsNotRoot(path.c_str()) == !(absolute && path.find_first_not_of('/') == std::string::npos));
-  CHECK(*plat::pathSkipRoot(path.c_str()) != '/');
+  FUZZ_CHECK(plat::pathIsAbsolute(path.c_str()) == absolute);
+  FUZZ_CHECK(plat::pathIsNotRoot(path.c_str()) == !(absolute && path.find_first_not_of('/') == std::string::npos));
+  FUZZ_CHECK(*plat::pathSkipRoot(path.c_str()) != '/');
 
   plat::String safe = plat::makeSafeFileName(path.c_str(), '-');
-  CHECK(strlen(safe.c_str()) == path.size());
+  FUZZ_CHECK(strlen(safe.c_str()) == path.size());
   for (const char* p = safe.c_str(); *p; p++)
-    CHECK(static_cast<unsigned char>(*p) >= 32 && *p != 127 && *p != '/');
+    FUZZ_CHECK(static_cast<unsigned char>(*p) >= 32 && *p != 127 && *p != '/');
 
   int reserved = plat::isReservedDeviceName(path.c_str());
   int expected = 0;
@@ -257,7 +250,7 @@ void checkPath(const std::string& path) {
         (path.size() == 4 || path[4] == '.'))
       expected = 4;
   }
-  CHECK(reserved == expected);
+  FUZZ_CHECK(reserved == expected);
 }
 
 // ---- Tokenisers
@@ -275,13 +268,13 @@ void checkTokens(const std::string& text, char delimiter, const std::string& sep
     }
     std::string joined;
     for (size_t k = 0; k < tokens.size(); k++) {
-      CHECK(tokens[k].find(delimiter) == std::string::npos);
+      FUZZ_CHECK(tokens[k].find(delimiter) == std::string::npos);
       if (skip)
-        CHECK(!tokens[k].empty());
+        FUZZ_CHECK(!tokens[k].empty());
       joined += (k ? std::string(1, delimiter) : "") + tokens[k];
     }
     if (!skip)
-      CHECK(joined == text);
+      FUZZ_CHECK(joined == text);
 
     if (!separator.empty()) {
       copy = text;
@@ -295,7 +288,7 @@ void checkTokens(const std::string& text, char delimiter, const std::string& sep
         rebuilt += (n++ ? separator : "") + std::string(token);
       }
       if (!skip)
-        CHECK(rebuilt == text);
+        FUZZ_CHECK(rebuilt == text);
     }
 
     copy = text;
@@ -307,23 +300,23 @@ void checkTokens(const std::string& text, char delimiter, const std::string& sep
       char* token = plat::strTokAny(cursor, delimiters.c_str(), &found, skip);
       if (!token)
         break;
-      CHECK(strpbrk(token, delimiters.c_str()) == nullptr);
-      CHECK(found == 0 || delimiters.find(found) != std::string::npos);
+      FUZZ_CHECK(strpbrk(token, delimiters.c_str()) == nullptr);
+      FUZZ_CHECK(found == 0 || delimiters.find(found) != std::string::npos);
       any += token;
       if (!skip && found)
         any += found;
     }
     if (!skip)
-      CHECK(any == text);
+      FUZZ_CHECK(any == text);
   }
   std::string copy = text;
   char* cursor = copy.data();
   char* last = plat::strSplitLast(cursor, delimiter);
   size_t at = text.rfind(delimiter);
   if (at == std::string::npos) {
-    CHECK(cursor == nullptr && text == last);
+    FUZZ_CHECK(cursor == nullptr && text == last);
   } else {
-    CHECK(text.substr(at + 1) == last && text.substr(0, at) == cursor);
+    FUZZ_CHECK(text.substr(at + 1) == last && text.substr(0, at) == cursor);
   }
 }
 
@@ -339,9 +332,9 @@ std::string withoutBlanks(const char* text) {
 void checkWrap(const std::string& text, int width, int indent) {
   plat::DString wrapped(text.c_str());
   wrapped.wordWrap(width, indent);
-  CHECK(withoutBlanks(wrapped.c_str()) == withoutBlanks(text.c_str()));
+  FUZZ_CHECK(withoutBlanks(wrapped.c_str()) == withoutBlanks(text.c_str()));
   if (plat::isValidUtf8(text.c_str()))
-    CHECK(plat::isValidUtf8(wrapped.c_str()));
+    FUZZ_CHECK(plat::isValidUtf8(wrapped.c_str()));
 }
 
 void checkMnemonic(const std::string& text) {
@@ -363,17 +356,17 @@ void checkMnemonic(const std::string& text) {
     }
     expected += text[i];
   }
-  CHECK(expected == copy.c_str());
+  FUZZ_CHECK(expected == copy.c_str());
   // The accelerator is the character after the first single '&' (none when
   // that is not a valid character).
   if (mark == std::string::npos || code == 0) {
-    CHECK(code == 0 && position == nullptr);
+    FUZZ_CHECK(code == 0 && position == nullptr);
     if (mark != std::string::npos)
-      CHECK(static_cast<unsigned char>(expected[mark]) >= 0x80);
+      FUZZ_CHECK(static_cast<unsigned char>(expected[mark]) >= 0x80);
   } else {
-    CHECK(position == copy.c_str() + mark);
+    FUZZ_CHECK(position == copy.c_str() + mark);
     if (static_cast<unsigned char>(expected[mark]) < 0x80)
-      CHECK(code == static_cast<unsigned char>(expected[mark]));
+      FUZZ_CHECK(code == static_cast<unsigned char>(expected[mark]));
   }
 }
 
@@ -391,10 +384,10 @@ void checkReplace(const std::string& text, const std::string& find, const std::s
   }
   plat::DString out("<");
   out.appendReplacingAll(text.c_str(), find.c_str(), with.c_str());
-  CHECK(std::string("<") + expected == out.c_str());
+  FUZZ_CHECK(std::string("<") + expected == out.c_str());
   plat::DString in(text.c_str());
   in.replaceAll(find.c_str(), with.c_str());
-  CHECK(expected == in.c_str());
+  FUZZ_CHECK(expected == in.c_str());
 }
 
 }  // namespace

@@ -17,16 +17,9 @@
 #include "plat/DString.h"
 #include "plat/Exception.h"
 #include "plat/Time.h"
+#include "plat/fuzz/FuzzSupport.h"
 
 namespace {
-
-#define CHECK(cond)                                                      \
-  do {                                                                   \
-    if (!(cond)) {                                                       \
-      fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-      abort();                                                           \
-    }                                                                    \
-  } while (0)
 
 // The tick count rounded down to a whole unit; it may lie before the range.
 __int128 floorTo(int64_t ticks, int64_t unit) {
@@ -48,15 +41,15 @@ void timeText(const std::string& text) {
   bool ok = plat::parseIsoTime(ticks, text.c_str());
   try {
     int64_t thrown = plat::parseIsoTimeOrThrow(text.c_str());
-    CHECK(ok && thrown == ticks);
+    FUZZ_CHECK(ok && thrown == ticks);
   } catch (const plat::Exception& e) {
-    CHECK(!ok);
-    CHECK(strncmp(e.message(), "invalid date (", 14) == 0);
+    FUZZ_CHECK(!ok);
+    FUZZ_CHECK(strncmp(e.message(), "invalid date (", 14) == 0);
   }
   if (!ok)
     return;
   std::string iso;
-  CHECK(plat::formatIsoUtc(iso, ticks, true));
+  FUZZ_CHECK(plat::formatIsoUtc(iso, ticks, true));
   if (!readableYear(iso))
     return;  // an offset moved it out of the years the parser reads
   int64_t back = 0;
@@ -64,18 +57,18 @@ void timeText(const std::string& text) {
     fprintf(stderr, "'%s' gave '%s', which does not parse\n", text.c_str(), iso.c_str());
     abort();
   }
-  CHECK(back == floorTo(ticks, plat::kTicksPerMs));
+  FUZZ_CHECK(back == floorTo(ticks, plat::kTicksPerMs));
   plat::DString d;
-  CHECK(plat::formatIsoUtc(d, ticks, false));
-  CHECK(plat::parseIsoTime(back, d.c_str()) && back == floorTo(ticks, plat::kTicksPerSecond));
+  FUZZ_CHECK(plat::formatIsoUtc(d, ticks, false));
+  FUZZ_CHECK(plat::parseIsoTime(back, d.c_str()) && back == floorTo(ticks, plat::kTicksPerSecond));
 }
 
 void durationText(const std::string& text) {
   int64_t ticks = 0;
   if (plat::parseIsoDuration(ticks, text.c_str()))
-    CHECK(text[0] == 'P');
+    FUZZ_CHECK(text[0] == 'P');
   else
-    CHECK(ticks == 0);
+    FUZZ_CHECK(ticks == 0);
 }
 
 // A duration written from its parts reads back to their sum.
@@ -124,7 +117,7 @@ void durationParts(FuzzedDataProvider& input) {
   bool ok = plat::parseIsoDuration(ticks, text.c_str());
   bool sumFits = fits(sum);
   if (ok)
-    CHECK(static_cast<__int128>(ticks) == sum);
+    FUZZ_CHECK(static_cast<__int128>(ticks) == sum);
   if (!ok && sumFits) {
     // Only an intermediate overflow may refuse a sum that fits.
     // (A term outside the range counts as well.)
@@ -148,15 +141,15 @@ void durationParts(FuzzedDataProvider& input) {
 void ticksRoundTrip(int64_t ticks) {
   struct tm tm;
   plat::splitTime(ticks, tm);
-  CHECK(tm.tm_mon >= 0 && tm.tm_mon <= 11 && tm.tm_mday >= 1 && tm.tm_mday <= 31);
-  CHECK(tm.tm_hour >= 0 && tm.tm_hour <= 23 && tm.tm_min >= 0 && tm.tm_min <= 59);
-  CHECK(tm.tm_sec >= 0 && tm.tm_sec <= 59 && tm.tm_wday >= 0 && tm.tm_wday <= 6);
-  CHECK(tm.tm_yday >= 0 && tm.tm_yday <= 365);
+  FUZZ_CHECK(tm.tm_mon >= 0 && tm.tm_mon <= 11 && tm.tm_mday >= 1 && tm.tm_mday <= 31);
+  FUZZ_CHECK(tm.tm_hour >= 0 && tm.tm_hour <= 23 && tm.tm_min >= 0 && tm.tm_min <= 59);
+  FUZZ_CHECK(tm.tm_sec >= 0 && tm.tm_sec <= 59 && tm.tm_wday >= 0 && tm.tm_wday <= 6);
+  FUZZ_CHECK(tm.tm_yday >= 0 && tm.tm_yday <= 365);
   int64_t made = 0;
   __int128 second = floorTo(ticks, plat::kTicksPerSecond);
   bool ok = plat::makeTime(made, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
   if (!fits(second)) {
-    CHECK(!ok);  // the whole second lies before the range
+    FUZZ_CHECK(!ok);  // the whole second lies before the range
     return;
   }
   if (!ok || made != second) {
@@ -165,21 +158,21 @@ void ticksRoundTrip(int64_t ticks) {
             static_cast<long long>(made));
     abort();
   }
-  CHECK(plat::timeFromTm(tm) == made);
-  CHECK(plat::tmToSeconds(tm) == made / plat::kTicksPerSecond);
+  FUZZ_CHECK(plat::timeFromTm(tm) == made);
+  FUZZ_CHECK(plat::tmToSeconds(tm) == made / plat::kTicksPerSecond);
   // The weekday: 1601-01-01 was a Monday.
   int64_t days = static_cast<int64_t>(floorTo(ticks, plat::kTicksPerDay) / plat::kTicksPerDay);
-  CHECK(tm.tm_wday == static_cast<int>(((days + 1) % 7 + 7) % 7));
+  FUZZ_CHECK(tm.tm_wday == static_cast<int>(((days + 1) % 7 + 7) % 7));
 
   std::string iso;
-  CHECK(plat::formatIsoUtc(iso, ticks, true));
+  FUZZ_CHECK(plat::formatIsoUtc(iso, ticks, true));
   if (readableYear(iso)) {
     int64_t back = 0;
-    CHECK(plat::parseIsoTime(back, iso.c_str()));
-    CHECK(back == floorTo(ticks, plat::kTicksPerMs));
+    FUZZ_CHECK(plat::parseIsoTime(back, iso.c_str()));
+    FUZZ_CHECK(back == floorTo(ticks, plat::kTicksPerMs));
   }
   struct timeval tv = plat::timeToTimeval(ticks);
-  CHECK(tv.tv_usec >= 0 && tv.tv_usec < 1000000);
+  FUZZ_CHECK(tv.tv_usec >= 0 && tv.tv_usec < 1000000);
   struct tm local;
   plat::splitLocalTime(ticks, local);
   std::string localText;
@@ -203,7 +196,7 @@ void anyFields(FuzzedDataProvider& input, const std::string& format) {
     try {
       convert(tm);
     } catch (const plat::Exception& e) {
-      CHECK(strncmp(e.message(), "invalid date (", 14) == 0);
+      FUZZ_CHECK(strncmp(e.message(), "invalid date (", 14) == 0);
     }
   }
   // strftime is only given fields that a split made.
@@ -213,21 +206,21 @@ void anyFields(FuzzedDataProvider& input, const std::string& format) {
   plat::formatTm(formatted, format.c_str(), valid);
   plat::DString dformatted;
   plat::formatTm(dformatted, format.c_str(), valid);
-  CHECK(formatted == dformatted.c_str());
+  FUZZ_CHECK(formatted == dformatted.c_str());
 }
 
 void buildDate(const std::string& text) {
   int year = 0, month = 0, day = 0;
   if (!plat::parseBuildDate(year, month, day, text.c_str()))
     return;
-  CHECK(year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31);
+  FUZZ_CHECK(year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31);
   static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   char again[64];
   snprintf(again, sizeof again, "%s %2d %d", months[month - 1], day, year);
   int y2 = 0, m2 = 0, d2 = 0;
-  CHECK(plat::parseBuildDate(y2, m2, d2, again));
-  CHECK(y2 == year && m2 == month && d2 == day);
+  FUZZ_CHECK(plat::parseBuildDate(y2, m2, d2, again));
+  FUZZ_CHECK(y2 == year && m2 == month && d2 == day);
 }
 
 }  // namespace

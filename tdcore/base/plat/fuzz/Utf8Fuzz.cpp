@@ -16,16 +16,9 @@
 
 #include "plat/Exception.h"
 #include "plat/Utf8.h"
+#include "plat/fuzz/FuzzSupport.h"
 
 namespace {
-
-#define CHECK(cond)                                                      \
-  do {                                                                   \
-    if (!(cond)) {                                                       \
-      fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-      abort();                                                           \
-    }                                                                    \
-  } while (0)
 
 // The code point of the sequence at s[i] (length in `len`), or -1 with len 1.
 int refDecode(const std::string& s, size_t i, size_t& len) {
@@ -61,25 +54,6 @@ bool refValid(const std::string& s) {
   return true;
 }
 
-bool refGlob(const char* p, const char* t, bool caseSensitive) {
-  // Dynamic programming over pattern and text positions.
-  size_t np = strlen(p), nt = strlen(t);
-  std::vector<std::vector<char>> m(np + 1, std::vector<char>(nt + 1, 0));
-  m[np][nt] = 1;
-  for (size_t i = np; i-- > 0;) {
-    for (size_t j = nt + 1; j-- > 0;) {
-      if (p[i] == '*')
-        m[i][j] = m[i + 1][j] || (j < nt && m[i][j + 1]);
-      else if (j < nt) {
-        bool same = caseSensitive ? p[i] == t[j]
-                                  : tolower(static_cast<unsigned char>(p[i])) == tolower(static_cast<unsigned char>(t[j]));
-        m[i][j] = same && m[i + 1][j + 1];
-      }
-    }
-  }
-  return m[0][0];
-}
-
 void checkText(const std::string& bytes) {
   // `bytes` may hold NULs: the bounded forms see all of it, the others stop
   // at the first NUL.
@@ -87,8 +61,8 @@ void checkText(const std::string& bytes) {
   const char* end = begin + bytes.size();
   std::string text = bytes.c_str();
   bool valid = refValid(bytes);
-  CHECK(plat::isValidUtf8(begin, end) == valid);
-  CHECK(plat::isValidUtf8(text.c_str()) == refValid(text));
+  FUZZ_CHECK(plat::isValidUtf8(begin, end) == valid);
+  FUZZ_CHECK(plat::isValidUtf8(text.c_str()) == refValid(text));
 
   // Decoding sequence by sequence.
   for (size_t i = 0; i < bytes.size(); i++) {
@@ -99,67 +73,67 @@ void checkText(const std::string& bytes) {
     int expected = refDecode(bytes, i, len);
     const char* cursor = begin + i + 1;
     int cp = plat::utf8DecodeTail(lead, cursor, static_cast<int>(bytes.size() - i));
-    CHECK(cp == expected);
+    FUZZ_CHECK(cp == expected);
     if (cp >= 0)
-      CHECK(cursor == begin + i + len);
-    CHECK(cursor >= begin + i + 1 && cursor <= end);
+      FUZZ_CHECK(cursor == begin + i + len);
+    FUZZ_CHECK(cursor >= begin + i + 1 && cursor <= end);
   }
 
   // Repair.
   plat::String clean = plat::utf8Sanitize(begin, end);
-  CHECK(plat::isValidUtf8(clean.c_str()));
+  FUZZ_CHECK(plat::isValidUtf8(clean.c_str()));
   if (valid && text.size() == bytes.size())
-    CHECK(strcmp(clean.c_str(), text.c_str()) == 0);
+    FUZZ_CHECK(strcmp(clean.c_str(), text.c_str()) == 0);
   for (int limit : {0, 1, 2, 3, 5, 8}) {
     plat::String cut = plat::utf8Sanitize(begin, end, limit);
     size_t n = strlen(cut.c_str());
-    CHECK(n <= static_cast<size_t>(limit));
-    CHECK(strncmp(cut.c_str(), clean.c_str(), n) == 0);
-    CHECK(plat::isValidUtf8(cut.c_str()));
+    FUZZ_CHECK(n <= static_cast<size_t>(limit));
+    FUZZ_CHECK(strncmp(cut.c_str(), clean.c_str(), n) == 0);
+    FUZZ_CHECK(plat::isValidUtf8(cut.c_str()));
   }
 
   // Printable copies for the log.
   plat::String printable = plat::makePrintable(text.c_str(), '~');
   for (const char* p = printable.c_str(); *p; p++) {
     unsigned char c = static_cast<unsigned char>(*p);
-    CHECK(c >= 0x20 && c != 0x7F);
+    FUZZ_CHECK(c >= 0x20 && c != 0x7F);
   }
-  CHECK(plat::isValidUtf8(printable.c_str()));
+  FUZZ_CHECK(plat::isValidUtf8(printable.c_str()));
 
   // Display width and character boundaries.
-  CHECK(plat::utf8Width(text.c_str()) >= 0);
+  FUZZ_CHECK(plat::utf8Width(text.c_str()) >= 0);
   for (int start : {-3, 0, 1, 2, 5, 1000}) {
     for (int len : {-1, 0, 1, 3, 1000}) {
       int s = start, l = len;
       plat::utf8ClampRange(text.c_str(), s, &l);
-      CHECK(s >= 0 && static_cast<size_t>(s) <= text.size());
-      CHECK(l >= 0 && static_cast<size_t>(s + l) <= text.size());
-      CHECK(s == static_cast<int>(text.size()) || (static_cast<unsigned char>(text[s]) & 0xC0) != 0x80);
+      FUZZ_CHECK(s >= 0 && static_cast<size_t>(s) <= text.size());
+      FUZZ_CHECK(l >= 0 && static_cast<size_t>(s + l) <= text.size());
+      FUZZ_CHECK(s == static_cast<int>(text.size()) || (static_cast<unsigned char>(text[s]) & 0xC0) != 0x80);
       size_t stop = static_cast<size_t>(s + l);
-      CHECK(stop == text.size() || (static_cast<unsigned char>(text[stop]) & 0xC0) != 0x80);
+      FUZZ_CHECK(stop == text.size() || (static_cast<unsigned char>(text[stop]) & 0xC0) != 0x80);
     }
   }
   for (size_t i = 0; i <= text.size(); i++) {
     const char* cursor = text.c_str() + i;
     plat::utf8Back(cursor, text.c_str());
-    CHECK(cursor >= text.c_str() && cursor <= text.c_str() + i);
-    CHECK(i == 0 || cursor < text.c_str() + i);
-    CHECK(text.c_str() + i - cursor <= 4);
+    FUZZ_CHECK(cursor >= text.c_str() && cursor <= text.c_str() + i);
+    FUZZ_CHECK(i == 0 || cursor < text.c_str() + i);
+    FUZZ_CHECK(text.c_str() + i - cursor <= 4);
   }
 
   // Latin-1: any bytes go to UTF-8 and back unchanged.
   int utf8Len = 0;
   plat::String utf8 = plat::latin1ToUtf8(text.c_str(), static_cast<int>(text.size()), &utf8Len);
-  CHECK(utf8Len == static_cast<int>(strlen(utf8.c_str())));
-  CHECK(plat::isValidUtf8(utf8.c_str()));
+  FUZZ_CHECK(utf8Len == static_cast<int>(strlen(utf8.c_str())));
+  FUZZ_CHECK(plat::isValidUtf8(utf8.c_str()));
   int latinLen = 0;
   plat::String latin = plat::utf8ToLatin1(utf8.c_str(), -1, &latinLen);
-  CHECK(latinLen == static_cast<int>(text.size()));
-  CHECK(memcmp(latin.c_str(), text.c_str(), text.size()) == 0);
+  FUZZ_CHECK(latinLen == static_cast<int>(text.size()));
+  FUZZ_CHECK(memcmp(latin.c_str(), text.c_str(), text.size()) == 0);
   plat::Latin1Buf buf = plat::utf8ToLatin1Buf(static_cast<int>(text.size()), text.c_str());
-  CHECK(buf.length >= 0 && buf.length <= static_cast<int>(text.size()));
+  FUZZ_CHECK(buf.length >= 0 && buf.length <= static_cast<int>(text.size()));
   plat::Latin1Buf up = plat::latin1ToUtf8Buf(static_cast<int>(text.size()), text.c_str());
-  CHECK(up.length == utf8Len);
+  FUZZ_CHECK(up.length == utf8Len);
 }
 
 void checkCodePoint(uint32_t cp) {
@@ -167,25 +141,25 @@ void checkCodePoint(uint32_t cp) {
   char* cursor = buf;
   try {
     plat::utf8Encode(cp, cursor);
-    CHECK(cp <= 0x10FFFF);
+    FUZZ_CHECK(cp <= 0x10FFFF);
   } catch (const plat::Exception& e) {
-    CHECK(cp > 0x10FFFF);
-    CHECK(strcmp(e.message(), "Unicode out of range") == 0);
+    FUZZ_CHECK(cp > 0x10FFFF);
+    FUZZ_CHECK(strcmp(e.message(), "Unicode out of range") == 0);
     return;
   }
   std::string encoded(buf, cursor);
-  CHECK(!encoded.empty() && encoded.size() <= 4);
+  FUZZ_CHECK(!encoded.empty() && encoded.size() <= 4);
   size_t len;
   int expected = refDecode(encoded, 0, len);
   if (cp < 0x80) {
-    CHECK(encoded.size() == 1 && static_cast<unsigned char>(encoded[0]) == cp);
+    FUZZ_CHECK(encoded.size() == 1 && static_cast<unsigned char>(encoded[0]) == cp);
     return;
   }
   const char* p = buf + 1;
   int decoded = plat::utf8DecodeTail(static_cast<unsigned char>(buf[0]), p, static_cast<int>(encoded.size()));
-  CHECK(decoded == expected);
+  FUZZ_CHECK(decoded == expected);
   if (decoded >= 0)
-    CHECK(static_cast<uint32_t>(decoded) == cp && p == cursor);
+    FUZZ_CHECK(static_cast<uint32_t>(decoded) == cp && p == cursor);
 }
 
 void checkUuid(const std::string& text) {
@@ -194,26 +168,26 @@ void checkUuid(const std::string& text) {
   try {
     plat::Uuid thrown;
     plat::parseUuidOrThrow(thrown, text.c_str());
-    CHECK(ok && thrown == uuid);
+    FUZZ_CHECK(ok && thrown == uuid);
   } catch (const plat::Exception& e) {
-    CHECK(!ok);
-    CHECK(strncmp(e.message(), "Invalid Uuid '", 14) == 0);
+    FUZZ_CHECK(!ok);
+    FUZZ_CHECK(strncmp(e.message(), "Invalid Uuid '", 14) == 0);
   }
   if (ok) {
     for (bool dashed : {false, true}) {
       plat::String written = plat::uuidToString(uuid, dashed);
-      CHECK(strlen(written.c_str()) == (dashed ? 36u : 32u));
+      FUZZ_CHECK(strlen(written.c_str()) == (dashed ? 36u : 32u));
       plat::Uuid back;
-      CHECK(plat::parseUuid(back, written.c_str()));
-      CHECK(back == uuid);
+      FUZZ_CHECK(plat::parseUuid(back, written.c_str()));
+      FUZZ_CHECK(back == uuid);
     }
   }
   try {
     plat::UuidSet set = plat::parseUuidSet(text.c_str());
     plat::String written = plat::uuidSetToString(set);
-    CHECK(plat::parseUuidSet(written.c_str()) == set);
+    FUZZ_CHECK(plat::parseUuidSet(written.c_str()) == set);
   } catch (const plat::Exception& e) {
-    CHECK(strncmp(e.message(), "Invalid Uuid '", 14) == 0);
+    FUZZ_CHECK(strncmp(e.message(), "Invalid Uuid '", 14) == 0);
   }
 }
 
@@ -235,13 +209,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text = bytes.c_str();
   if (text.size() <= 200) {
     for (bool caseSensitive : {false, true})
-      CHECK(plat::globMatch(pattern.c_str(), text.c_str(), caseSensitive) ==
-            refGlob(pattern.c_str(), text.c_str(), caseSensitive));
+      FUZZ_CHECK(plat::globMatch(pattern.c_str(), text.c_str(), caseSensitive) ==
+            fuzz::globReference(pattern.c_str(), text.c_str(), caseSensitive));
   }
   char buf[64];
   if (plat::strerrorText(err, buf, sizeof buf))
-    CHECK(memchr(buf, '\0', sizeof buf) != nullptr);
+    FUZZ_CHECK(memchr(buf, '\0', sizeof buf) != nullptr);
   else
-    CHECK(buf[0] == '\0');
+    FUZZ_CHECK(buf[0] == '\0');
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "plat/DString.h"
 #include "plat/Exception.h"
 #include "plat/Utf8.h"
+#include "plat/fuzz/FuzzSupport.h"
 #include "rdr/BufferedInStream.h"
 #include "rdr/Exceptions.h"
 #include "rdr/MemInStream.h"
@@ -26,14 +27,6 @@
 #include "rdr/StrWriter.h"
 
 namespace {
-
-#define CHECK(cond)                                                      \
-  do {                                                                   \
-    if (!(cond)) {                                                       \
-      fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-      abort();                                                           \
-    }                                                                    \
-  } while (0)
 
 // A buffered stream over bytes that its source delivers a few at a time.
 class PieceInStream : public rdr::BufferedInStream {
@@ -123,13 +116,13 @@ std::string readOne(rdr::InStream& in, int op, int arg) {
       bool sawNul = false;
       bool clean = in.readLine(line, arg, &sawNul, validate);
       if (validate)
-        CHECK(plat::isValidUtf8(line.c_str()));
+        FUZZ_CHECK(plat::isValidUtf8(line.c_str()));
       return std::string(line.c_str()) + (sawNul ? "|nul" : "") + (clean ? "" : "|repaired");
     }
     case 4: {
       std::string s = in.readStdString(static_cast<rdr::u32>(arg), validate);
       if (validate)
-        CHECK(plat::isValidUtf8(s.data(), s.data() + s.size()));
+        FUZZ_CHECK(plat::isValidUtf8(s.data(), s.data() + s.size()));
       return s;
     }
     case 5:
@@ -209,14 +202,14 @@ void compareBuffered(FuzzedDataProvider& input, const std::vector<uint8_t>& byte
     // the memory stream can do.
     if (b.error && b.message == "InStream overrun: buffer size exceeded")
       return;
-    CHECK(a.value == b.value);
-    CHECK((a.error == nullptr) == (b.error == nullptr));
+    FUZZ_CHECK(a.value == b.value);
+    FUZZ_CHECK((a.error == nullptr) == (b.error == nullptr));
     if (a.error) {
-      CHECK(strcmp(a.error, b.error) == 0);
+      FUZZ_CHECK(strcmp(a.error, b.error) == 0);
       // What a failed read consumed is not specified; the comparison ends.
       return;
     }
-    CHECK(mem.pos() == buffered.pos());
+    FUZZ_CHECK(mem.pos() == buffered.pos());
   }
 }
 

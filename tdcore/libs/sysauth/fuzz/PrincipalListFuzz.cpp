@@ -19,6 +19,7 @@
 
 #include "plat/Exception.h"
 #include "plat/Utf8.h"
+#include "plat/fuzz/FuzzSupport.h"
 #include "sysauth/SecurityPrincipal.h"
 
 namespace {
@@ -26,21 +27,13 @@ namespace {
 using sysauth::SecurityPrincipal;
 using sysauth::SecurityPrincipalList;
 
-#define CHECK(cond)                                                      \
-  do {                                                                   \
-    if (!(cond)) {                                                       \
-      fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-      abort();                                                           \
-    }                                                                    \
-  } while (0)
-
 // Answers by a hash of the id, always the same way for the same principal.
 class Resolver : public SecurityPrincipal::NameResolver {
 public:
   std::optional<std::string> resolveDisplayName(const char* id, const char* alternativeName,
                                                 bool isGroup) override {
     const char* name = alternativeName ? alternativeName : id;
-    CHECK(name);
+    FUZZ_CHECK(name);
     unsigned hash = isGroup ? 7 : 3;
     for (const char* p = name; *p; ++p)
       hash = hash * 31 + static_cast<unsigned char>(*p);
@@ -81,31 +74,31 @@ void checkOrder(SecurityPrincipalList& list) {
   for (int i = 0; i + 1 < list.size(); ++i) {
     SecurityPrincipal& a = list.get(i);
     SecurityPrincipal& b = list.get(i + 1);
-    CHECK(!(a.isGroup && !b.isGroup));
+    FUZZ_CHECK(!(a.isGroup && !b.isGroup));
     if (a.isGroup == b.isGroup)
-      CHECK(compareNames(a.getDisplayName(), b.getDisplayName()) <= 0);
+      FUZZ_CHECK(compareNames(a.getDisplayName(), b.getDisplayName()) <= 0);
   }
 }
 
 void checkFind(const SecurityPrincipalList& list) {
   for (int i = 0; i < list.size(); ++i) {
     const SecurityPrincipal& p = list.get(i);
-    CHECK(p.id);
+    FUZZ_CHECK(p.id);
     int found = list.find(p.id->c_str(), p.isGroup);
-    CHECK(found >= 0 && found <= i);
-    CHECK(list.get(found).isGroup == p.isGroup && *list.get(found).id == *p.id);
+    FUZZ_CHECK(found >= 0 && found <= i);
+    FUZZ_CHECK(list.get(found).isGroup == p.isGroup && *list.get(found).id == *p.id);
     for (int j = 0; j < found; ++j)
-      CHECK(list.get(j).isGroup != p.isGroup || *list.get(j).id != *p.id);
+      FUZZ_CHECK(list.get(j).isGroup != p.isGroup || *list.get(j).id != *p.id);
   }
 }
 
 // The message of a refused text names the permission part.
 void checkError(const tdauth::Permissions::ParseException& e, const std::string& text) {
   const char* prefix = "Invalid permissions string: ";
-  CHECK(strncmp(e.message(), prefix, strlen(prefix)) == 0);
-  CHECK(strlen(e.message()) <= 255);
+  FUZZ_CHECK(strncmp(e.message(), prefix, strlen(prefix)) == 0);
+  FUZZ_CHECK(strlen(e.message()) <= 255);
   if (plat::isValidUtf8(text.c_str()))
-    CHECK(plat::isValidUtf8(e.message()));
+    FUZZ_CHECK(plat::isValidUtf8(e.message()));
 }
 
 void exercise(SecurityPrincipalList& list, const std::vector<std::string>& extra, uint8_t mode) {
@@ -116,7 +109,7 @@ void exercise(SecurityPrincipalList& list, const std::vector<std::string>& extra
   std::string once = list.toString();
   SecurityPrincipalList again;
   again.fromString(once.c_str(), false);
-  CHECK(again.toString() == once);
+  FUZZ_CHECK(again.toString() == once);
 
   // Insertion: each new principal lands after every one that does not sort
   // after it.
@@ -132,10 +125,10 @@ void exercise(SecurityPrincipalList& list, const std::vector<std::string>& extra
     std::string name = raw->getDisplayName();
     int size = list.size();
     int index = list.insert(std::move(principal));
-    CHECK(list.size() == size + 1);
-    CHECK(index >= 0 && index < list.size() && &list.get(index) == raw);
+    FUZZ_CHECK(list.size() == size + 1);
+    FUZZ_CHECK(index >= 0 && index < list.size() && &list.get(index) == raw);
     if (index + 1 < list.size() && list.get(index + 1).isGroup == raw->isGroup)
-      CHECK(compareNames(name, list.get(index + 1).getDisplayName()) < 0);
+      FUZZ_CHECK(compareNames(name, list.get(index + 1).getDisplayName()) < 0);
     checkOrder(list);
   }
   checkFind(list);
@@ -150,7 +143,7 @@ void exercise(SecurityPrincipalList& list, const std::vector<std::string>& extra
     else
       a.restrictTo(b);
     tdauth::Permissions check(a.toString());
-    CHECK(check.sameSlots(a));
+    FUZZ_CHECK(check.sameSlots(a));
   }
 
   // Removal keeps the others in order.
@@ -161,9 +154,9 @@ void exercise(SecurityPrincipalList& list, const std::vector<std::string>& extra
       before.push_back(&list.get(i));
     list.remove(index);
     before.erase(before.begin() + index);
-    CHECK(list.size() == static_cast<int>(before.size()));
+    FUZZ_CHECK(list.size() == static_cast<int>(before.size()));
     for (int i = 0; i < list.size(); ++i)
-      CHECK(&list.get(i) == before[i]);
+      FUZZ_CHECK(&list.get(i) == before[i]);
   }
 
   std::vector<const SecurityPrincipal*> kept;
@@ -172,9 +165,9 @@ void exercise(SecurityPrincipalList& list, const std::vector<std::string>& extra
       kept.push_back(&list.get(i));
   }
   list.removeCustom();
-  CHECK(list.size() == static_cast<int>(kept.size()));
+  FUZZ_CHECK(list.size() == static_cast<int>(kept.size()));
   for (int i = 0; i < list.size(); ++i)
-    CHECK(&list.get(i) == kept[i]);
+    FUZZ_CHECK(&list.get(i) == kept[i]);
   checkOrder(list);
 }
 

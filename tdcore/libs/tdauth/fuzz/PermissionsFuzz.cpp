@@ -13,19 +13,12 @@
 #include <optional>
 #include <string>
 
+#include "plat/fuzz/FuzzSupport.h"
 #include "tdauth/Permissions.h"
 
 namespace {
 
 using tdauth::Permissions;
-
-#define CHECK(cond)                                                                  \
-  do {                                                                               \
-    if (!(cond)) {                                                                   \
-      fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond);             \
-      abort();                                                                       \
-    }                                                                                \
-  } while (0)
 
 // The set a text gives, or nothing when it is refused (and then the message
 // must carry the whole text).
@@ -35,8 +28,8 @@ std::optional<Permissions> parse(const std::string& text) {
   } catch (const Permissions::ParseException& e) {
     std::string expected = "Invalid permissions string: " + text;
     // Messages are cut at 255 bytes (at a character boundary).
-    CHECK(strncmp(e.message(), expected.c_str(), strlen(e.message())) == 0);
-    CHECK(strlen(e.message()) == expected.size() || strlen(e.message()) >= 250);
+    FUZZ_CHECK(strncmp(e.message(), expected.c_str(), strlen(e.message())) == 0);
+    FUZZ_CHECK(strlen(e.message()) == expected.size() || strlen(e.message()) >= 250);
     return std::nullopt;
   }
 }
@@ -44,18 +37,18 @@ std::optional<Permissions> parse(const std::string& text) {
 // The string of a set must describe its slots.
 void checkString(const Permissions& p) {
   Permissions again(p.toString());
-  CHECK(again.sameSlots(p));
+  FUZZ_CHECK(again.sameSlots(p));
 }
 
 void checkRoundTrip(Permissions& p, const std::string& text) {
-  CHECK(p.toString() == text);
+  FUZZ_CHECK(p.toString() == text);
   Permissions copy = p;
-  CHECK(copy == p);
-  CHECK(strcmp(copy.toString(), text.c_str()) == 0);
+  FUZZ_CHECK(copy == p);
+  FUZZ_CHECK(strcmp(copy.toString(), text.c_str()) == 0);
   std::string canonical = p.format();
   Permissions back(canonical.c_str());
-  CHECK(back.sameSlots(p));
-  CHECK(canonical == back.format());
+  FUZZ_CHECK(back.sameSlots(p));
+  FUZZ_CHECK(canonical == back.format());
   // The canonical form: allowed letters, then '!' and the denied ones, each
   // in order.
   std::string expected;
@@ -72,19 +65,19 @@ void checkRoundTrip(Permissions& p, const std::string& text) {
       expected += c;
     }
   }
-  CHECK(canonical == expected);
+  FUZZ_CHECK(canonical == expected);
   // set() on another set gives the same as constructing.
   Permissions other("kq");
   other.set(text.c_str());
-  CHECK(other.sameSlots(p));
-  CHECK(strcmp(other.toString(), text.c_str()) == 0);
+  FUZZ_CHECK(other.sameSlots(p));
+  FUZZ_CHECK(strcmp(other.toString(), text.c_str()) == 0);
 }
 
 void checkQueries(const Permissions& a, const Permissions& b) {
   bool anyAllowed = false, sameAllowed = true, covered = true, same = true;
   for (char c = 'a'; c <= 'z'; c++) {
     Permissions::Slot x = a.getSlot(c), y = b.getSlot(c);
-    CHECK(x <= Permissions::kDenied);
+    FUZZ_CHECK(x <= Permissions::kDenied);
     anyAllowed = anyAllowed || x == Permissions::kAllowed;
     if (x != y && (x == Permissions::kAllowed || y == Permissions::kAllowed))
       sameAllowed = false;
@@ -93,13 +86,13 @@ void checkQueries(const Permissions& a, const Permissions& b) {
       covered = false;
     same = same && x == y;
   }
-  CHECK(a.anyAllowed() == anyAllowed);
-  CHECK(a.sameAllowed(b) == sameAllowed);
-  CHECK(a.isCoveredBy(b) == covered);
-  CHECK(a.sameSlots(b) == same);
-  CHECK(a.allowsInput() ==
+  FUZZ_CHECK(a.anyAllowed() == anyAllowed);
+  FUZZ_CHECK(a.sameAllowed(b) == sameAllowed);
+  FUZZ_CHECK(a.isCoveredBy(b) == covered);
+  FUZZ_CHECK(a.sameSlots(b) == same);
+  FUZZ_CHECK(a.allowsInput() ==
         (a.getSlot('k') == Permissions::kAllowed || a.getSlot('p') == Permissions::kAllowed));
-  CHECK((a == b) == (strcmp(a.toString(), b.toString()) == 0));
+  FUZZ_CHECK((a == b) == (strcmp(a.toString(), b.toString()) == 0));
 }
 
 void checkMerge(const Permissions& a, const Permissions& b) {
@@ -112,21 +105,21 @@ void checkMerge(const Permissions& a, const Permissions& b) {
     Permissions::Slot m = y == Permissions::kDenied                                 ? Permissions::kDenied
                           : (y == Permissions::kAllowed && x == Permissions::kUnset) ? Permissions::kAllowed
                                                                                      : x;
-    CHECK(merged.getSlot(c) == m);
+    FUZZ_CHECK(merged.getSlot(c) == m);
     Permissions::Slot r = y == Permissions::kDenied                                  ? Permissions::kDenied
                           : (x == Permissions::kAllowed && y == Permissions::kUnset) ? Permissions::kUnset
                                                                                      : x;
-    CHECK(restricted.getSlot(c) == r);
+    FUZZ_CHECK(restricted.getSlot(c) == r);
   }
   checkString(merged);
   checkString(restricted);
   if (merged.sameSlots(a))
-    CHECK(strcmp(merged.toString(), a.toString()) == 0);
+    FUZZ_CHECK(strcmp(merged.toString(), a.toString()) == 0);
   // Merging twice changes nothing more.
   Permissions twice = merged;
   twice.merge(b);
-  CHECK(twice.sameSlots(merged));
-  CHECK(strcmp(twice.toString(), merged.toString()) == 0);
+  FUZZ_CHECK(twice.sameSlots(merged));
+  FUZZ_CHECK(strcmp(twice.toString(), merged.toString()) == 0);
 }
 
 }  // namespace
@@ -162,6 +155,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkMerge(*a, *b);
   checkMerge(*b, *a);
   std::string level = Permissions::describe(first.c_str());
-  CHECK(!level.empty());
+  FUZZ_CHECK(!level.empty());
   return 0;
 }
