@@ -4,6 +4,9 @@
 // the repetitions is the figure to compare.
 //
 //   StartupBench --benchmark_repetitions=20 --benchmark_report_aggregates_only=true
+//
+// TD_STARTUP_PROGRAM names another build of the program to time instead (to
+// compare two builds in the same way).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -41,6 +44,9 @@ bool runOnce(const std::vector<std::string>& args) {
 }
 
 void spawn(benchmark::State& state, std::vector<std::string> args) {
+  const char* other = getenv("TD_STARTUP_PROGRAM");
+  if (other && *other && args[0] == TD_PROGRAM)
+    args[0] = other;
   for (auto _ : state) {
     if (!runOnce(args)) {
       state.SkipWithError(("could not run " + args[0]).c_str());
