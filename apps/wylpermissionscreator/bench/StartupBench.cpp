@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +24,9 @@ extern char** environ;
 namespace {
 
 // Starts argv with its output discarded and waits for it; false when it
-// could not be started or did not exit with status 0.
-bool runOnce(const std::vector<std::string>& args) {
+// could not be started or did not exit with status 0. `cpuUs` receives the
+// child's processor time (user and system).
+bool runOnce(const std::vector<std::string>& args, double& cpuUs) {
   std::vector<char*> argv;
   for (const std::string& a : args)
     argv.push_back(const_cast<char*>(a.c_str()));
@@ -38,8 +40,10 @@ bool runOnce(const std::vector<std::string>& args) {
   if (error != 0)
     return false;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  struct rusage usage = {};
+  while (wait4(pid, &status, 0, &usage) < 0) {
   }
+  cpuUs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -47,12 +51,18 @@ void spawn(benchmark::State& state, std::vector<std::string> args) {
   const char* other = getenv("TD_STARTUP_PROGRAM");
   if (other && *other && args[0] == TD_PROGRAM)
     args[0] = other;
+  double childCpu = 0;
   for (auto _ : state) {
-    if (!runOnce(args)) {
+    double cpu = 0;
+    if (!runOnce(args, cpu)) {
       state.SkipWithError(("could not run " + args[0]).c_str());
       break;
     }
+    childCpu += cpu;
   }
+  // The child's own processor time, less disturbed by other load than the
+  // elapsed time.
+  state.counters["child_cpu_us"] = benchmark::Counter(childCpu, benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace
