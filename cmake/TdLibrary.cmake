@@ -94,7 +94,8 @@ endfunction()
 #   td_program(<name> [DEPS <targets>...])
 #     The executable <name> from main.cpp, with every other .cpp of the folder
 #     in a static library <name>_app, linked with its dependencies as whole
-#     archives (their static registrations run before main).
+#     archives (their static registrations run before main), and with the C++
+#     runtime linked in (TD_STATIC_CXX_RUNTIME) unless sanitizers are on.
 function(td_program name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -109,6 +110,12 @@ function(td_program name)
   add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
   target_include_directories(${name} PRIVATE ${TD_INCLUDE_ROOTS})
   td_link_whole(${name} ${whole})
+  # Binding the shared C++ runtime's symbols costs more at start-up than all
+  # of the program's own start-up work; the sanitizer runtimes want the shared
+  # one.
+  if(TD_STATIC_CXX_RUNTIME AND NOT TD_SANITIZE AND NOT TD_FUZZ)
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
 endfunction()
 
 #   td_resources(<name> <resource-name> <file> [<resource-name> <file>]...)

@@ -37,8 +37,9 @@ public:
   Catalogue(const Catalogue&) = delete;
   Catalogue& operator=(const Catalogue&) = delete;
 
-  // Raises the use count; the call that finds it at 0 registers every row
-  // through Localize::add.
+  // Raises the use count; the call that finds it at 0 registers the
+  // catalogue with the store, which adds the rows of a locale (through
+  // Localize::add) when that locale is first looked at.
   void use();
 
   int useCount() const { return useCount_.load(std::memory_order_relaxed); }

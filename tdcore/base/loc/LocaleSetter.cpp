@@ -1,5 +1,9 @@
 #include "loc/LocaleSetter.h"
 
+#include <map>
+#include <mutex>
+#include <string_view>
+
 #include "loc/LocaleList.h"
 #include "loc/Localize.h"
 #include "loc/TransMap.h"
@@ -13,17 +17,27 @@ namespace {
 thread_local LocaleSetter* thrSetter = nullptr;
 }  // namespace
 
+locale_t cachedLocale(const char* name) {
+  // newlocale opens and maps every category file of the locale, so each
+  // name is made once (refusals too) and kept for the life of the process.
+  // The objects are never changed, and threads may share them. Held through
+  // a pointer that is never destroyed: a thread may still use one at exit.
+  static std::mutex mutex;
+  static auto* cache = new std::map<std::string, locale_t, std::less<>>();
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = cache->find(std::string_view(name));
+  if (it == cache->end())
+    it = cache->emplace(name, newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0))).first;
+  return it->second;
+}
+
 LocaleHandle::LocaleHandle(const char* name)
-    : previous_(uselocale(static_cast<locale_t>(0))), created_(newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0))) {
+    : previous_(uselocale(static_cast<locale_t>(0))), created_(cachedLocale(name)) {
   if (created_)
     uselocale(created_);
 }
 
-LocaleHandle::~LocaleHandle() {
-  uselocale(previous_);
-  if (created_)
-    freelocale(created_);
-}
+LocaleHandle::~LocaleHandle() { uselocale(previous_); }
 
 LocaleSetter::LocaleSetter(const char* locales) : previous_(thrSetter) {
   if (locales && *locales) {

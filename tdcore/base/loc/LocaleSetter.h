@@ -16,6 +16,11 @@ namespace loc {
 
 class TransMap;
 
+// The C library's locale object for `name` (newlocale with every category),
+// made on the first request for that name and shared by every later one;
+// null when the OS refuses the name.
+locale_t cachedLocale(const char* name);
+
 // The thread's POSIX locale switched with uselocale for the object's life.
 class LocaleHandle {
 public:
@@ -28,7 +33,7 @@ public:
 
 private:
   locale_t previous_;
-  locale_t created_;
+  locale_t created_;  // from cachedLocale: shared, never freed here
 };
 
 class LocaleSetter {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "loc/ArgList.h"
+#include "loc/Catalogue.h"
 #include "loc/LocCatalogue.h"
 #include "loc/LocaleList.h"
 #include "loc/OsLocale.h"
@@ -116,11 +117,37 @@ Localize::KeyMap& Localize::localeEntry(const char* locale) {
   return *lastMap_;
 }
 
+void Localize::addCatalogue(const Catalogue& catalogue) {
+  std::lock_guard<std::recursive_mutex> lock(mutex());
+  catalogues_.push_back(&catalogue);
+  // TransMaps built before pick up the new texts on their next lookup.
+  generation_++;
+}
+
+void Localize::applyCatalogues(const char* locale) {
+  std::lock_guard<std::recursive_mutex> lock(mutex());
+  auto it = cataloguesApplied_.find(std::string_view(locale));
+  if (it == cataloguesApplied_.end())
+    it = cataloguesApplied_.emplace(locale, 0).first;
+  // Marked first: add() below comes back here for the same locale.
+  size_t from = it->second;
+  it->second = catalogues_.size();
+  for (size_t i = from; i < catalogues_.size(); i++) {
+    const Catalogue& catalogue = *catalogues_[i];
+    for (size_t row = 0; row < catalogue.size(); row++) {
+      const CatalogueRow& r = catalogue.rows()[row];
+      if (std::strcmp(r.locale, locale) == 0)
+        add(r.locale, r.key, r.text);
+    }
+  }
+}
+
 void Localize::add(const char* locale, const char* key, const char* text) {
   using plat::isValidUtf8;
   const char* str = text;
   PLAT_ASSERT_MSG(isValidUtf8(str), "Bad UTF-8 in %s", str);
   std::lock_guard<std::recursive_mutex> lock(mutex());
+  applyCatalogues(locale);
   KeyMap& keys = localeEntry(locale);
   // Catalogues register their keys in sorted order: the next key usually
   // belongs right after the previous one.
@@ -132,11 +159,14 @@ void Localize::add(const char* locale, const char* key, const char* text) {
 }
 
 const Localize::KeyMap* Localize::keyMap(const char* locale) const {
-  auto it = locales_.find(std::string_view(locale));
-  return it == locales_.end() ? nullptr : &it->second;
+  // The store is the one mutable singleton; a const view of it still sees
+  // every registered catalogue.
+  return const_cast<Localize*>(this)->keyMap(locale);
 }
 
 Localize::KeyMap* Localize::keyMap(const char* locale) {
+  std::lock_guard<std::recursive_mutex> lock(mutex());
+  applyCatalogues(locale);
   auto it = locales_.find(std::string_view(locale));
   return it == locales_.end() ? nullptr : &it->second;
 }

@@ -23,6 +23,7 @@ class InStream;
 
 namespace loc {
 
+class Catalogue;
 class TransMap;
 
 // Use states of a Translation; the first lookup fixes it.
@@ -90,6 +91,13 @@ public:
   // wins.
   void add(const char* locale, const char* key, const char* text);
 
+  // Registers a library's catalogue. Its rows of one locale are added the
+  // first time that locale's texts are looked at (keyMap, add, a .po entry),
+  // after the rows of the catalogues registered before it, so the outcome is
+  // that of adding every row now; a process that shows one language never
+  // pays for the others.
+  void addCatalogue(const Catalogue& catalogue);
+
   // Start-up: follows the "Locale" parameter from now on, and sets the .po
   // search directories (which computes the preference list).
   void init(const std::vector<std::string>& dirs);
@@ -136,12 +144,18 @@ private:
 
   // Finds or creates the key map for a locale, reusing the previous one.
   KeyMap& localeEntry(const char* locale);
+  // Adds the rows for `locale` of the catalogues registered since the last
+  // call for it.
+  void applyCatalogues(const char* locale);
 
   LocaleMap locales_;
   std::vector<std::string> preferences_;
   std::vector<std::string> searchDirs_;
   std::set<std::string, std::less<>> loaded_;
   std::vector<std::unique_ptr<char[]>> ownedKeys_;
+  // Registered catalogues, and per locale how many of them have been added.
+  std::vector<const Catalogue*> catalogues_;
+  std::map<std::string, size_t, std::less<>> cataloguesApplied_;
 
   // Registration cursor: the locale of the previous add and its last insert.
   KeyMap* lastMap_ = nullptr;

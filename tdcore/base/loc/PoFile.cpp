@@ -61,76 +61,85 @@ std::vector<unsigned char> readWholeFile(const char* path) {
   return bytes;
 }
 
-enum class PoState { None, Msgid, Msgstr };
-
-// One source being read: the state of the entry under way.
-class PoReader {
-public:
-  PoReader(Localize& store, const char* locale) : store_(store), locale_(locale) {}
-
-  const char* msgid() const { return msgid_.c_str(); }
-
-  void handleLine(const char* line) {
-    if (!*line) {
-      finishEntry();
-    } else if (line[0] == '#') {
-      // comment
-    } else if (line[0] == '"') {
-      parsePoString(line, state_ == PoState::Msgid ? msgid_ : msgstr_);
-    } else {
-      handleKeyword(line);
-    }
-  }
-
-  void finishEntry() {
-    if (state_ == PoState::Msgid) {
-      // Forget the entry, so that a later msgstr never attaches to its key.
-      reset();
-      throw plat::Exception("Expected msgstr");
-    }
-    if (!msgid_.empty())
-      store_.setFileTranslation(locale_, msgid_.c_str(), msgstr_.c_str());
-    reset();
-  }
-
-private:
-  void handleKeyword(const char* line) {
-    const char* blank = line;
-    while (*blank && !isBlank(*blank))
-      blank++;
-    std::string keyword(line, blank - line);
-    const char* text = *blank ? blank + 1 : blank;
-    if (!*text || state_ == PoState::Msgstr)
-      throw plat::Exception("Bad command or string");
-    if (state_ == PoState::None) {
-      if (keyword != "msgid")
-        throw plat::ExceptionFmt("Expected %s", "msgid");
-      state_ = PoState::Msgid;
-      parsePoString(text, msgid_);
-    } else {
-      if (keyword != "msgstr") {
-        reset();
-        throw plat::ExceptionFmt("Expected %s", "msgstr");
-      }
-      state_ = PoState::Msgstr;
-      parsePoString(text, msgstr_);
-    }
-  }
-
-  void reset() {
-    msgid_.clear();
-    msgstr_.clear();
-    state_ = PoState::None;
-  }
-
-  Localize& store_;
-  const char* locale_;
-  PoState state_ = PoState::None;
-  plat::DString msgid_;
-  plat::DString msgstr_;
-};
-
 }  // namespace
+
+void PoReader::read(rdr::InStream& stream) {
+  int lineNo = 0;
+  for (;;) {
+    plat::DString line;
+    bool valid;
+    try {
+      valid = stream.readLine(line, 0, nullptr, true);
+    } catch (const rdr::EndOfStream&) {
+      try {
+        finishEntry();
+      } catch (const plat::Exception& e) {
+        syntaxError(lineNo, e.str());
+      }
+      return;
+    }
+    lineNo++;
+    if (!valid)
+      badUtf8(lineNo);
+    try {
+      handleLine(line.c_str());
+    } catch (const plat::Exception& e) {
+      syntaxError(lineNo, e.str());
+    }
+  }
+}
+
+void PoReader::handleLine(const char* line) {
+  if (!*line) {
+    finishEntry();
+  } else if (line[0] == '#') {
+    // comment
+  } else if (line[0] == '"') {
+    parsePoString(line, state_ == State::Msgid ? msgid_ : msgstr_);
+  } else {
+    handleKeyword(line);
+  }
+}
+
+void PoReader::finishEntry() {
+  if (state_ == State::Msgid) {
+    // Forget the entry, so that a later msgstr never attaches to its key.
+    reset();
+    throw plat::Exception("Expected msgstr");
+  }
+  if (!msgid_.empty())
+    entry(msgid_.c_str(), msgstr_.c_str());
+  reset();
+}
+
+void PoReader::handleKeyword(const char* line) {
+  const char* blank = line;
+  while (*blank && !isBlank(*blank))
+    blank++;
+  std::string keyword(line, blank - line);
+  const char* text = *blank ? blank + 1 : blank;
+  if (!*text || state_ == State::Msgstr)
+    throw plat::Exception("Bad command or string");
+  if (state_ == State::None) {
+    if (keyword != "msgid")
+      throw plat::ExceptionFmt("Expected %s", "msgid");
+    state_ = State::Msgid;
+    parsePoString(text, msgid_);
+  } else {
+    if (keyword != "msgstr") {
+      reset();
+      throw plat::ExceptionFmt("Expected %s", "msgstr");
+    }
+    state_ = State::Msgstr;
+    parsePoString(text, msgstr_);
+  }
+}
+
+void PoReader::reset() {
+  msgid_.clear();
+  msgstr_.clear();
+  state_ = State::None;
+}
 
 void parsePoString(const char* s, plat::DString& out) {
   const char* p = s;
@@ -180,35 +189,38 @@ void parsePoString(const char* s, plat::DString& out) {
 }
 
 void Localize::parsePo(rdr::InStream& stream, const char* sourceName, const char* locale) {
+  // Entries go into the locale; problems are logged with the source's name
+  // and line.
+  class StoreReader : public PoReader {
+  public:
+    StoreReader(Localize& store, const char* sourceName, const char* locale)
+        : store_(store), sourceName_(sourceName), locale_(locale) {}
+
+  protected:
+    void entry(const char* msgid, const char* msgstr) override {
+      store_.setFileTranslation(locale_, msgid, msgstr);
+    }
+    void badUtf8(int lineNo) override {
+      log().error("%s:%d Bad UTF-8 (%s) for '%s' locale", sourceName_, lineNo, msgid(), locale_);
+    }
+    void syntaxError(int lineNo, const char* message) override {
+      log().error("%s:%d %s", sourceName_, lineNo, message);
+    }
+
+  private:
+    Localize& store_;
+    const char* sourceName_;
+    const char* locale_;
+  };
   std::lock_guard<std::recursive_mutex> lock(mutex());
-  PoReader reader(*this, locale);
-  int lineNo = 0;
-  for (;;) {
-    plat::DString line;
-    bool valid;
-    try {
-      valid = stream.readLine(line, 0, nullptr, true);
-    } catch (const rdr::EndOfStream&) {
-      try {
-        reader.finishEntry();
-      } catch (const plat::Exception& e) {
-        log().error("%s:%d %s", sourceName, lineNo, e.str());
-      }
-      return;
-    }
-    lineNo++;
-    if (!valid)
-      log().error("%s:%d Bad UTF-8 (%s) for '%s' locale", sourceName, lineNo, reader.msgid(), locale);
-    try {
-      reader.handleLine(line.c_str());
-    } catch (const plat::Exception& e) {
-      log().error("%s:%d %s", sourceName, lineNo, e.str());
-    }
-  }
+  StoreReader reader(*this, sourceName, locale);
+  reader.read(stream);
 }
 
 void Localize::setFileTranslation(const char* locale, const char* key, const char* text) {
   std::lock_guard<std::recursive_mutex> lock(mutex());
+  // The compiled-in texts come first, so that the file's text replaces them.
+  applyCatalogues(locale);
   KeyMap& keys = localeEntry(locale);
   auto it = keys.find(key);
   if (it == keys.end()) {

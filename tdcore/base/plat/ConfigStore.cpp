@@ -158,12 +158,20 @@ void ConfigStoreFile::loadAtPriority(int priority, plat::Configuration* group) {
   auto i = files_.find(priority);
   if (i == files_.end())
     return;
+  plat::Configuration& target = group ? *group : plat::Configuration::global();
   for (const std::string& path : i->second) {
     try {
-      readConfigFile(group, path.c_str(), priority);
+      // Most layer files do not exist: a quiet open tells them apart without
+      // the cost of an exception for each.
+      fileConfigLog().verbose("Looking for %s config in %s", target.getName(), path.c_str());
+      plat::FilePtr file(path.c_str(), plat::FilePtr::kRead, plat::FilePtr::kQuiet);
+      if (!file) {
+        if (errno == ENOENT || errno == ENOTDIR)
+          continue;
+        throw plat::SystemExceptionFmt("Error opening \"%s\"", errno, path.c_str());
+      }
+      readConfigStream(target, file, path.c_str(), priority);
     } catch (const plat::Exception& e) {
-      if (isMissing(e))
-        continue;
       throw plat::Exception(1, "Error reading %s: %s", path.c_str(), e.message());
     }
   }
@@ -217,6 +225,11 @@ void ConfigStoreFile::readConfigFile(plat::Configuration* group, const char* pat
   plat::Configuration& target = group ? *group : plat::Configuration::global();
   fileConfigLog().verbose("Looking for %s config in %s", target.getName(), path);
   plat::FilePtr file(path, plat::FilePtr::kRead);
+  readConfigStream(target, file, path, priority);
+}
+
+void ConfigStoreFile::readConfigStream(plat::Configuration& target, plat::FilePtr& file,
+                                       const char* path, int priority) {
   fileConfigLog().debug("Reading %s config from %s", target.getName(), path);
   rdr::FileInStream is(file.get(), false);
   plat::Configuration::readStream(is, &target, priority);

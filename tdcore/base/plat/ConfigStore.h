@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plat/Configuration.h"
+#include "plat/FilePtr.h"
 #include "plat/SettingsMap.h"
 
 namespace tdutil {
@@ -93,6 +94,8 @@ public:
 
 private:
   void registerLayers(const char* exeDir);
+  static void readConfigStream(plat::Configuration& target, plat::FilePtr& file, const char* path,
+                               int priority);
 
   std::map<int, std::vector<std::string>> files_;
 };

@@ -272,13 +272,13 @@ bool makeTime(int64_t& out, int year, int month, int day, int hour, int minute, 
   days += day - 1;
   if (days < -10675200 || days > 10675199)
     return false;
-  int64_t ticks;
-  if (__builtin_mul_overflow(days, kTicksPerDay, &ticks) ||
-      __builtin_add_overflow(ticks, hour * kTicksPerHour + minute * kTicksPerMinute +
-                                        second * kTicksPerSecond,
-                             &ticks))
+  // The start of the first day lies before the smallest tick count, though
+  // most of that day does not: only the sum must fit.
+  __int128 ticks = static_cast<__int128>(days) * kTicksPerDay + hour * kTicksPerHour +
+                   minute * kTicksPerMinute + second * kTicksPerSecond;
+  if (ticks < INT64_MIN || ticks > INT64_MAX)
     return false;
-  out = ticks;
+  out = static_cast<int64_t>(ticks);
   return true;
 }
 
@@ -290,17 +290,24 @@ int64_t makeTimeOrThrow(int year, int month, int day, int hour, int minute, int 
   return ticks;
 }
 
+namespace {
+
+// The month 1 to 12 of a broken-down time whose fields may hold any value
+// (the largest one stays, and is refused as a month).
+int monthOf(const struct tm& tm) { return tm.tm_mon == INT_MAX ? INT_MAX : tm.tm_mon + 1; }
+
+}  // namespace
+
 int64_t timeFromTm(const struct tm& tm) {
   int year = tm.tm_year > kMaxTmYear ? kMaxTmYear : tm.tm_year;
-  return makeTimeOrThrow(year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                         tm.tm_sec);
+  return makeTimeOrThrow(year + 1900, monthOf(tm), tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
 int64_t tmToSeconds(const struct tm& tm) {
   int cycles = tm.tm_year / 400;
   int year = tm.tm_year - cycles * 400;
   int64_t ticks =
-      makeTimeOrThrow(year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+      makeTimeOrThrow(year + 1900, monthOf(tm), tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
   return ticks / kTicksPerSecond + static_cast<int64_t>(cycles) * 12622780800;
 }
 
@@ -312,8 +319,10 @@ bool formatIsoTm(std::string& out, const struct tm& tm, int64_t ticks, bool with
     return false;
   }
   char buf[96];
-  int n = snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900,
-                   tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  // The fields may hold any value: the year and month are counted in 64 bits.
+  int n = snprintf(buf, sizeof buf, "%04lld-%02lld-%02dT%02d:%02d:%02d",
+                   static_cast<long long>(tm.tm_year) + 1900, static_cast<long long>(tm.tm_mon) + 1,
+                   tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
   if (withMs && n > 0 && static_cast<size_t>(n) < sizeof buf)
     snprintf(buf + n, sizeof buf - n, ".%03d",
              static_cast<int>(floorMod(floorDiv(ticks, kTicksPerMs), 1000)));

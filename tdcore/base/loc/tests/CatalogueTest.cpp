@@ -38,6 +38,35 @@ TEST(Catalogue, FirstUseRegistersAndLaterUsesOnlyCount) {
   EXPECT_STREQ(lookup("en", "zzcat_a"), "en a");
 }
 
+constexpr loc::CatalogueRow kLazyRows[] = {
+    {"zzlazy", "zzlazy_a", "catalogue a"}, {"zzlazy", "zzlazy_b", "catalogue b"},
+    {"zzlazy2", "zzlazy_a", "second a"},   {"zzlazy2", "zzlazy_b", "second b"},
+};
+constinit loc::Catalogue lazyCatalogue(kLazyRows);
+
+// A locale's rows are added when it is first looked at; the outcome must be
+// that of adding them all at registration.
+TEST(Catalogue, RowsKeepTheirPlaceAmongLaterTexts) {
+  loc::Localize& store = loc::Localize::instance();
+  loc::TransMap early;
+  store.setLocales({"zzlazy"}, &early);
+  EXPECT_EQ(loc::translateIfPresent("zzlazy_a", false), nullptr);
+
+  lazyCatalogue.use();
+  // A map built before the registration sees the texts on its next lookup.
+  EXPECT_STREQ(loc::translateIfPresent("zzlazy_a", false), "catalogue a");
+  // A later registration of the same pair does not replace the catalogue's.
+  store.add("zzlazy", "zzlazy_b", "direct");
+  EXPECT_STREQ(lookup("zzlazy", "zzlazy_b"), "catalogue b");
+  // A file text replaces the compiled-in one, also in a locale whose rows
+  // were not looked at before.
+  store.setFileTranslation("zzlazy2", "zzlazy_b", "from file");
+  EXPECT_STREQ(lookup("zzlazy2", "zzlazy_b"), "from file");
+  EXPECT_STREQ(lookup("zzlazy2", "zzlazy_a"), "second a");
+  lazyCatalogue.use();
+  EXPECT_STREQ(lookup("zzlazy2", "zzlazy_b"), "from file");
+}
+
 TEST(Catalogue, LibraryCataloguesAreRegisteredBeforeMain) {
   // The static registration already ran; calling again is cheap and harmless.
   EXPECT_NE(lookup("de", "loc_period_day_sing"), nullptr);

@@ -78,6 +78,30 @@ TEST(LocaleSetter, WordWrapMeasuresInTheOuterLocale) {
   EXPECT_EQ(radix(), ",");
 }
 
+TEST(LocaleHandle, EachNameIsMadeOnceAndShared) {
+  locale_t first = loc::cachedLocale("de_DE.UTF-8");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(loc::cachedLocale("de_DE.UTF-8"), first);
+  EXPECT_NE(loc::cachedLocale("fr_FR.UTF-8"), first);
+  // A refused name stays refused without asking the C library again.
+  EXPECT_EQ(loc::cachedLocale("zz_NOWHERE.UTF-8"), nullptr);
+  EXPECT_EQ(loc::cachedLocale("zz_NOWHERE.UTF-8"), nullptr);
+  // Setters in turn, and on other threads, run under the one object, which
+  // outlives each of them.
+  for (int round = 0; round < 2; round++) {
+    loc::LocaleSetter setter("de");
+    EXPECT_EQ(uselocale(static_cast<locale_t>(0)), first);
+    locale_t other = nullptr;
+    std::thread([&] {
+      loc::LocaleSetter inThread("de");
+      other = uselocale(static_cast<locale_t>(0));
+    }).join();
+    EXPECT_EQ(other, first);
+  }
+  EXPECT_EQ(radix(), ".");
+  EXPECT_EQ(loc::cachedLocale("de_DE.UTF-8"), first);
+}
+
 using LocaleSetterDeathTest = ::testing::Test;
 
 TEST_F(LocaleSetterDeathTest, DestroyingTheOuterSetterFirstIsFatal) {

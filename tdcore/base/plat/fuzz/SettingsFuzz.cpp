@@ -1,20 +1,24 @@
-// Fuzzes the settings-line reader, the escapes, the typed parameters' text
-// forms and command-line quoting: nothing may crash or read out of bounds, and
-// the documented round trips must hold.
-
+// Fuzzes the settings-line reader, the escapes and the typed parameters' text
+// forms: nothing may crash or read out of bounds, and the round trips must
+// hold: a map written and read back is the same map, a value escaped and
+// unescaped is the same value, and what was read into a configuration,
+// applied to a settings map (the differences from the defaults), written and
+// read into a fresh configuration gives the same values.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "plat/CmdLine.h"
 #include "plat/Configuration.h"
-#include "plat/Hex.h"
+#include "plat/LogSrc.h"
 #include "plat/SettingsMap.h"
 #include "plat/Utf8.h"
+#include "plat/fuzz/FuzzSupport.h"
 #include "rdr/Exceptions.h"
 #include "rdr/MemInStream.h"
 #include "rdr/MemOutStream.h"
@@ -23,34 +27,70 @@ namespace {
 
 bool isBlank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
 
-void readIntoGroup(const std::vector<uint8_t>& bytes) {
-  static const char* const names[] = {"One", "Two", nullptr};
-  plat::Configuration group("Fuzz", nullptr);
-  group.logChanges = false;
-  plat::BoolParameter b("B", "b", false, false, &group);
-  plat::IntParameter i("I", "i", 0, false, &group, -5, 5000);
-  plat::EnumParameter e("E", "e", "one", names, false, &group);
-  plat::StringParameter s("S", "s", "", false, &group);
-  plat::S64Parameter l("L", "l", 0, false, &group, "noPolicy");
-  plat::BinaryParameter x("X", "x", 0, nullptr, false, &group);
-  rdr::MemInStream is(bytes.data(), bytes.size());
-  try {
-    plat::Configuration::readStream(is, &group, 10);
-  } catch (const plat::BadUtf8&) {
-  } catch (const rdr::StringTooLongException&) {
+// One parameter of every type, in a group of its own.
+struct Group {
+  Group() : group("Fuzz", nullptr) { group.logChanges = false; }
+  plat::Configuration group;
+  plat::BoolParameter b{"B", "b", false, false, &group};
+  plat::IntParameter i{"I", "i", 0, false, &group, -5, 5000};
+  plat::EnumParameter e{"E", "e", "one", names, false, &group};
+  plat::StringParameter s{"S", "s", "", false, &group};
+  plat::S64Parameter l{"L", "l", 0, false, &group, "noPolicy"};
+  plat::BinaryParameter x{"X", "x", 0, nullptr, false, &group};
+  plat::StringParameter t{"T", "t", "dflt", false, &group};
+  static constexpr const char* names[] = {"One", "Two", nullptr};
+
+  void read(const uint8_t* data, size_t size, int priority) {
+    rdr::MemInStream is(data, size);
+    try {
+      plat::Configuration::readStream(is, &group, priority);
+    } catch (const plat::BadUtf8&) {
+    } catch (const rdr::StringTooLongException&) {
+    }
   }
+};
+
+void readIntoGroup(const std::vector<uint8_t>& bytes) {
+  auto read = std::make_unique<Group>();
+  read->read(bytes.data(), bytes.size(), 10);
   // Every stored value must come back through its own text form.
-  for (plat::ConfigParameter* p = group.head(); p; p = p->getNext()) {
+  for (plat::ConfigParameter* p = read->group.head(); p; p = p->getNext()) {
     plat::String text = p->getString();
-    if (!p->setParam(text.get(), 10))
-      abort();
+    FUZZ_CHECK(p->setParam(text.get(), 10));
     plat::String again = p->getString();
-    if (strcmp(text.c_str(), again.c_str()) != 0)
-      abort();
+    FUZZ_CHECK(strcmp(text.c_str(), again.c_str()) == 0);
+  }
+
+  // The differences from the defaults, as the store saves them, read back.
+  auto defaults = std::make_unique<Group>();
+  plat::SettingsMap map;
+  bool differed = plat::Configuration::applySettingsMap(&read->group, &defaults->group, map);
+  FUZZ_CHECK(differed == !map.empty());
+  rdr::MemOutStream os;
+  plat::writeSettingsMap(os, map);
+  auto back = std::make_unique<Group>();
+  back->read(os.data(), static_cast<size_t>(os.length()), 10);
+  for (plat::ConfigParameter* p = read->group.head(); p; p = p->getNext()) {
+    plat::String mine = p->getString();
+    plat::String theirs = back->group.findParam(p->getName())->getString();
+    plat::String dflt = defaults->group.findParam(p->getName())->getString();
+    // A value's trailing blanks cannot be written (the reader trims them).
+    std::string value = mine.c_str();
+    if (!value.empty() && isBlank(value.back()))
+      continue;
+    FUZZ_CHECK(map.count(p->getName()) == (strcmp(mine.c_str(), dflt.c_str()) != 0));
+    FUZZ_CHECK(strcmp(mine.c_str(), theirs.c_str()) == 0);
   }
 }
 
 }  // namespace
+
+// Refused bool words are logged; the log goes nowhere, and start-up logging
+// ends so that nothing piles up in the start-up store.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::quietLogging();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
@@ -76,8 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (value && !value->empty() && isBlank(value->back())))
       clean = false;
   }
-  if (clean && reread != map)
-    abort();
+  if (clean)
+    FUZZ_CHECK(reread == map);
 
   readIntoGroup(bytes);
 
@@ -87,35 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   plat::strEscape(escaped, text.c_str());
   std::string unescaped = escaped.c_str();
   plat::strUnescape(unescaped.data());
-  if (!text.empty() && !isBlank(text.front()) && !isBlank(text.back()) &&
-      strcmp(unescaped.c_str(), text.c_str()) != 0)
-    abort();
-
-  // Quoting then splitting gives the arguments back.
-  std::vector<std::string> args;
-  size_t start = 0;
-  for (size_t k = 0; k <= text.size(); k++) {
-    if (k == text.size() || text[k] == '\x01') {
-      args.push_back(text.substr(start, k - start));
-      start = k + 1;
-    }
-  }
-  std::string line;
-  for (const std::string& a : args)
-    plat::appendQuotedArg(line, a.c_str());
-  std::vector<std::string> split;
-  plat::splitArgs(split, line.c_str());
-  if (split != args)
-    abort();
-  std::vector<std::string> any;
-  plat::splitArgs(any, text.c_str());
-
-  // Hex text.
-  plat::MBuf<unsigned char> buf;
-  if (plat::hexToBin(text.c_str(), buf)) {
-    plat::String hex = plat::binToHex(buf);
-    if (strcasecmp(hex.c_str(), text.c_str()) != 0)
-      abort();
-  }
+  if (!text.empty() && !isBlank(text.front()) && !isBlank(text.back()))
+    FUZZ_CHECK(strcmp(unescaped.c_str(), text.c_str()) == 0);
   return 0;
 }

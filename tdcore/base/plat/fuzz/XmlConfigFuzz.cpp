@@ -7,16 +7,16 @@
 #include <cstring>
 #include <memory>
 
-#include "plat/LogSrc.h"
 #include "plat/Configuration.h"
 #include "plat/Exception.h"
+#include "plat/LogSrc.h"
 #include "plat/XmlConfig.h"
+#include "plat/fuzz/FuzzSupport.h"
 
 // Refused input is logged; the log goes nowhere, and start-up logging ends so
 // that nothing piles up in the start-up store.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  plat::setLogSetting("");
-  plat::logStartupComplete();
+  fuzz::quietLogging();
   return 0;
 }
 

@@ -180,6 +180,28 @@ TEST(TimeCalendar, MakeTimeRefusesInvalidAndOutOfRangeDates) {
   EXPECT_EQ(t, -plat::kTicksPerDay);
 }
 
+TEST(TimeCalendar, MakeTimeReachesBothEndsOfTheTickRange) {
+  // The first day of the range starts before the smallest tick count; the
+  // whole seconds within the range on that day must still be made.
+  const int64_t earliest = -9223372036850000000;  // the first whole second
+  const int64_t latest = 9223372036850000000;     // the last whole second
+  for (int64_t ticks : {earliest, earliest + plat::kTicksPerDay / 2, latest}) {
+    struct tm tm;
+    plat::splitTime(ticks, tm);
+    int64_t made = 0;
+    ASSERT_TRUE(plat::makeTime(made, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                               tm.tm_sec))
+        << ticks;
+    EXPECT_EQ(made, ticks);
+  }
+  // One second earlier is outside the range.
+  struct tm tm;
+  plat::splitTime(earliest, tm);
+  int64_t made = 0;
+  EXPECT_EQ(tm.tm_sec, 55);
+  EXPECT_FALSE(plat::makeTime(made, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, 54));
+}
+
 TEST(TimeCalendar, MakeTimeOrThrowNamesTheFields) {
   try {
     plat::makeTimeOrThrow(2023, 2, 29, 7, 8, 9);
@@ -202,6 +224,28 @@ TEST(TimeCalendar, TmToSecondsHandlesFarYearsByWholeCycles) {
   // A year far beyond the tick range still gives seconds.
   later.tm_year = 2000000000;
   EXPECT_GT(plat::tmToSeconds(later), 0);
+}
+
+TEST(TimeCalendar, BrokenDownTimesWithExtremeFieldsAreRefusedOrWritten) {
+  struct tm tm = {};
+  tm.tm_year = 2024 - 1900;
+  tm.tm_mon = INT32_MAX;
+  tm.tm_mday = 1;
+  for (auto convert : {plat::timeFromTm, plat::tmToSeconds}) {
+    try {
+      convert(tm);
+      FAIL() << "no exception";
+    } catch (const plat::Exception& e) {
+      EXPECT_STREQ(e.message(), "invalid date (2024-2147483647-01T00:00:00)");
+    }
+  }
+  std::string text;
+  EXPECT_TRUE(plat::formatIsoTm(text, tm, 0, false));
+  EXPECT_EQ(text, "2024-2147483648-01T00:00:00");
+  tm.tm_year = INT32_MIN;
+  tm.tm_mon = INT32_MIN;
+  EXPECT_TRUE(plat::formatIsoTm(text, tm, 0, false));
+  EXPECT_EQ(text, "-2147481748--2147483647-01T00:00:00");
 }
 
 TEST(TimeCalendar, TimeFromTmClampsAnOverlargeYearAndThrows) {
