@@ -225,8 +225,9 @@ void Region::PieceIterator::startBox() {
     pieceSize_ = box_.size();
     return;
   }
-  PLAT_ASSERT(multipleOf_ > 0);
   int m = multipleOf_;
+  if (m <= 0) [[unlikely]]
+    plat::assertionFailed(plat::AssertionFail("multipleOf > 0", __FILE__, __LINE__));
   int w = maxPixels_ / m / m * m;
   if (box_.width() < w)
     pieceSize_ = {box_.width(), maxPixels_ / box_.width() / m * m};

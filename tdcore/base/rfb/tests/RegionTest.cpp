@@ -313,7 +313,7 @@ TEST(Region, PiecesPartitionEveryBox) {
 
 TEST(RegionDeathTest, PieceIteratorRefusesPieceSizesThatCannotAdvance) {
   Region r(Rect(0, 0, 100, 100));
-  EXPECT_DEATH(pieces(r, 1000, 0), "Assertion 'multipleOf_ > 0' failed");
+  EXPECT_DEATH(pieces(r, 1000, 0), "Assertion 'multipleOf > 0' failed");
   EXPECT_DEATH(pieces(r, 50, 8), "Assertion 'pieceSize_.x > 0 && pieceSize_.y > 0' failed");
   EXPECT_DEATH(pieces(Region(Rect(0, 0, 10, 100)), 50, 8), "pieceSize_");
 }
