@@ -38,13 +38,16 @@ void TXWindow::forgetAllOwners() { owners.clear(); }
 
 void TXWindow::setText(const char* utf8, int len) {
   bool secure = text_.secure();
-  text_.release();
-  if (!utf8)
+  if (!utf8) {
+    text_.release();
     return;
+  }
+  // Copied before the old text goes: utf8 may point into it.
   len = std::max(len, 0);
   plat::MBuf<char> fresh(len + 1, secure);
   memcpy(fresh.data(), utf8, static_cast<size_t>(len));
   fresh.data()[len] = '\0';
+  text_.release();
   text_ = std::move(fresh);
 }
 

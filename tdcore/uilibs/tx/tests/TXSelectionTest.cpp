@@ -147,6 +147,21 @@ TEST_F(TXSelectionTest, CopyThenPasteInTheProcessAsksNothingOfTheServer) {
   EXPECT_EQ(NextRequest(tx::display), before);
 }
 
+// A widget may hand the clipboard text it just read back to the same window
+// (the pointer then lies inside the window's own buffer, wiped on release).
+TEST_F(TXSelectionTest, OwnTextGivenBackIsKept) {
+  tx::TXWindow owner(10, 10);
+  owner.setWipeSelectionText(true);
+  Time t = tx::getServerTime();
+  owner.ownPrimaryAndClipboard(11, "hello world", t);
+  const char* own = owner.getSelection(tx::atomClipboard());
+  ASSERT_STREQ(own, "hello world");
+  owner.ownPrimaryAndClipboard(5, own, t);
+  EXPECT_STREQ(owner.selectionText(), "hello");
+  owner.ownPrimaryAndClipboard(3, owner.selectionText() + 2, t);
+  EXPECT_STREQ(owner.selectionText(), "llo");
+}
+
 TEST_F(TXSelectionTest, AnotherWindowOfTheProcessTakesTheSelectionOver) {
   tx::TXWindow first(10, 10), second(10, 10);
   Time t = tx::getServerTime();
