@@ -75,6 +75,9 @@ void TXWindow::ownSelection(Atom selection, Time t) {
 void TXWindow::storeCutBuffer(int len, const char* utf8) {
   int latin1Length = 0;
   plat::String latin1 = plat::utf8ToLatin1(utf8, std::max(len, 0), &latin1Length);
+  // A text beyond the server's largest request is refused with BadLength;
+  // the cut buffer is a courtesy to old clients, so that only gets logged.
+  ErrorCatcher ec(100);
   XStoreBytes(display, latin1.c_str(), latin1Length);
 }
 

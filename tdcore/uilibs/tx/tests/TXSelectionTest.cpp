@@ -289,6 +289,19 @@ TEST_F(TXSelectionTest, TextGoesToCutBufferZeroAsLatin1) {
   XFree(bytes);
 }
 
+// A text larger than the server's largest request cannot go to the cut
+// buffer; the copy still owns both selections and the process goes on.
+TEST_F(TXSelectionTest, TextTooLargeForTheCutBufferIsStillOffered) {
+  const long maxBytes = XExtendedMaxRequestSize(tx::display) > 0 ? XExtendedMaxRequestSize(tx::display) * 4
+                                                                   : XMaxRequestSize(tx::display) * 4;
+  std::string big(static_cast<size_t>(maxBytes) + 4096, 'a');
+  tx::TXWindow owner(10, 10);
+  owner.ownPrimaryAndClipboard(static_cast<int>(big.size()), big.c_str(), tx::getServerTime());
+  XSync(tx::display, False);
+  EXPECT_EQ(XGetSelectionOwner(tx::display, XA_PRIMARY), owner.win());
+  EXPECT_EQ(std::strlen(owner.getSelection(XA_PRIMARY)), big.size());
+}
+
 TEST_F(TXSelectionTest, PastesUtf8FromAnotherClientAndRepairsBadBytes) {
   FakeOwner owner(tx::atomClipboard(), FakeOwner::Mode::Answer);
   owner.offer(tx::atomUtf8String(), tx::atomUtf8String(), "ok \xff end");
