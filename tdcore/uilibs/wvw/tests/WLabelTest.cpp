@@ -262,6 +262,15 @@ TEST_F(SelectionFixture, CopyJoinsWrappedLinesWithANewline) {
   EXPECT_EQ(host.bells, 0);
 }
 
+TEST_F(SelectionFixture, CopyWithNothingSelectedKeepsTheClipboard) {
+  host.clipboard = "keep";
+  EXPECT_TRUE(label.copy(&label));
+  drag(at(0, "a"), at(0, "a"));
+  host.keysDown.insert(kControlL);
+  label.handleKey('c', true);
+  EXPECT_EQ(host.clipboard, "keep");
+}
+
 TEST_F(SelectionFixture, ABackwardSelectionPaintsAndCopiesLikeTheForwardOne) {
   drag(at(0, "a"), at(1, "de"));
   host.paintAll();

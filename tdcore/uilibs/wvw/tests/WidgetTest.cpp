@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "WvwTestUtil.h"
 #include "plat/ConfigTestGuard.h"
 #include "plat/Exception.h"
@@ -541,6 +544,44 @@ TEST(WidgetTree, PositionAndRootOfAWidgetOutsideAnyTreeAreThrownAssertions) {
   EXPECT_THROW(a.setPosition({1, 1}), plat::AssertionFail);
   EXPECT_THROW(a.getPosition(), plat::AssertionFail);
   EXPECT_THROW(a.getRoot(nullptr), plat::AssertionFail);
+}
+
+// The expression text of the assertion that `call` throws; empty when it
+// throws none.
+std::string thrownCheckExpression(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const plat::AssertionFail& e) {
+    return e.expression();
+  }
+  return "";
+}
+
+TEST(WidgetTree, FailedChecksReportTheirOwnExpressionTexts) {
+  wvw::WLayout layout(true);
+  Probe stranger("s", nullptr);
+  Probe attached("a", nullptr), elsewhere("e", nullptr);
+  FakeHost host, other;
+  host.attach(&attached);
+  other.attach(&elsewhere);
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    const char* expression;
+  } cases[] = {
+      {"attaching twice", [&] { attached.setParent(&other, &other, &other); }, "!parent"},
+      {"setPosition outside a layout", [&] { stranger.setPosition({1, 1}); }, "parentLayout"},
+      {"getPosition outside a layout", [&] { stranger.getPosition(); }, "parentLayout"},
+      {"getRoot outside a tree", [&] { stranger.getRoot(nullptr); }, "parent"},
+      {"translateTo a widget outside a tree", [&] { attached.translateTo({0, 0}, &stranger); }, "parent"},
+      {"translateTo another root", [&] { attached.translateTo({0, 0}, &elsewhere); }, "myRoot && myRoot == theirRoot"},
+      {"moveChild of a stranger", [&] { layout.moveChild(&stranger, {1, 1}); }, "i != ws.end()"},
+      {"childPosition of a stranger", [&] { layout.childPosition(&stranger); }, "i != ws.end()"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(thrownCheckExpression(c.call), c.expression) << c.what;
+  host.detach();
+  other.detach();
 }
 
 TEST(WidgetTree, WidgetConstructedWithALayoutBecomesItsTopChildAtTheOrigin) {
