@@ -67,6 +67,19 @@ EndpointInvalid::EndpointInvalid(const char* key)
 
 EndpointUri::~EndpointUri() { setPassword(plat::String()); }
 
+EndpointUri& EndpointUri::operator=(EndpointUri&& other) noexcept {
+  if (this != &other) {
+    scheme = std::move(other.scheme);
+    user = std::move(other.user);
+    host = std::move(other.host);
+    path = std::move(other.path);
+    query = std::move(other.query);
+    fragment = std::move(other.fragment);
+    setPassword(std::move(other.password_));
+  }
+  return *this;
+}
+
 void EndpointUri::setPassword(plat::String password) { plat::strWipeReplace(password_, std::move(password)); }
 
 void EndpointUri::clear() {

@@ -34,7 +34,8 @@ public:
   // The password is wiped.
   ~EndpointUri();
   EndpointUri(EndpointUri&&) = default;
-  EndpointUri& operator=(EndpointUri&&) = default;
+  // The password replaced is wiped.
+  EndpointUri& operator=(EndpointUri&& other) noexcept;
 
   // Replaces every field from text (null: all absent). The scheme is
   // lower-cased; user and password are percent-decoded; host (with its

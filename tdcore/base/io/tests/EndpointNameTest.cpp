@@ -96,6 +96,21 @@ TEST(EndpointUri, ParsingAgainReplacesEveryField) {
   EXPECT_FALSE(uri.path);
 }
 
+TEST(EndpointUri, MoveAssignmentTakesEveryField) {
+  io::EndpointUri from, to;
+  from.parse("s://u:new@h:5/p?q#f");
+  to.parse("t://v:old@g/");
+  to = std::move(from);
+  EXPECT_STREQ(to.scheme.get(), "s");
+  EXPECT_STREQ(to.user.get(), "u");
+  EXPECT_STREQ(to.password(), "new");
+  EXPECT_STREQ(to.host.get(), "h:5");
+  EXPECT_STREQ(to.path.get(), "p");
+  EXPECT_STREQ(to.query.get(), "q");
+  EXPECT_STREQ(to.fragment.get(), "f");
+  EXPECT_EQ(from.password(), nullptr);
+}
+
 TEST(EndpointUri, PathAndQueryAndParametersAreWrittenBack) {
   io::EndpointUri uri;
   uri.parse("s://h//a/b?x=1");
