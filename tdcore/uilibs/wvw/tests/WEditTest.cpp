@@ -91,7 +91,10 @@ TEST_F(EditFixture, TypedCharactersInsertAtTheCursorAndReportChanges) {
 
 TEST_F(EditFixture, KeysWithoutAPrintableCharacterAreIgnored) {
   setUp("ab", 1);
-  for (unsigned k : {kReturn, 0xff1bu, 0xffbeu /* F1 */, kShiftL, 0xff55u /* Prior */})
+  // Also Unicode keysyms of surrogates and non-characters, which have no
+  // UTF-8 form.
+  for (unsigned k : {kReturn, 0xff1bu, 0xffbeu /* F1 */, kShiftL, 0xff55u /* Prior */, 0x100d800u, 0x100dfffu,
+                     0x100fdd0u, 0x100fffeu, 0x110ffffu})
     press(k);
   EXPECT_EQ(text(), "ab");
   EXPECT_EQ(edit.getCursor(), 1);
