@@ -373,7 +373,7 @@ bool regionOp(BandRegion& dst, const BandRegion& reg1, const BandRegion& reg2, O
   } else if (n == 1) {
     dst.extents = boxesOf(dst.data)[0];
     freeData(dst);
-  } else if (n > 50 && n < dst.data->size / 2) {
+  } else if (dst.data->size > 50 && n < dst.data->size / 2) {
     if (void* p = realloc(dst.data, blockBytes(n))) {
       dst.data = static_cast<RegData*>(p);
       dst.data->size = n;

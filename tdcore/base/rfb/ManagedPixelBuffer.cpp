@@ -84,7 +84,8 @@ void ManagedPixelBuffer::setSize(Point size) {
 }
 
 void ManagedPixelBuffer::setData(std::unique_ptr<u8[]> data, int capacity) {
-  PLAT_ASSERT(capacity >= sizeBytes());
+  if (capacity < sizeBytes()) [[unlikely]]
+    plat::assertionFailed(plat::AssertionFail("capacity_ >= sizeBytes()", __FILE__, __LINE__));
   block_ = std::move(data);
   capacity_ = capacity;
   data_ = block_.get();

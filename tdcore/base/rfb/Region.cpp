@@ -33,12 +33,13 @@ void buildUnion(Xregion::BandRegion& out, const std::vector<RgnRect>& boxes) {
   buildUnion(out, boxes.data(), static_cast<int>(boxes.size()));
 }
 
-// x rounded down to the grid of `cell` through `origin`.
-int roundDown(int x, int cell, int origin) {
-  long long rem = ((long long)x - origin) % cell;
+// x rounded down to the grid of `cell` through `origin`, in 64 bits: with
+// large cells the grid lines lie far outside the int range.
+long long roundDown(long long x, int cell, int origin) {
+  long long rem = (x - origin) % cell;
   if (rem < 0)
     rem += cell;
-  return static_cast<int>(x - rem);
+  return x - rem;
 }
 
 RgnRect readBox(rdr::InStream& is) {
@@ -138,9 +139,10 @@ Region Region::expandToMultiple(Point cell, Point origin) const {
   grown.reserve(numRects());
   const RgnRect* b = boxes();
   for (int i = 0; i < numRects(); i++) {
-    Rect r(roundDown(b[i].x1, cell.x, origin.x), roundDown(b[i].y1, cell.y, origin.y),
-           roundDown(b[i].x2 + cell.x - 1, cell.x, origin.x), roundDown(b[i].y2 + cell.y - 1, cell.y, origin.y));
-    grown.push_back(toRgnRect(r));
+    grown.push_back({Xregion::clampCoord(roundDown(b[i].x1, cell.x, origin.x)),
+                     Xregion::clampCoord(roundDown(b[i].y1, cell.y, origin.y)),
+                     Xregion::clampCoord(roundDown(b[i].x2 + (long long)cell.x - 1, cell.x, origin.x)),
+                     Xregion::clampCoord(roundDown(b[i].y2 + (long long)cell.y - 1, cell.y, origin.y))});
   }
   Region out;
   Xregion::uninit(out.rgn_);
@@ -225,8 +227,9 @@ void Region::PieceIterator::startBox() {
     pieceSize_ = box_.size();
     return;
   }
-  PLAT_ASSERT(multipleOf_ > 0);
   int m = multipleOf_;
+  if (m <= 0) [[unlikely]]
+    plat::assertionFailed(plat::AssertionFail("multipleOf > 0", __FILE__, __LINE__));
   int w = maxPixels_ / m / m * m;
   if (box_.width() < w)
     pieceSize_ = {box_.width(), maxPixels_ / box_.width() / m * m};

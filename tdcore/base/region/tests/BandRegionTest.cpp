@@ -302,6 +302,36 @@ TEST(BandRegion, CopyReusesABlockBigEnough) {
   EXPECT_TRUE(Xregion::equal(dst.r, ring.r));
 }
 
+TEST(BandRegion, ALargeBlockLessThanHalfUsedIsShrunkToItsCount) {
+  // 200 one-box bands two rows apart; the destination's own block of 400
+  // boxes is reused for the result and then shrunk, however few boxes remain.
+  Rgn stripes;
+  for (int i = 0; i < 200; i++)
+    stripes.add(0, 2 * i, 10, 2 * i + 1);
+  ASSERT_EQ(Xregion::numRects(stripes.r), 200);
+  struct Case {
+    int rows;       // of the stripes the window covers
+    int64_t block;  // the destination's block size afterwards
+  };
+  for (Case c : {Case{10, 10}, Case{30, 30}, Case{120, 120}}) {
+    Rgn dst;
+    Xregion::prepareBlock(dst.r, 400);
+    Rgn window(0, 0, 10, 2 * c.rows - 1);
+    ASSERT_TRUE(Xregion::intersect(dst.r, stripes.r, window.r));
+    EXPECT_EQ(Xregion::numRects(dst.r), c.rows);
+    EXPECT_EQ(dst.r.data->size, c.block) << c.rows;
+    EXPECT_TRUE(Xregion::isValid(dst.r));
+  }
+  // Two columns over 100 stripes: 200 boxes use half the block, which stays.
+  Rgn dst;
+  Xregion::prepareBlock(dst.r, 400);
+  Rgn columns(0, 0, 4, 199);
+  columns.add(6, 0, 10, 199);
+  ASSERT_TRUE(Xregion::intersect(dst.r, stripes.r, columns.r));
+  EXPECT_EQ(Xregion::numRects(dst.r), 200);
+  EXPECT_EQ(dst.r.data->size, 400);
+}
+
 TEST(BandRegion, SetBoxesAndPrepareBlock) {
   Rgn r;
   const RgnRect list[] = {Rgn::box(0, 0, 2, 2), Rgn::box(4, 0, 6, 2)};

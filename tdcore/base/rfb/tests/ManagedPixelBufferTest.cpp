@@ -135,7 +135,7 @@ TEST(ManagedPixelBufferDeathTest, RectanglesOutsideTheRegionRangeStopTheProgram)
                "Assertion 'Rect\\(RgnRect\\(rect\\)\\) == rect' failed");
   ManagedPixelBuffer pb(PixelFormat::rgb222(), Rect(32760, 0, 32762, 2));
   EXPECT_DEATH(pb.setSize(Point(100, 2)), "Rect\\(RgnRect\\(rect\\)\\) == rect");
-  EXPECT_DEATH(pb.setData(std::make_unique<u8[]>(3), 3), "Assertion 'capacity >= sizeBytes\\(\\)' failed");
+  EXPECT_DEATH(pb.setData(std::make_unique<u8[]>(3), 3), "Assertion 'capacity_ >= sizeBytes\\(\\)' failed");
 }
 
 }  // namespace

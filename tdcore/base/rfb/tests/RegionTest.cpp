@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -145,6 +147,11 @@ TEST(Region, ExpandToMultipleRoundsOutwardsToTheGrid) {
   Region edge(Rect(32760, 0, 32767, 1));
   EXPECT_EQ(edge.expandToMultiple({16, 16}, {0, 0}).rects(), Rects({{32752, 0, 32767, 16}}));
   EXPECT_TRUE(Region().expandToMultiple({4, 4}, {0, 0}).isEmpty());
+  // Cells far larger than the box range: the grid lines lie outside it.
+  EXPECT_EQ(Region(Rect(0, 0, 10, 10)).expandToMultiple({INT_MAX, INT_MAX}, {0, 0}).rects(),
+            Rects({{0, 0, 32767, 32767}}));
+  EXPECT_EQ(Region(Rect(-5, -5, 10, 10)).expandToMultiple({INT_MAX, 1 << 30}, {INT_MIN, INT_MAX}).rects(),
+            Rects({{-32768, -32768, 32767, 32767}}));
 
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> c(-50, 50);
@@ -313,7 +320,7 @@ TEST(Region, PiecesPartitionEveryBox) {
 
 TEST(RegionDeathTest, PieceIteratorRefusesPieceSizesThatCannotAdvance) {
   Region r(Rect(0, 0, 100, 100));
-  EXPECT_DEATH(pieces(r, 1000, 0), "Assertion 'multipleOf_ > 0' failed");
+  EXPECT_DEATH(pieces(r, 1000, 0), "Assertion 'multipleOf > 0' failed");
   EXPECT_DEATH(pieces(r, 50, 8), "Assertion 'pieceSize_.x > 0 && pieceSize_.y > 0' failed");
   EXPECT_DEATH(pieces(Region(Rect(0, 0, 10, 100)), 50, 8), "pieceSize_");
 }
