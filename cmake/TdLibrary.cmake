@@ -51,16 +51,14 @@ function(td_tests name)
   target_compile_definitions(${name}_tests PRIVATE
     TD_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
     TD_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
-  # Test files compile in about half the time with GoogleTest's header
-  # precompiled, light optimisation and line-level debug information; the
-  # libraries they test keep the build type's flags.
-  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <string> <vector> <memory>)
+  # Test files compile faster with light optimisation and line-level debug
+  # information; the libraries they test keep the build type's flags.
   target_compile_options(${name}_tests PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1> -g1)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # With the header included first, g++ 12 inlines std::string copies that its
-    # bounds checks then misread (false reports inside char_traits.h).
-    target_compile_options(${name}_tests PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
-  endif()
+  # Test files spend most of their compile time in shared headers; batches of
+  # eight files per translation unit halve the test build. (A precompiled
+  # GoogleTest header no longer pays: it costs more to build than it saves
+  # the few batches of a binary.)
+  set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   gtest_discover_tests(${name}_tests
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60

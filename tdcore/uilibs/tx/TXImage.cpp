@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <numeric>
 
 #include "plat/Exception.h"
 #include "plat/LogSrc.h"
@@ -126,7 +127,9 @@ void TXImage::createXImage() {
   // An empty buffer still has an image behind it, of one pixel.
   int width = std::max(rect_.width(), 1);
   int height = std::max(rect_.height(), 1);
-  int padPixels = std::max(scanlinePad_ / nativeFormat_.bpp, 1);
+  // Rows end on a multiple of the scanline pad: with 8, 16 or 32 bits per
+  // pixel that is every pad / bpp pixels, with 24 bits every fourth pixel.
+  int padPixels = scanlinePad_ > 0 ? scanlinePad_ / std::gcd(scanlinePad_, nativeFormat_.bpp) : 1;
   ximStride_ = (width + padPixels - 1) / padPixels * padPixels;
   size_t bytes = imageBytes(imBytesPerLine(), height);
 

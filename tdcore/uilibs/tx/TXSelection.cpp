@@ -38,13 +38,16 @@ void TXWindow::forgetAllOwners() { owners.clear(); }
 
 void TXWindow::setText(const char* utf8, int len) {
   bool secure = text_.secure();
-  text_.release();
-  if (!utf8)
+  if (!utf8) {
+    text_.release();
     return;
+  }
+  // Copied before the old text goes: utf8 may point into it.
   len = std::max(len, 0);
   plat::MBuf<char> fresh(len + 1, secure);
   memcpy(fresh.data(), utf8, static_cast<size_t>(len));
   fresh.data()[len] = '\0';
+  text_.release();
   text_ = std::move(fresh);
 }
 
@@ -72,6 +75,9 @@ void TXWindow::ownSelection(Atom selection, Time t) {
 void TXWindow::storeCutBuffer(int len, const char* utf8) {
   int latin1Length = 0;
   plat::String latin1 = plat::utf8ToLatin1(utf8, std::max(len, 0), &latin1Length);
+  // A text beyond the server's largest request is refused with BadLength;
+  // the cut buffer is a courtesy to old clients, so that only gets logged.
+  ErrorCatcher ec(100);
   XStoreBytes(display, latin1.c_str(), latin1Length);
 }
 

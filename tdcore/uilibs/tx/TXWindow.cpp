@@ -359,13 +359,20 @@ void TXWindow::resize(rfb::Point size) {
   int w = std::max(size.x, 1);
   int h = std::max(size.y, 1);
   XSync(display, False);
+  // Size changes already queued are taken first; one that reached the size
+  // asked for still has to be announced, or the content keeps the old size.
+  const int oldWidth = width_;
+  const int oldHeight = height_;
   XEvent e;
   while (takeOwnConfigureNotify(win_, &e)) {
     width_ = e.xconfigure.width;
     height_ = e.xconfigure.height;
   }
-  if (width_ == w && height_ == h)
+  if (width_ == w && height_ == h) {
+    if (width_ != oldWidth || height_ != oldHeight)
+      resizeNotify();
     return;
+  }
   if (fixedSize_) {
     sizeHints_.flags &= ~(PMinSize | PMaxSize);
     writeSizeHints();

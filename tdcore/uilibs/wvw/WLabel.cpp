@@ -241,8 +241,10 @@ void WLabel::styleChanged() {
 bool WLabel::copy(Widget* target) {
   if (Widget::copy(target) || !selectable_)
     return true;
-  if (parent_)
-    parent_->setClipboard(selectedText().c_str());
+  // Nothing selected leaves the clipboard as it is, as in an edit.
+  const std::string text = selectedText();
+  if (parent_ && !text.empty())
+    parent_->setClipboard(text.c_str());
   return true;
 }
 

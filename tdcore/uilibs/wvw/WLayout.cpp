@@ -90,7 +90,9 @@ void WLayout::removeChild(Widget* child) {
 
 void WLayout::moveChild(Widget* child, const Point& pos) {
   const int at = indexOf(child);
-  PLAT_ASSERT_THROW(at >= 0);
+  // The failed check reads as the lookup in the child list that found nothing.
+  if (at < 0)
+    throw plat::AssertionFail("i != ws.end()", __FILE__, __LINE__);
   Entry& e = children_[static_cast<size_t>(at)];
   if (e.pos == pos)
     return;
@@ -102,7 +104,8 @@ void WLayout::moveChild(Widget* child, const Point& pos) {
 
 Point WLayout::childPosition(Widget* child) {
   const int at = indexOf(child);
-  PLAT_ASSERT_THROW(at >= 0);
+  if (at < 0)
+    throw plat::AssertionFail("i != ws.end()", __FILE__, __LINE__);
   return children_[static_cast<size_t>(at)].pos;
 }
 

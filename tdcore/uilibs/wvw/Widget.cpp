@@ -130,7 +130,8 @@ void Widget::setTooltip(const char* text) {
 const char* Widget::getTooltip() { return tooltip_.get(); }
 
 void Widget::setParent(WParent* parent, WInputHandler* keys, WMouseInputHandler* mouse) {
-  PLAT_ASSERT_THROW(!parent_);
+  if (parent_)
+    throw plat::AssertionFail("!parent", __FILE__, __LINE__);
   parent_ = parent;
   parentKeyHandler_ = keys;
   parentMouseHandler_ = mouse;
@@ -343,12 +344,14 @@ void Widget::setStyle(WidgetStyle* style) {
 }
 
 void Widget::setPosition(const Point& p) {
-  PLAT_ASSERT_THROW(parentLayout_);
+  if (!parentLayout_)
+    throw plat::AssertionFail("parentLayout", __FILE__, __LINE__);
   parentLayout_->moveChild(this, p);
 }
 
 Point Widget::getPosition() const {
-  PLAT_ASSERT_THROW(parentLayout_);
+  if (!parentLayout_)
+    throw plat::AssertionFail("parentLayout", __FILE__, __LINE__);
   return parentLayout_->childPosition(const_cast<Widget*>(this));
 }
 
@@ -366,7 +369,8 @@ WRoot* Widget::getRoot(Point* offset) {
       offset->translate(parentLayout_->childPosition(this));
     return root;
   }
-  PLAT_ASSERT_THROW(parent_);
+  if (!parent_)
+    throw plat::AssertionFail("parent", __FILE__, __LINE__);
   return parent_->getRoot(offset);
 }
 

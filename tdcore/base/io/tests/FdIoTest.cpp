@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "IoTestUtil.h"
 #include "io/FdManager.h"
 #include "plat/ConfigTestGuard.h"
 #include "plat/Configuration.h"
@@ -27,7 +28,9 @@
 
 namespace {
 
-int64_t nowMs() { return plat::getMonotonicTime() / 10000; }
+using iotest::nowMs;
+using iotest::runUntil;
+using iotest::SocketPair;
 
 // An FdIo that reports its deletion and shows its timers.
 class TestIo : public io::FdIo {
@@ -79,31 +82,6 @@ struct Handler : io::IoHandler {
   std::function<void(io::Io&)> onRead, onWrite;
 };
 
-struct Pair {
-  Pair() { EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0); }
-  ~Pair() {
-    if (fds[1] >= 0)
-      close(fds[1]);
-  }
-  void closePeer() {
-    close(fds[1]);
-    fds[1] = -1;
-  }
-  // Everything the peer end can read now, without waiting.
-  std::string drainPeer() {
-    std::string out;
-    char buf[65536];
-    while (true) {
-      ssize_t n = recv(fds[1], buf, sizeof buf, MSG_DONTWAIT);
-      if (n <= 0)
-        break;
-      out.append(buf, static_cast<size_t>(n));
-    }
-    return out;
-  }
-  int fds[2];
-};
-
 // Fills the socket's send direction until it takes nothing more.
 void fillSocket(int fd) {
   int flags = fcntl(fd, F_GETFL);
@@ -115,13 +93,6 @@ void fillSocket(int fd) {
 }
 
 bool isOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
-
-// Runs passes until `done` or `ms` have gone by.
-void runUntil(io::FdSelectManager& mgr, const std::function<bool()>& done, int ms = 3000) {
-  int64_t end = nowMs() + ms;
-  while (!done() && nowMs() < end)
-    mgr.processEvents(10);
-}
 
 std::string pattern(size_t n) {
   std::string s(n, '\0');
@@ -138,7 +109,7 @@ TEST(FdIo, NameIsTheDescriptorNumber) {
 }
 
 TEST(FdIo, ShutdownWithoutHandlerDeletesAtOnce) {
-  Pair p;
+  SocketPair p;
   bool deleted = false;
   TestIo* fdio = new TestIo(p.fds[0], &deleted);
   fdio->shutdown(false, false);
@@ -147,7 +118,7 @@ TEST(FdIo, ShutdownWithoutHandlerDeletesAtOnce) {
 }
 
 TEST(FdIo, ConstructorMakesTheDescriptorNonBlockingWhenAsked) {
-  Pair p;
+  SocketPair p;
   io::FdIo* blocking = new io::FdIo(p.fds[0], false, false, -1, -1, false);
   EXPECT_FALSE(fcntl(p.fds[0], F_GETFL) & O_NONBLOCK);
   blocking->shutdown(false, false);
@@ -163,7 +134,7 @@ TEST(FdIo, ConstructorMakesTheDescriptorNonBlockingWhenAsked) {
 }
 
 TEST(FdIo, SetFdLaterServesTheDescriptor) {
-  Pair p;
+  SocketPair p;
   io::FdIo* fdio = new io::FdIo(-1, true, false, -1, -1, false);
   EXPECT_EQ(fdio->fd, -1);
   EXPECT_EQ(fdio->in, nullptr);
@@ -176,7 +147,7 @@ TEST(FdIo, SetFdLaterServesTheDescriptor) {
 
 TEST(FdIo, ReadableDataReachesTheHandler) {
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   bool deleted = false;
   TestIo* fdio = new TestIo(p.fds[0], &deleted);
   Handler h;
@@ -195,7 +166,7 @@ TEST(FdIo, ReadableDataReachesTheHandler) {
 
 TEST(FdIo, NewHandlerIsToldItMayWriteInTheNextPass) {
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   TestIo* fdio = new TestIo(p.fds[0], nullptr);
   Handler h;
   fdio->setHandler(&h, true);
@@ -211,7 +182,7 @@ TEST(FdIo, NewHandlerIsToldItMayWriteInTheNextPass) {
 
 TEST(FdIo, BufferedInputIsReportedWithoutNewData) {
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   TestIo* fdio = new TestIo(p.fds[0], nullptr);
   ASSERT_EQ(write(p.fds[1], "abcdef", 6), 6);
   // A blocking read before any handler buffers all six bytes.
@@ -228,7 +199,7 @@ TEST(FdIo, BufferedInputIsReportedWithoutNewData) {
 
 TEST(FdIo, MarkReadableCallsTheHandlerInTheNextPass) {
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   TestIo* fdio = new TestIo(p.fds[0], nullptr);
   Handler h;
   h.onRead = [](io::Io&) {};
@@ -246,7 +217,7 @@ TEST(FdIo, MarkReadableCallsTheHandlerInTheNextPass) {
 
 TEST(FdIo, ConnectPendingWaitsForTheDescriptorToBecomeWritable) {
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   fillSocket(p.fds[0]);
   bool deleted = false;
   TestIo* fdio = new TestIo(p.fds[0], &deleted, true);
@@ -268,7 +239,7 @@ TEST(FdIo, ConnectPendingWaitsForTheDescriptorToBecomeWritable) {
 TEST(FdIo, PeerClosingEndsInACleanShutdown) {
   plat::LogCapture capture("FdIo", 100);
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   bool deleted = false;
   TestIo* fdio = new TestIo(p.fds[0], &deleted);
   Handler h;
@@ -287,7 +258,7 @@ TEST(FdIo, PeerClosingEndsInACleanShutdown) {
 
 TEST(FdIo, LargeOutputIsFlushedLazilyAndArrivesWhole) {
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   TestIo* fdio = new TestIo(p.fds[0], nullptr);
   Handler h;
   const std::string data = pattern(1 << 20);
@@ -313,7 +284,7 @@ TEST(FdIo, LargeOutputIsFlushedLazilyAndArrivesWhole) {
 
 TEST(FdIo, BlockedOutputAsksForWritabilityAndArmsTheFlushTimer) {
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   TestIo* fdio = new TestIo(p.fds[0], nullptr);
   Handler h;
   fdio->setHandler(&h, true);
@@ -340,7 +311,7 @@ TEST(FdIo, FlushTimerIntervalFollowsLazyFlushTimeout) {
   plat::ConfigTestGuard guard;
   ASSERT_TRUE(plat::Configuration::global().setParam("LazyFlushTimeout", "3000000", 10));
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   fillSocket(p.fds[0]);
   TestIo* fdio = new TestIo(p.fds[0], nullptr);
   Handler h;
@@ -354,7 +325,7 @@ TEST(FdIo, FlushTimerIntervalFollowsLazyFlushTimeout) {
 
 TEST(FdIo, FlushShutdownWaitsForTheOutputThenTellsAndDeletes) {
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   bool deleted = false;
   TestIo* fdio = new TestIo(p.fds[0], &deleted);
   Handler h;
@@ -383,7 +354,7 @@ TEST(FdIo, FlushShutdownGivesUpOnAPeerThatReadsNothing) {
   plat::ConfigTestGuard guard;
   ASSERT_TRUE(plat::Configuration::global().setParam("LazyFlushTimeout", "1", 10));
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   bool deleted = false;
   TestIo* fdio = new TestIo(p.fds[0], &deleted);
   Handler h;
@@ -406,7 +377,7 @@ TEST(FdIo, UnresponsivePeerMakesTheNextReadTimeOut) {
   ASSERT_TRUE(plat::Configuration::global().setParam("LazyFlushTimeout", "1", 10));
   plat::LogCapture capture("FdIo", 100);
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   bool deleted = false;
   TestIo* fdio = new TestIo(p.fds[0], &deleted);
   Handler h;
@@ -427,7 +398,7 @@ TEST(FdIo, UnresponsivePeerMakesTheNextReadTimeOut) {
 TEST(FdIo, PeerResetWhileWritingEndsInAWriteErrorWithoutSigpipe) {
   plat::LogCapture capture("FdIo", 100);
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   bool deleted = false;
   TestIo* fdio = new TestIo(p.fds[0], &deleted);
   Handler h;
@@ -451,7 +422,7 @@ TEST(FdIo, PeerResetWhileWritingEndsInAWriteErrorWithoutSigpipe) {
 
 TEST(FdIo, ShutdownWithoutTellingForgetsTheHandler) {
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   bool deleted = false;
   TestIo* fdio = new TestIo(p.fds[0], &deleted);
   Handler h;
@@ -467,7 +438,7 @@ TEST(FdIo, ShutdownWithoutTellingForgetsTheHandler) {
 
 TEST(FdIo, HandlerMayShutDownFromInsideItsCall) {
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   bool deleted = false;
   TestIo* fdio = new TestIo(p.fds[0], &deleted);
   Handler h;
@@ -481,7 +452,7 @@ TEST(FdIo, HandlerMayShutDownFromInsideItsCall) {
 
 TEST(FdIo, WriteShutdownWithPendingOutputHalfClosesOnceFlushed) {
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   TestIo* fdio = new TestIo(p.fds[0], nullptr);
   Handler h;
   fdio->setHandler(&h, true);
@@ -515,7 +486,7 @@ TEST(FdIo, WriteShutdownWithPendingOutputHalfClosesOnceFlushed) {
 
 TEST(FdIo, WriteShutdownAfterAFullFlushEndsThePeersInput) {
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   TestIo* fdio = new TestIo(p.fds[0], nullptr);
   Handler h;
   fdio->setHandler(&h, true);
@@ -535,7 +506,7 @@ TEST(FdIo, WriteShutdownAfterAFullFlushEndsThePeersInput) {
 }
 
 TEST(FdIo, ManagerGoingAwayCompletesAShutdownAndForgetsAnOpenIo) {
-  Pair p1, p2;
+  SocketPair p1, p2;
   bool deleted1 = false, deleted2 = false;
   TestIo* closing = new TestIo(p1.fds[0], &deleted1);
   TestIo* open = new TestIo(p2.fds[0], &deleted2);
@@ -559,7 +530,7 @@ TEST(FdIo, ManagerGoingAwayCompletesAShutdownAndForgetsAnOpenIo) {
 
 TEST(FdIo, DetachingTheHandlerLeavesTheManager) {
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   bool deleted = false;
   TestIo* fdio = new TestIo(p.fds[0], &deleted);
   Handler h;
@@ -585,7 +556,7 @@ TEST(FdIo, SignalsDuringTheWaitLoseNoData) {
   struct sigaction previous {};
   ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
   io::FdSelectManager mgr;
-  Pair p;
+  SocketPair p;
   TestIo* fdio = new TestIo(p.fds[0], nullptr);
   Handler h;
   fdio->setHandler(&h, true);
@@ -609,7 +580,7 @@ TEST(FdIo, SignalsDuringTheWaitLoseNoData) {
 }
 
 TEST(FdIo, PendingSocketError) {
-  Pair p;
+  SocketPair p;
   TestIo* fdio = new TestIo(p.fds[0], nullptr);
   EXPECT_EQ(fdio->getError(), 0);
   fdio->error(ECONNRESET);
@@ -628,7 +599,7 @@ TEST(FdIo, PendingSocketError) {
 }
 
 TEST(FdIo, StateTransferCarriesFlagsAndUnreadInput) {
-  Pair p1, p2;
+  SocketPair p1, p2;
   io::FdIo* from = new io::FdIo(p1.fds[0], true, false, -1, -1, false);
   from->flags = {"incoming", "secureTransport"};
   ASSERT_EQ(write(p1.fds[1], "xyz123", 6), 6);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "IoTestUtil.h"
 #include "io/FdManager.h"
 #include "os/SocketUtil.h"
 #include "plat/Exception.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-int64_t nowMs() { return plat::getMonotonicTime() / 10000; }
+using iotest::nowMs;
 
 // Reads every byte the pipe holds, releasing each one as it goes.
 struct Recorder : io::FdKickerCallback {

@@ -15,10 +15,14 @@
 #include <thread>
 #include <vector>
 
+#include "IoTestUtil.h"
 #include "plat/Exception.h"
 #include "plat/Time.h"
 
 namespace {
+
+using iotest::nowMs;
+using iotest::SocketPair;
 
 // A handler over one end of a socket pair that records its calls.
 struct TestHandler : io::FdHandler {
@@ -35,17 +39,6 @@ struct TestHandler : io::FdHandler {
   std::vector<std::string>* log;
   std::function<void()> onRead;
 };
-
-struct Pair {
-  Pair() { EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0); }
-  ~Pair() {
-    if (fds[1] >= 0)
-      close(fds[1]);
-  }
-  int fds[2];
-};
-
-int64_t nowMs() { return plat::getMonotonicTime() / 10000; }
 
 TEST(FdSelectManager, TimeoutConversion) {
   struct Case {
@@ -68,7 +61,7 @@ TEST(FdSelectManager, TimeoutConversion) {
 TEST(FdSelectManager, DispatchesReadableThenWritableAndTimersFirst) {
   io::FdSelectManager mgr;
   std::vector<std::string> log;
-  Pair p;
+  SocketPair p;
   TestHandler h(p.fds[0], "h", &log);
   mgr.registerHandler(&h, true);
   mgr.setInterest(&h, true, true, false);
@@ -118,7 +111,7 @@ TEST(FdSelectManager, TimerShortensTheWaitAndCountsAsActivity) {
 TEST(FdSelectManager, HandlerUnregisteringAnotherReadyHandlerStopsItsCall) {
   io::FdSelectManager mgr;
   std::vector<std::string> log;
-  Pair p1, p2;
+  SocketPair p1, p2;
   auto a = std::make_unique<TestHandler>(p1.fds[0], "a", &log);
   auto b = std::make_unique<TestHandler>(p2.fds[0], "b", &log);
   // Handlers run from the highest address down: the first of the pair runs first.
@@ -266,7 +259,7 @@ TEST(FdManager, DestructionTellsHandlersAndRestoresThePreviousManager) {
 TEST(FdManager, UnregisteredHandlerIsNoLongerWatched) {
   io::FdSelectManager mgr;
   std::vector<std::string> log;
-  Pair p;
+  SocketPair p;
   auto h = std::make_unique<TestHandler>(p.fds[0], "h", &log);
   h->ownFd = false;
   mgr.registerHandler(h.get(), true);

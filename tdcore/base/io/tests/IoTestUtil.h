@@ -1,9 +1,14 @@
-// Helpers of the connection tests: running the loop until something
-// happened, and a connection over in-memory streams.
+// Helpers of the connection tests: the clock in milliseconds, a socket pair,
+// running the loop until something happened, and a connection over in-memory
+// streams.
 #pragma once
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -16,11 +21,43 @@
 
 namespace iotest {
 
+// The monotonic clock in milliseconds.
+inline int64_t nowMs() { return plat::getMonotonicTime() / plat::kTicksPerMs; }
+
+// A connected pair of stream sockets. fds[0] is meant to be handed to the code
+// under test, which owns it from then on; the test keeps the peer end fds[1].
+struct SocketPair {
+  SocketPair() { EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0); }
+  ~SocketPair() {
+    if (fds[1] >= 0)
+      close(fds[1]);
+  }
+  SocketPair(const SocketPair&) = delete;
+  SocketPair& operator=(const SocketPair&) = delete;
+  void closePeer() {
+    close(fds[1]);
+    fds[1] = -1;
+  }
+  // Everything the peer end can read now, without waiting.
+  std::string drainPeer() {
+    std::string out;
+    char buf[65536];
+    while (true) {
+      ssize_t n = recv(fds[1], buf, sizeof buf, MSG_DONTWAIT);
+      if (n <= 0)
+        break;
+      out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+  }
+  int fds[2];
+};
+
 // Passes of the loop until done() holds or ms milliseconds went by.
 inline bool runUntil(io::FdSelectManager& mgr, const std::function<bool()>& done, int ms = 3000) {
-  int64_t end = plat::getMonotonicTime() / 10000 + ms;
+  int64_t end = nowMs() + ms;
   while (!done()) {
-    if (plat::getMonotonicTime() / 10000 > end)
+    if (nowMs() > end)
       return false;
     mgr.processEvents(10);
   }

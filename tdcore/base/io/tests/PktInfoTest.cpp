@@ -55,7 +55,8 @@ in6_pktinfo v6(const char* address, unsigned ifindex) {
   return info;
 }
 
-std::string text(std::span<const uint8_t> bytes) {
+// The address the bytes hold, in its printed form.
+std::string addressText(std::span<const uint8_t> bytes) {
   char out[64] = {};
   inet_ntop(bytes.size() == 4 ? AF_INET : AF_INET6, bytes.data(), out, sizeof out);
   return out;
@@ -79,7 +80,7 @@ TEST(PktInfo, TakesTheFirstPacketInformationAfterOtherMessages) {
   io::PktInfo info;
   ASSERT_TRUE(info.fromMessage(msg));
   EXPECT_EQ(info.family(), AF_INET);
-  EXPECT_EQ(text(info.localAddress()), "10.1.2.3");
+  EXPECT_EQ(addressText(info.localAddress()), "10.1.2.3");
   EXPECT_EQ(info.interfaceIndex(), 4u);
 }
 
@@ -107,7 +108,7 @@ TEST(PktInfo, MalformedControlDataEndsTheSearch) {
     msghdr msg = control.message();
     io::PktInfo info;
     EXPECT_TRUE(info.fromMessage(msg));
-    EXPECT_EQ(text(info.localAddress()), "10.1.2.3");
+    EXPECT_EQ(addressText(info.localAddress()), "10.1.2.3");
   }
   msghdr empty{};
   EXPECT_FALSE(io::PktInfo().fromMessage(empty));
@@ -168,7 +169,7 @@ TEST(PktInfo, RepliesChooseTheReceivedLocalAddress) {
     // What is written reads back as the same information.
     io::PktInfo back;
     ASSERT_TRUE(back.fromMessage(reply));
-    EXPECT_EQ(text(back.localAddress()), s.address);
+    EXPECT_EQ(addressText(back.localAddress()), s.address);
   }
 
   // A control buffer too small for the message is refused.
@@ -228,7 +229,7 @@ TEST(PktInfo, SocketsReportTheLocalAddressOfALoopbackPacket) {
   ASSERT_EQ(recvmsg(receiver, &msg, 0), 1);
   io::PktInfo info;
   ASSERT_TRUE(info.fromMessage(msg));
-  EXPECT_EQ(text(info.localAddress()), "127.0.0.1");
+  EXPECT_EQ(addressText(info.localAddress()), "127.0.0.1");
   io::IpInfo from;
   from.setFromPktInfo(info, local.port());
   EXPECT_TRUE(from.sameAddressAndPort(local));

@@ -1,5 +1,6 @@
 // Shared helpers of the tests that run real child processes: temporary
-// folders, small scripts, file contents, and the stand-in server fixture.
+// folders, small scripts, file contents, shell commands, and the stand-in
+// server fixture.
 #pragma once
 
 #include <cerrno>
@@ -19,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "os/LaunchProcess.h"
 
 namespace testutil {
 
@@ -66,6 +69,14 @@ inline std::string writeScript(const TempDir& dir, const std::string& name, cons
   std::string path = dir.file(name);
   writeFile(path, "#!/bin/sh\n" + body + "\n", 0755);
   return path;
+}
+
+// Runs script with /bin/sh -c, at detach level dl.
+inline os::LaunchProcess::Config shell(const std::string& script, int dl = 0) {
+  os::LaunchProcess::Config cfg;
+  cfg.args = {"/bin/sh", "-c", script};
+  cfg.dl = dl;
+  return cfg;
 }
 
 // Waits up to timeoutMs for path to exist.

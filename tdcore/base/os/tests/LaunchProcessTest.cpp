@@ -23,13 +23,8 @@
 namespace {
 
 using os::LaunchProcess;
+using testutil::shell;
 using testutil::TempDir;
-
-LaunchProcess::Config shell(const std::string& script) {
-  LaunchProcess::Config cfg;
-  cfg.args = {"/bin/sh", "-c", script};
-  return cfg;
-}
 
 std::string runShell(const std::string& script, int* status) {
   LaunchProcess process(shell(script));

@@ -12,33 +12,18 @@
 
 #include "ChildTestUtil.h"
 #include "io/FdManager.h"
+#include "io/tests/IoTestUtil.h"
 #include "os/LaunchProcess.h"
 #include "plat/Exception.h"
 #include "plat/LogCapture.h"
 
 namespace {
 
+using iotest::runUntil;
 using os::LaunchProcess;
+using testutil::shell;
 
-LaunchProcess::Config shell(const std::string& script, int dl = 0) {
-  LaunchProcess::Config cfg;
-  cfg.args = {"/bin/sh", "-c", script};
-  cfg.dl = dl;
-  return cfg;
-}
-
-// Runs the loop until done() or about five seconds have passed.
-bool runUntil(io::FdSelectManager& manager, const std::function<bool()>& done) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end)
-      return false;
-    manager.processEvents(50);
-  }
-  return true;
-}
-
-struct Recorder : os::ProcessMonitor::Callback {
+struct ExitRecorder : os::ProcessMonitor::Callback {
   int calls = 0;
   int status = 1234;
   void childExited(os::ProcessMonitor*, int exitStatus) override {
@@ -65,11 +50,11 @@ TEST(ProcessMonitor, ReportsExitStatusesFromTheLoop) {
   for (const Case& c : cases) {
     LaunchProcess process(shell(c.script));
     process.launch();
-    Recorder recorder;
+    ExitRecorder recorder;
     std::unique_ptr<os::ProcessMonitor> monitor = process.monitor(&recorder);
     EXPECT_EQ(process.pid(), -1);
     EXPECT_STREQ(monitor->name(), "/bin/sh");
-    ASSERT_TRUE(runUntil(manager, [&] { return recorder.calls > 0; })) << c.script;
+    ASSERT_TRUE(runUntil(manager, [&] { return recorder.calls > 0; }, 5000)) << c.script;
     EXPECT_EQ(recorder.status, c.status) << c.script;
     EXPECT_EQ(monitor->pid(), -1);
   }
@@ -82,7 +67,7 @@ TEST(ProcessMonitor, ChildThatEndedBeforeTheMonitorIsFoundAtOnce) {
   int pid = process.pid();
   for (int i = 0; i < 500 && !isZombie(pid); i++)
     usleep(10 * 1000);
-  Recorder recorder;
+  ExitRecorder recorder;
   auto monitor = process.monitor(&recorder);
   manager.processEvents(0);
   EXPECT_EQ(recorder.calls, 1);
@@ -93,12 +78,12 @@ TEST(ProcessMonitor, KillEndsTheChild) {
   io::FdSelectManager manager;
   LaunchProcess process(shell("exec sleep 30"));
   process.launch();
-  Recorder recorder;
+  ExitRecorder recorder;
   auto monitor = process.monitor(&recorder);
   manager.processEvents(0);
   EXPECT_EQ(recorder.calls, 0);
   monitor->kill(SIGTERM);
-  ASSERT_TRUE(runUntil(manager, [&] { return recorder.calls > 0; }));
+  ASSERT_TRUE(runUntil(manager, [&] { return recorder.calls > 0; }, 5000));
   EXPECT_EQ(recorder.status, -15);
 }
 
@@ -106,7 +91,7 @@ TEST(ProcessMonitor, KillThatFailsDetachesTheChild) {
   int rc = testutil::asNobody([] {
     io::FdSelectManager manager;
     plat::LogCapture capture("ProcessMonitor", 100);
-    Recorder recorder;
+    ExitRecorder recorder;
     {
       // Not ours and not ours to signal: the kill fails with EPERM.
       os::ProcessMonitor monitor(1, &recorder, "init");
@@ -148,7 +133,7 @@ TEST(ProcessMonitor, BackgroundReaperCollectsDetachedChildren) {
     pid = process.pid();
   }
   EXPECT_FALSE(isGone(pid));
-  ASSERT_TRUE(runUntil(manager, [&] { return isGone(pid); }));
+  ASSERT_TRUE(runUntil(manager, [&] { return isGone(pid); }, 5000));
   EXPECT_TRUE(capture.contains("child " + std::to_string(pid) + " (<detached>) exited with status 4"));
 }
 

@@ -24,8 +24,9 @@ namespace {
 
 io::FdSelectManager& manager() { return os::AppLoopImpl::manager(); }
 
-// Runs passes until `done` or about a second has gone by.
-void runUntil(const std::function<bool()>& done) {
+// Runs passes of the application loop until `done` or about a second has
+// gone by.
+void runAppLoopUntil(const std::function<bool()>& done) {
   for (int i = 0; i < 100 && !done(); i++)
     manager().processEvents(10);
 }
@@ -36,8 +37,8 @@ void settle() {
     manager().processEvents(10);
 }
 
-struct Recorder : os::SignalHandler::Callback {
-  Recorder(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log) {}
+struct SignalRecorder : os::SignalHandler::Callback {
+  SignalRecorder(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log) {}
   void handleSignal(int signal) override {
     log->push_back(name + ":" + std::to_string(signal));
     if (onSignal)
@@ -67,10 +68,10 @@ bool isDefaultAction(int signal) {
 TEST(SignalHandler, AllCallbacksOfTheSignalRunLatestRegisteredFirst) {
   manager();
   std::vector<std::string> log;
-  Recorder first("first", &log), second("second", &log), other("other", &log);
+  SignalRecorder first("first", &log), second("second", &log), other("other", &log);
   Registration a(SIGUSR1, &first), b(SIGUSR1, &second), c(SIGUSR2, &other);
   raise(SIGUSR1);
-  runUntil([&] { return log.size() >= 2; });
+  runAppLoopUntil([&] { return log.size() >= 2; });
   settle();
   EXPECT_EQ(log, (std::vector<std::string>{"second:10", "first:10"}));
 }
@@ -78,7 +79,7 @@ TEST(SignalHandler, AllCallbacksOfTheSignalRunLatestRegisteredFirst) {
 TEST(SignalHandler, InstallsTheHandlerWithoutRestart) {
   manager();
   std::vector<std::string> log;
-  Recorder r("r", &log);
+  SignalRecorder r("r", &log);
   Registration reg(SIGUSR1, &r);
   struct sigaction action {};
   sigaction(SIGUSR1, nullptr, &action);
@@ -90,11 +91,11 @@ TEST(SignalHandler, InstallsTheHandlerWithoutRestart) {
 TEST(SignalHandler, EachDeliveryIsReportedOnce) {
   manager();
   std::vector<std::string> log;
-  Recorder r("r", &log);
+  SignalRecorder r("r", &log);
   Registration reg(SIGUSR1, &r);
   for (int i = 0; i < 3; i++)
     raise(SIGUSR1);
-  runUntil([&] { return log.size() >= 3; });
+  runAppLoopUntil([&] { return log.size() >= 3; });
   settle();
   EXPECT_EQ(log.size(), 3u);
 }
@@ -102,7 +103,7 @@ TEST(SignalHandler, EachDeliveryIsReportedOnce) {
 TEST(SignalHandler, RemovingTheLastCallbackRestoresTheDefaultAction) {
   manager();
   std::vector<std::string> log;
-  Recorder first("first", &log), second("second", &log);
+  SignalRecorder first("first", &log), second("second", &log);
   auto* handler = os::SignalHandler::instance();
   handler->setCallback(SIGWINCH, &first, true);
   handler->setCallback(SIGWINCH, &first, true);  // the same pair twice
@@ -110,7 +111,7 @@ TEST(SignalHandler, RemovingTheLastCallbackRestoresTheDefaultAction) {
   handler->setCallback(SIGWINCH, &second, false);
   EXPECT_FALSE(isDefaultAction(SIGWINCH));
   raise(SIGWINCH);
-  runUntil([&] { return log.size() >= 2; });
+  runAppLoopUntil([&] { return log.size() >= 2; });
   settle();
   EXPECT_EQ(log, (std::vector<std::string>{"first:28", "first:28"}));
 
@@ -125,13 +126,13 @@ TEST(SignalHandler, RemovingTheLastCallbackRestoresTheDefaultAction) {
 TEST(SignalHandler, CallbackRemovedDuringDispatchIsNotCalled) {
   manager();
   std::vector<std::string> log;
-  Recorder early("early", &log), late("late", &log);
+  SignalRecorder early("early", &log), late("late", &log);
   auto* handler = os::SignalHandler::instance();
   handler->setCallback(SIGUSR2, &early, true);
   Registration reg(SIGUSR2, &late);
   late.onSignal = [&] { handler->setCallback(SIGUSR2, &early, false); };
   raise(SIGUSR2);
-  runUntil([&] { return !log.empty(); });
+  runAppLoopUntil([&] { return !log.empty(); });
   settle();
   EXPECT_EQ(log, std::vector<std::string>{"late:12"});
 }
@@ -139,7 +140,7 @@ TEST(SignalHandler, CallbackRemovedDuringDispatchIsNotCalled) {
 TEST(SignalHandler, CallbackAddedDuringDispatchWaitsForTheNextDelivery) {
   manager();
   std::vector<std::string> log;
-  Recorder added("added", &log), adder("adder", &log);
+  SignalRecorder added("added", &log), adder("adder", &log);
   auto* handler = os::SignalHandler::instance();
   Registration reg(SIGUSR2, &adder);
   adder.onSignal = [&] {
@@ -147,11 +148,11 @@ TEST(SignalHandler, CallbackAddedDuringDispatchWaitsForTheNextDelivery) {
     adder.onSignal = nullptr;
   };
   raise(SIGUSR2);
-  runUntil([&] { return !log.empty(); });
+  runAppLoopUntil([&] { return !log.empty(); });
   settle();
   EXPECT_EQ(log, std::vector<std::string>{"adder:12"});
   raise(SIGUSR2);
-  runUntil([&] { return log.size() >= 3; });
+  runAppLoopUntil([&] { return log.size() >= 3; });
   EXPECT_EQ(log, (std::vector<std::string>{"adder:12", "added:12", "adder:12"}));
   handler->setCallback(SIGUSR2, &added, false);
 }
@@ -159,7 +160,7 @@ TEST(SignalHandler, CallbackAddedDuringDispatchWaitsForTheNextDelivery) {
 TEST(SignalHandler, SignalArrivingDuringAnEndlessSelectWakesTheLoop) {
   manager();
   std::vector<std::string> log;
-  Recorder r("r", &log);
+  SignalRecorder r("r", &log);
   Registration reg(SIGUSR1, &r);
   pthread_t self = pthread_self();
   std::thread t([self] {
@@ -176,13 +177,13 @@ TEST(SignalHandler, SignalArrivingDuringAnEndlessSelectWakesTheLoop) {
 TEST(SignalHandler, ChildExitIsReportedAsSigchld) {
   manager();
   std::vector<std::string> log;
-  Recorder r("r", &log);
+  SignalRecorder r("r", &log);
   Registration reg(SIGCHLD, &r);
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0)
     _exit(0);
-  runUntil([&] { return !log.empty(); });
+  runAppLoopUntil([&] { return !log.empty(); });
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log[0], "r:17");
   int status = testutil::waitStatus(pid);
@@ -192,7 +193,7 @@ TEST(SignalHandler, ChildExitIsReportedAsSigchld) {
 TEST(SignalHandler, BlockedSignalsArriveOnlyAfterRestore) {
   manager();
   std::vector<std::string> log;
-  Recorder r("r", &log);
+  SignalRecorder r("r", &log);
   Registration reg(SIGUSR1, &r);
   os::SignalBlocker blocker;
   os::SignalHandler::instance()->blockHandled(blocker);
@@ -203,7 +204,7 @@ TEST(SignalHandler, BlockedSignalsArriveOnlyAfterRestore) {
   EXPECT_TRUE(log.empty());
   os::SignalHandler::restore(blocker);
   EXPECT_FALSE(blocker.active);
-  runUntil([&] { return !log.empty(); });
+  runAppLoopUntil([&] { return !log.empty(); });
   EXPECT_EQ(log, std::vector<std::string>{"r:10"});
   os::SignalHandler::restore(blocker);  // inactive: changes nothing
   sigset_t mask;
@@ -214,7 +215,7 @@ TEST(SignalHandler, BlockedSignalsArriveOnlyAfterRestore) {
 TEST(SignalHandler, ResetToDefaultInAForkedChild) {
   manager();
   std::vector<std::string> log;
-  Recorder r("r", &log), s("s", &log);
+  SignalRecorder r("r", &log), s("s", &log);
   Registration a(SIGUSR1, &r), b(SIGCHLD, &s);
   os::SignalBlocker blocker;
   os::SignalHandler::instance()->blockHandled(blocker);
@@ -261,14 +262,14 @@ TEST(SignalHandler, DefaultCallbackLogsAndQuitsTheLoop) {
 TEST(SignalHandler, SelfPipeMovesOnWhenItsManagerHasGone) {
   manager();
   std::vector<std::string> log;
-  Recorder r("r", &log);
+  SignalRecorder r("r", &log);
   {
     io::FdSelectManager nested(true);
     Registration reg(SIGUSR1, &r);
   }
   Registration reg(SIGUSR2, &r);
   raise(SIGUSR2);
-  runUntil([&] { return !log.empty(); });
+  runAppLoopUntil([&] { return !log.empty(); });
   EXPECT_EQ(log, std::vector<std::string>{"r:12"});
 }
 

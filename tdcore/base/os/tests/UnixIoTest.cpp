@@ -24,19 +24,7 @@
 
 namespace {
 
-// A temporary folder, removed with what it holds.
-struct TempDir {
-  TempDir() {
-    char tmpl[] = "/tmp/unixio-XXXXXX";
-    EXPECT_NE(mkdtemp(tmpl), nullptr);
-    path = tmpl;
-  }
-  ~TempDir() {
-    std::string cmd = "rm -rf '" + path + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
-  }
-  std::string path;
-};
+using testutil::TempDir;
 
 // A listening socket bound to a path.
 struct Listener {
@@ -83,7 +71,7 @@ int errorOf(const std::function<void()>& fn, std::string* message = nullptr) {
 
 TEST(UnixIo, PathOf107BytesConnectsAnd108BytesIsTooLong) {
   TempDir dir;
-  std::string path = dir.path + "/";
+  std::string path = dir.path() + "/";
   path += std::string(107 - path.size(), 's');
   ASSERT_EQ(path.size(), 107u);
   Listener listener(path);
@@ -101,7 +89,7 @@ TEST(UnixIo, PathOf107BytesConnectsAnd108BytesIsTooLong) {
 
 TEST(UnixIo, FailedConnectionClosesItsSocket) {
   TempDir dir;
-  std::string path = dir.path + "/nobody";
+  std::string path = dir.path() + "/nobody";
   int before = openFdCount();
   std::string message;
   EXPECT_EQ(errorOf([&] { os::connectUnix(path.c_str(), false, true); }, &message), ENOENT);
@@ -111,7 +99,7 @@ TEST(UnixIo, FailedConnectionClosesItsSocket) {
 
 TEST(UnixIo, ConnectedSocketIsNotInheritedAndBlockingAsAsked) {
   TempDir dir;
-  std::string path = dir.path + "/s";
+  std::string path = dir.path() + "/s";
   Listener listener(path);
   for (bool nonBlocking : {false, true}) {
     int fd = os::connectUnix(path.c_str(), false, nonBlocking);
@@ -123,8 +111,8 @@ TEST(UnixIo, ConnectedSocketIsNotInheritedAndBlockingAsAsked) {
 
 TEST(UnixIo, LivenessOfSocketPaths) {
   TempDir dir;
-  std::string live = dir.path + "/live", stale = dir.path + "/stale", dgram = dir.path + "/dgram",
-              staleDgram = dir.path + "/stale-dgram", plain = dir.path + "/plain";
+  std::string live = dir.path() + "/live", stale = dir.path() + "/stale", dgram = dir.path() + "/dgram",
+              staleDgram = dir.path() + "/stale-dgram", plain = dir.path() + "/plain";
   Listener liveListener(live);
   Listener dgramListener(dgram, true);
   {
@@ -137,8 +125,8 @@ TEST(UnixIo, LivenessOfSocketPaths) {
     bool datagram;
     bool alive;
   } cases[] = {
-      {live, false, true},       {stale, false, false},        {dir.path + "/missing", false, false},
-      {dgram, true, true},       {staleDgram, true, false},    {dir.path + "/missing", true, false},
+      {live, false, true},       {stale, false, false},        {dir.path() + "/missing", false, false},
+      {dgram, true, true},       {staleDgram, true, false},    {dir.path() + "/missing", true, false},
       {plain, false, false},
   };
   for (const Case& c : cases)
@@ -147,7 +135,7 @@ TEST(UnixIo, LivenessOfSocketPaths) {
 
 TEST(UnixIo, ListenerWithAFullQueueCountsAsAlive) {
   TempDir dir;
-  std::string path = dir.path + "/busy";
+  std::string path = dir.path() + "/busy";
   Listener listener(path, false, 0);
   std::vector<int> queued;
   for (int i = 0; i < 64; i++) {
@@ -166,13 +154,13 @@ TEST(UnixIo, ListenerWithAFullQueueCountsAsAlive) {
 
 TEST(UnixIo, OtherFailuresReachTheCaller) {
   TempDir dir;
-  std::string tooLong = dir.path + "/" + std::string(120, 'x');
+  std::string tooLong = dir.path() + "/" + std::string(120, 'x');
   EXPECT_EQ(errorOf([&] { os::isUnixSocketAlive(tooLong.c_str(), false); }), ENAMETOOLONG);
 }
 
 TEST(UnixIo, ClientAndServerNamesCarryThePeersUid) {
   TempDir dir;
-  std::string path = dir.path + "/named";
+  std::string path = dir.path() + "/named";
   Listener listener(path);
   os::UnixIo* client = new os::UnixIo(path.c_str(), -1, false);
   int accepted = listener.accept();
@@ -206,18 +194,18 @@ TEST(UnixIo, ClientAndServerNamesCarryThePeersUid) {
 
 TEST(UnixIo, ConnectingToNothingThrowsFromTheConstructor) {
   TempDir dir;
-  std::string path = dir.path + "/none";
+  std::string path = dir.path() + "/none";
   EXPECT_EQ(errorOf([&] { new os::UnixIo(path.c_str(), -1, false); }), ENOENT);
 }
 
 TEST(UnixIo, PeerNameEscapesEachPathComponent) {
   TempDir dir;
-  std::string sub = dir.path + "/a b%c";
+  std::string sub = dir.path() + "/a b%c";
   ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
   std::string path = sub + "/s:1";
   Listener listener(path);
   os::UnixIo* client = new os::UnixIo(path.c_str(), -1, false);
-  EXPECT_EQ(std::string(client->getPeerName()), "[unix:" + dir.path + "/a b%25c/s%3A1]");
+  EXPECT_EQ(std::string(client->getPeerName()), "[unix:" + dir.path() + "/a b%25c/s%3A1]");
   client->shutdown(false, false);
 }
 
@@ -276,8 +264,8 @@ TEST(UnixIo, PeerOfAnotherUserFailsTheCheck) {
   if (geteuid() != 0)
     GTEST_SKIP() << "needs root to run the peer as another user";
   TempDir dir;
-  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
-  std::string path = dir.path + "/cred";
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  std::string path = dir.path() + "/cred";
   Listener listener(path);
   ASSERT_EQ(chmod(path.c_str(), 0777), 0);
   pid_t pid = fork();

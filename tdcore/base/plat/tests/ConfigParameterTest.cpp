@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "PlatTestUtil.h"
 #include "plat/ConfigTestGuard.h"
 #include "plat/Configuration.h"
 #include "plat/LogCapture.h"
@@ -25,7 +26,7 @@ struct Recorder : ParameterChangedCallback {
   }
 };
 
-std::string text(const String& s) { return s ? s.get() : "<null>"; }
+using plattest::text;
 
 // A private group so that tests never touch the global one.
 class ConfigParameterTest : public ::testing::Test {

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "PlatTestUtil.h"
 #include "plat/ConfigTestGuard.h"
 
 namespace plat {
 namespace {
 
-std::string text(const String& s) { return s ? s.get() : "<null>"; }
+using plattest::text;
 
 std::vector<std::string> namesOf(const Configuration* group, bool recurse) {
   std::vector<std::string> names;

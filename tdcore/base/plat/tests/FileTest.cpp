@@ -16,10 +16,13 @@
 #include <functional>
 #include <string>
 
+#include "PlatTestUtil.h"
 #include "plat/Exception.h"
 #include "plat/Time.h"
 
 namespace {
+
+using plattest::writeFile;
 
 constexpr uid_t kNobody = 65534;
 
@@ -70,13 +73,6 @@ uid_t ownerOf(const std::string& path) {
   struct stat st;
   EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
   return st.st_uid;
-}
-
-void writeFile(const std::string& path, const std::string& content = "") {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0) << path;
-  ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-  close(fd);
 }
 
 // Expects fn to throw a SystemException with this error and message start.

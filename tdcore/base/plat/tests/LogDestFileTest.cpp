@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "LogTestUtil.h"
+#include "PlatTestUtil.h"
 #include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
 #include "plat/File.h"
@@ -28,6 +29,7 @@
 namespace {
 
 using plat::LogDestFile;
+using plattest::writeFile;
 
 // Sets a parameter at a priority for the life of the object. Priority 0
 // replaces the default, which is put back afterwards.
@@ -71,10 +73,6 @@ std::string readFile(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
 }
 
 std::set<std::string> listDir(const std::string& dir) {

@@ -29,7 +29,7 @@ std::string frameMessages(const std::vector<std::string>& messages) {
     out.writeBytes(m.data(), static_cast<int>(m.size()));
     out.endMsg(false);
   }
-  return std::string(reinterpret_cast<const char*>(mem.data()), static_cast<size_t>(mem.length()));
+  return rdrtest::contents(mem);
 }
 
 std::string readWholeMessage(rdr::FramedInStream& in) {
@@ -120,8 +120,7 @@ TEST(InStreamV4, SkipAndCopyConsumeTheRestOfTheMessage) {
   in.skip(5);
   rdr::MemOutStream copy;
   EXPECT_TRUE(in.copyRestOfMsg(copy));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy.data()), static_cast<size_t>(copy.length())),
-            big.substr(5));
+  EXPECT_EQ(rdrtest::contents(copy), big.substr(5));
   in.endMsg();
 }
 

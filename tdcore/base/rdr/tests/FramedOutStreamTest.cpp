@@ -10,12 +10,9 @@
 
 namespace {
 
-using rdrtest::thrownMessage;
+using rdrtest::contents;
 using rdrtest::ScriptedOutStream;
-
-std::string contents(rdr::MemOutStream& os) {
-  return std::string(reinterpret_cast<const char*>(os.data()), static_cast<size_t>(os.length()));
-}
+using rdrtest::thrownMessage;
 
 struct Frame {
   unsigned length;

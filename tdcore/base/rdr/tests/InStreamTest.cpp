@@ -13,6 +13,7 @@
 namespace {
 
 using rdrtest::ScriptedInStream;
+using rdrtest::thrownMessage;
 
 std::string be32(rdr::u32 v) {
   std::string s(4, '\0');
@@ -21,16 +22,6 @@ std::string be32(rdr::u32 v) {
   s[2] = static_cast<char>(v >> 8);
   s[3] = static_cast<char>(v);
   return s;
-}
-
-template <typename F>
-std::string thrownMessage(F&& f) {
-  try {
-    f();
-  } catch (const plat::Exception& e) {
-    return e.message();
-  }
-  return "(nothing thrown)";
 }
 
 TEST(MemInStream, ReadsBigEndianIntegers) {

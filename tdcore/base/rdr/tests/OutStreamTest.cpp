@@ -15,21 +15,9 @@
 
 namespace {
 
+using rdrtest::contents;
 using rdrtest::ScriptedOutStream;
-
-template <typename F>
-std::string thrownMessage(F&& f) {
-  try {
-    f();
-  } catch (const plat::Exception& e) {
-    return e.message();
-  }
-  return "(nothing thrown)";
-}
-
-std::string contents(rdr::MemOutStream& os) {
-  return std::string(reinterpret_cast<const char*>(os.data()), static_cast<size_t>(os.length()));
-}
+using rdrtest::thrownMessage;
 
 TEST(MemOutStream, WritesBigEndianIntegersAndBytes) {
   rdr::MemOutStream os(0, 0);

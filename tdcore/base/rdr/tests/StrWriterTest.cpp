@@ -76,9 +76,7 @@ TEST(StrWriter, AppendCharEncodesUtf8) {
   for (const Case& c : cases) {
     rdr::MemOutStream os(0, 0);
     rdr::StrWriter(&os).appendChar(c.codePoint, c.count);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(os.data()), static_cast<size_t>(os.length())),
-              c.expected)
-        << c.codePoint;
+    EXPECT_EQ(rdrtest::contents(os), c.expected) << c.codePoint;
   }
   rdr::MemOutStream os;
   EXPECT_THROW(rdr::StrWriter(&os).appendChar(0x110000, 1), plat::Exception);

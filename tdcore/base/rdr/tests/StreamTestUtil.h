@@ -10,6 +10,7 @@
 
 #include "rdr/BufferedInStream.h"
 #include "rdr/BufferedOutStream.h"
+#include "rdr/MemOutStream.h"
 
 namespace rdrtest {
 
@@ -95,6 +96,11 @@ std::string thrownMessage(F&& f) {
     return e.message();
   }
   return "(nothing thrown)";
+}
+
+// The bytes written to os so far.
+inline std::string contents(rdr::MemOutStream& os) {
+  return std::string(reinterpret_cast<const char*>(os.data()), static_cast<size_t>(os.length()));
 }
 
 inline std::string pattern(size_t n) {

@@ -13,6 +13,7 @@
 namespace {
 
 using rdrtest::ScriptedInStream;
+using rdrtest::thrownMessage;
 
 struct GzipOptions {
   const char* name = nullptr;
@@ -82,16 +83,6 @@ std::string inflateAll(rdr::ZlibInStream& z, int chunk) {
       return out;
     }
   }
-}
-
-template <typename F>
-std::string thrownMessage(F&& f) {
-  try {
-    f();
-  } catch (const plat::Exception& e) {
-    return e.message();
-  }
-  return "(nothing thrown)";
 }
 
 TEST(ZlibInStream, InflatesZlibDataReadInSmallChunks) {

@@ -348,3 +348,6 @@ TEST(Graphics, ScreenshotOfOutlinesLinesAndAColourMappedGradient) {
 }
 
 }  // namespace
+
+// Test files are compiled in batches: the macro ends with this file.
+#undef EXPECT_PICTURE

@@ -1,5 +1,6 @@
 // A small 32-bit pixel buffer for the drawing tests, read back as a picture:
-// one string per row, '#' for the ink colour, '.' for the paper, '?' else.
+// one string per row, '#' for the ink colour, '.' for the paper, '?' else;
+// and pixel values of that layout.
 #pragma once
 
 #include <cstring>
@@ -10,6 +11,9 @@
 #include "rfb/PixelAccess.h"
 
 namespace facetest {
+
+// The rgb888 pixel of a colour (alpha byte zero).
+inline rfb::Pixel rgb(int r, int g, int b) { return rfb::Pixel(r) << 16 | rfb::Pixel(g) << 8 | rfb::Pixel(b); }
 
 class Canvas {
 public:

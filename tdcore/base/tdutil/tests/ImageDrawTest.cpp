@@ -19,7 +19,8 @@ using rfb::Rect;
 
 constexpr uint32_t kBackground = 0xff102030;
 
-uint32_t rgb(int r, int g, int b) { return 0xff000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
+// An rgb888 pixel with alpha 255 in the top byte.
+uint32_t opaqueRgb(int r, int g, int b) { return 0xff000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
 
 std::unique_ptr<rfb::ManagedPixelBuffer> filled(const PixelFormat& pf, const Rect& r, uint32_t value) {
   auto pb = std::make_unique<rfb::ManagedPixelBuffer>(pf, r);
@@ -39,13 +40,13 @@ std::unique_ptr<rfb::ManagedPixelBuffer> frame() {
       bool left = x < 4, right = x >= 8, top = y < 4, bottom = y >= 8;
       uint32_t v;
       if ((left || right) && (top || bottom))
-        v = rgb(x * 20, y * 20, 200);
+        v = opaqueRgb(x * 20, y * 20, 200);
       else if (top || bottom)
-        v = rgb(0, y * 20, 100);
+        v = opaqueRgb(0, y * 20, 100);
       else if (left || right)
-        v = rgb(x * 20, 0, 50);
+        v = opaqueRgb(x * 20, 0, 50);
       else
-        v = rgb(90, 90, 90);
+        v = opaqueRgb(90, 90, 90);
       pb->setPixel(Point(x, y), v);
     }
   }
@@ -88,11 +89,11 @@ TEST(ImageDraw, NinePatchKeepsCornersAndStretchesEdgesAndCentre) {
       if (sx >= 0 && sy >= 0)
         want = src->getPixel(Point(sx, sy));
       else if (sy >= 0)
-        want = rgb(0, sy * 20, 100);
+        want = opaqueRgb(0, sy * 20, 100);
       else if (sx >= 0)
-        want = rgb(sx * 20, 0, 50);
+        want = opaqueRgb(sx * 20, 0, 50);
       else
-        want = rgb(90, 90, 90);
+        want = opaqueRgb(90, 90, 90);
       ASSERT_EQ(got, want) << x << "," << y;
     }
   }

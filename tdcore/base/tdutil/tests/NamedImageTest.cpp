@@ -20,8 +20,17 @@ namespace {
 using rfb::PixelFormat;
 using rfb::Point;
 using rfb::Rect;
-using namespace tdutil;
-using namespace tdutil::testing;
+using tdutil::getCachedNamedImage;
+using tdutil::getNamedImage;
+using tdutil::loadNamedImage;
+using tdutil::NamedImage;
+using tdutil::NamedImageFinder;
+using tdutil::NamedImagePixelBuffer;
+using tdutil::resolveNamedImage;
+using tdutil::testing::Bgra;
+using tdutil::testing::expectedPixel;
+using tdutil::testing::PngSpec;
+using tdutil::testing::writePng;
 
 // Files by name (without ".png") and size; remembers which is current.
 class FakeFinder : public NamedImageFinder {

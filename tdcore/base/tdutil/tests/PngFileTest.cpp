@@ -18,7 +18,15 @@ using rfb::Point;
 using rfb::Rect;
 using tdutil::PngException;
 using tdutil::PngFile;
-using namespace tdutil::testing;
+using tdutil::testing::allPngSpecs;
+using tdutil::testing::Bgra;
+using tdutil::testing::Chunk;
+using tdutil::testing::chunkCrc;
+using tdutil::testing::expectedPixel;
+using tdutil::testing::joinChunks;
+using tdutil::testing::PngSpec;
+using tdutil::testing::splitChunks;
+using tdutil::testing::writePng;
 
 Bgra pixelAt(rfb::ManagedPixelBuffer& pb, int x, int y) {
   uint32_t p = pb.getPixel(Point(x, y));

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Canvas.h"
 #include "plat/Exception.h"
 #include "rfb/ManagedPixelBuffer.h"
 #include "rfb/Region.h"
@@ -11,12 +12,11 @@
 
 namespace {
 
+using facetest::rgb;
 using rfb::PixelFormat;
 using rfb::Point;
 using rfb::Rect;
 using tdutil::ScaledPixelBuffer;
-
-uint32_t rgb(int r, int g, int b) { return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
 
 // A managed buffer that records what it is asked to bring up to date.
 class RecordingBuffer : public rfb::ManagedPixelBuffer {

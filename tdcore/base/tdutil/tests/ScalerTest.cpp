@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Canvas.h"
 #include "plat/Exception.h"
 #include "rfb/ColourMap.h"
 #include "rfb/ManagedPixelBuffer.h"
@@ -14,6 +15,7 @@ namespace {
 using rfb::PixelFormat;
 using rfb::Point;
 using rfb::Rect;
+using facetest::rgb;
 using tdutil::Scaler;
 
 // A buffer of w x h pixels of format pf, filled by fn(x, y).
@@ -27,7 +29,6 @@ std::unique_ptr<rfb::ManagedPixelBuffer> makeBuffer(const PixelFormat& pf, int w
   return pb;
 }
 
-uint32_t rgb(int r, int g, int b) { return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
 int red(uint32_t p) { return int(p >> 16 & 255); }
 
 // The scaled image (or the rectangle r of it) as 32-bit pixels.

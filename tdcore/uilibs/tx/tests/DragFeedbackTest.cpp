@@ -19,11 +19,14 @@
 namespace {
 
 using hosttest::Box;
+using hosttest::kBlue;
+using hosttest::kGreen;
+using hosttest::kRed;
 using hosttest::Log;
 using rfb::Point;
 using rfb::Rect;
 
-constexpr rfb::u32 kGrey = 0x808080, kBlue = 0x0000ff, kRed = 0xff0000, kGreen = 0x00ff00;
+constexpr rfb::u32 kGrey = 0x808080;
 
 // A box that takes a drag anywhere inside itself and logs what the drag does.
 class Target : public Box {

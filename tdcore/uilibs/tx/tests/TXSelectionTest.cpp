@@ -147,6 +147,21 @@ TEST_F(TXSelectionTest, CopyThenPasteInTheProcessAsksNothingOfTheServer) {
   EXPECT_EQ(NextRequest(tx::display), before);
 }
 
+// A widget may hand the clipboard text it just read back to the same window
+// (the pointer then lies inside the window's own buffer, wiped on release).
+TEST_F(TXSelectionTest, OwnTextGivenBackIsKept) {
+  tx::TXWindow owner(10, 10);
+  owner.setWipeSelectionText(true);
+  Time t = tx::getServerTime();
+  owner.ownPrimaryAndClipboard(11, "hello world", t);
+  const char* own = owner.getSelection(tx::atomClipboard());
+  ASSERT_STREQ(own, "hello world");
+  owner.ownPrimaryAndClipboard(5, own, t);
+  EXPECT_STREQ(owner.selectionText(), "hello");
+  owner.ownPrimaryAndClipboard(3, owner.selectionText() + 2, t);
+  EXPECT_STREQ(owner.selectionText(), "llo");
+}
+
 TEST_F(TXSelectionTest, AnotherWindowOfTheProcessTakesTheSelectionOver) {
   tx::TXWindow first(10, 10), second(10, 10);
   Time t = tx::getServerTime();
@@ -272,6 +287,19 @@ TEST_F(TXSelectionTest, TextGoesToCutBufferZeroAsLatin1) {
   bytes = XFetchBytes(peer.display, &n);
   EXPECT_EQ(std::string(bytes, n), "xyz");
   XFree(bytes);
+}
+
+// A text larger than the server's largest request cannot go to the cut
+// buffer; the copy still owns both selections and the process goes on.
+TEST_F(TXSelectionTest, TextTooLargeForTheCutBufferIsStillOffered) {
+  const long maxBytes = XExtendedMaxRequestSize(tx::display) > 0 ? XExtendedMaxRequestSize(tx::display) * 4
+                                                                   : XMaxRequestSize(tx::display) * 4;
+  std::string big(static_cast<size_t>(maxBytes) + 4096, 'a');
+  tx::TXWindow owner(10, 10);
+  owner.ownPrimaryAndClipboard(static_cast<int>(big.size()), big.c_str(), tx::getServerTime());
+  XSync(tx::display, False);
+  EXPECT_EQ(XGetSelectionOwner(tx::display, XA_PRIMARY), owner.win());
+  EXPECT_EQ(std::strlen(owner.getSelection(XA_PRIMARY)), big.size());
 }
 
 TEST_F(TXSelectionTest, PastesUtf8FromAnotherClientAndRepairsBadBytes) {

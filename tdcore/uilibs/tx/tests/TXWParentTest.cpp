@@ -15,11 +15,13 @@
 namespace {
 
 using hosttest::Box;
+using hosttest::kBlue;
+using hosttest::kRed;
 using hosttest::Log;
 using rfb::Point;
 using rfb::Rect;
 
-constexpr rfb::u32 kRed = 0xff0000, kBlue = 0x0000ff, kGreen = 0x00c000, kYellow = 0xffff00;
+constexpr rfb::u32 kDarkGreen = 0x00c000, kYellow = 0xffff00;
 
 // A host window of 200 x 150 with three boxes: a (red), b (blue), c (green).
 class TXWParentTest : public txtest::XTest {
@@ -65,7 +67,7 @@ protected:
   hosttest::Pump pump;
   Log log;
   wvw::WLayout top{true};
-  Box a{"a", &log, kRed}, b{"b", &log, kBlue}, c{"c", &log, kGreen};
+  Box a{"a", &log, kRed}, b{"b", &log, kBlue}, c{"c", &log, kDarkGreen};
   std::unique_ptr<tx::TXWParent> host;
   Point origin;
 };
@@ -88,7 +90,7 @@ TEST_F(TXWParentTest, ShownWindowPaintsItsTreeAndRepaintsAfterAnExpose) {
   EXPECT_EQ(host->getBackingStore()->getRect(), Rect(0, 0, 200, 150));
   EXPECT_EQ(pixel(40, 30), kRed);
   EXPECT_EQ(pixel(130, 30), kBlue);
-  EXPECT_EQ(pixel(40, 100), kGreen);
+  EXPECT_EQ(pixel(40, 100), kDarkGreen);
   EXPECT_EQ(pixel(90, 70), 0u);  // the layout paints nothing of its own
   testsupport::saveWindowPng(tx::display, host->win(), "TXWParent-tree");
 

@@ -418,7 +418,9 @@ TEST_F(TXWindowTest, ResizeTakesTheQueuedConfigureNotifyFirst) {
   XResizeWindow(peer.display, w.win(), 50, 60);  // the layer has not heard of it yet
   XSync(peer.display, False);
   w.resize({50, 60});
-  EXPECT_TRUE(w.resizes.empty());
+  // The queued change reached the size asked for: no second resize request,
+  // but the new size is announced once.
+  EXPECT_EQ(w.resizes, std::vector<rfb::Point>{rfb::Point(50, 60)});
   EXPECT_EQ(w.width(), 50);
   XSync(tx::display, False);
   XEvent e;

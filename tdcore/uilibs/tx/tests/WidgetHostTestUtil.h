@@ -26,6 +26,9 @@ using rfb::Point;
 using rfb::Rect;
 using Log = std::vector<std::string>;
 
+// Box colours, 0xRRGGBB.
+constexpr rfb::u32 kRed = 0xff0000, kGreen = 0x00ff00, kBlue = 0x0000ff;
+
 // A widget that fills itself with one colour and logs its input.
 class Box : public wvw::Widget {
 public:

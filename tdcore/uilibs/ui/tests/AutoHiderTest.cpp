@@ -12,6 +12,7 @@ namespace {
 
 using ui::AutoHider;
 using uitest::FakeClockManager;
+using uitest::SlideLog;
 
 // A strip that records where it was put.
 struct FakeStrip : AutoHider::Widget {
@@ -26,13 +27,6 @@ struct FakeStrip : AutoHider::Widget {
   rfb::Point parent{400, 300};
   bool swap = false;
   std::vector<rfb::Point> positions;
-};
-
-struct SlideLog : AutoHider::Callback {
-  void slideChanged(bool started, bool showing, AutoHider*) override {
-    events.push_back(std::string(started ? "start " : "end ") + (showing ? "show" : "hide"));
-  }
-  std::vector<std::string> events;
 };
 
 class TestHider : public AutoHider {

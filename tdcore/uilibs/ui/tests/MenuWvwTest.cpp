@@ -1,5 +1,7 @@
 #include "ui/MenuWvw.h"
 
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,11 +23,9 @@ using ui::MenuWvw;
 using wvwtest::PopupRoot;
 using wvwtest::RowLog;
 
-constexpr rfb::u32 kReturn = 0xff0d, kDown = 0xff54, kRight = 0xff53, kAltL = 0xffe9, kCtrlL = 0xffe3;
-
 // Records the chosen items and whether any widget menu was still shown then.
-struct Chooser : Menu::ActionCallback {
-  explicit Chooser(PopupRoot* root) : root(root) {}
+struct PopupCountingChooser : Menu::ActionCallback {
+  explicit PopupCountingChooser(PopupRoot* root) : root(root) {}
   void itemActivated(Menu::Item* item) override {
     chosen.push_back(item->getName() ? item->getName() : "-");
     menusShownThen.push_back(static_cast<int>(root->popups.size()));
@@ -56,7 +56,7 @@ protected:
 
   wvwtest::FakeClockManager timers;
   PopupRoot root;
-  Chooser chooser{&root};
+  PopupCountingChooser chooser{&root};
   RowLog rows;
   wvw::WRootMenu widgetMenu;
   MenuWvw model;
@@ -93,8 +93,8 @@ TEST_F(MenuWvwTest, ChoosingARowClosesTheMenuRunsTheActionAndPassesOn) {
   model.addItem("&Quit", 0, nullptr, nullptr, 0);
   show();
   ASSERT_TRUE(widgetMenu.isAttached());
-  widgetMenu.handleKey(kDown, true);
-  widgetMenu.handleKey(kReturn, true);
+  widgetMenu.handleKey(XK_Down, true);
+  widgetMenu.handleKey(XK_Return, true);
   EXPECT_EQ(chooser.chosen, (std::vector<std::string>{"&Quit"}));
   EXPECT_EQ(chooser.menusShownThen, (std::vector<int>{0}));
   EXPECT_FALSE(widgetMenu.isAttached());
@@ -109,7 +109,7 @@ TEST_F(MenuWvwTest, DisabledItemDoesNothing) {
 }
 
 TEST_F(MenuWvwTest, ItemCallbackComesFirst) {
-  Chooser own(&root);
+  PopupCountingChooser own(&root);
   auto* item = static_cast<MenuWvw::Item*>(model.addItem("&Open", 0, nullptr, &own, 0));
   item->activate();
   EXPECT_EQ(own.chosen.size(), 1u);
@@ -124,7 +124,7 @@ TEST_F(MenuWvwTest, ChoosingInASubmenuClosesEveryMenuFirst) {
   EXPECT_EQ(sub->getWidgetMenu(), static_cast<MenuWvw::Item*>(more)->row().getSubmenu());
   sub->addItem("&Deep", 0, nullptr, nullptr, 0);
   show();
-  widgetMenu.handleKey(kRight, true);
+  widgetMenu.handleKey(XK_Right, true);
   ASSERT_TRUE(sub->getWidgetMenu()->isAttached());
   EXPECT_EQ(root.popups.size(), 2u);
   sub->getWidgetMenu()->handleKey('d', true);
@@ -188,7 +188,7 @@ protected:
   wvwtest::FakeClockManager timers;
   PopupRoot root;
   wvwtest::PopupHost host;
-  Chooser chooser{&root};
+  PopupCountingChooser chooser{&root};
   uitest::WvwMenuBar bar{&chooser};
 };
 
@@ -211,11 +211,11 @@ TEST_F(WvwMenuBarTest, AltMnemonicOpensAndAcceleratorsChooseThroughTheModel) {
   quit->setAccelerator(rfb::kShortcutCtrl | 'q');
   bar.aboutItem(0);
   attach();
-  host.keysDown = {kAltL};
+  host.keysDown = {XK_Alt_L};
   EXPECT_TRUE(bar.widgetBar.handleAccelerator('h'));
   EXPECT_TRUE(bar.widgetBar.menus()[1]->isOpen());
   bar.widgetBar.menus()[1]->showDropDown(false);
-  host.keysDown = {kCtrlL};
+  host.keysDown = {XK_Control_L};
   EXPECT_TRUE(bar.widgetBar.handleAccelerator('q'));
   EXPECT_EQ(chooser.chosen, (std::vector<std::string>{"&Quit"}));
 }

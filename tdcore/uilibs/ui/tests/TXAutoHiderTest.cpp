@@ -14,14 +14,7 @@
 namespace {
 
 using ui::AutoHider;
-
-struct SlideLog : AutoHider::Callback {
-  void slideChanged(bool started, bool showing, AutoHider*) override {
-    events.push_back(std::string(started ? "start " : "end ") + (showing ? "show" : "hide"));
-  }
-  std::string last() const { return events.empty() ? "" : events.back(); }
-  std::vector<std::string> events;
-};
+using uitest::SlideLog;
 
 // A 400 x 300 parent at (200, 200) with a 100 x 30 strip at its top edge
 // (margin 4). The slides run on a clock the test moves.

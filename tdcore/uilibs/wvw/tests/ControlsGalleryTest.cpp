@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlTestUtil.h"
 #include "plat/ConfigTestGuard.h"
 #include "plat/Configuration.h"
 #include "plat/Timer.h"
@@ -39,6 +40,7 @@ namespace {
 using rfb::Point;
 using rfb::Rect;
 using wvw::WidgetStyle;
+using wvwtest::rgbOf;
 
 // Shows its one child as focused whatever the window's focus, so that the
 // focused look of several controls shows at once.
@@ -75,7 +77,7 @@ struct CheckRow {
   wvw::WLabel label;
 };
 
-struct Rows : wvw::WTable::Callback {
+struct GalleryRows : wvw::WTable::Callback {
   const char* cellText(wvw::WTable*, int row, rfb::u32 id) override {
     static const char* const names[] = {"alice", "bob", "carol", "dave", "erin", "frank", "grace", "heidi"};
     text = id == 1 ? std::string(names[row % 8]) + " " + std::to_string(row) : (row % 3 ? "User" : "Group");
@@ -377,7 +379,7 @@ private:
   std::vector<std::unique_ptr<wvw::WLabel>> scrollLabels;
 
   wvw::WPanel tablePanel{"Table"};
-  Rows rows;
+  GalleryRows rows;
   wvw::WTable table{&rows, true, false};
   std::unique_ptr<ShowFocused> tableFocus;
 };
@@ -427,25 +429,23 @@ int count(const testsupport::Screenshot& shot, rfb::u32 rgb, const Rect& r) {
   return n;
 }
 
-rfb::u32 rgb(const plat::Color& c) { return static_cast<rfb::u32>((c.red << 16) | (c.green << 8) | c.blue); }
-
 void checkShot(const testsupport::Screenshot& shot) {
   const WidgetStyle* s = wvw::getDefaultStyle();
   ASSERT_EQ(shot.width, Gallery::kSize.x);
   ASSERT_EQ(shot.height, Gallery::kSize.y);
   // The canvas background around the panels.
-  EXPECT_EQ(shot.at(5, 300), rgb(s->colours[WidgetStyle::kBackground]));
+  EXPECT_EQ(shot.at(5, 300), rgbOf(s->colours[WidgetStyle::kBackground]));
   // The selection colour in the label panel (the selected text), the table
   // (the selected row) and nowhere on the left below the labels.
-  const rfb::u32 selBg = rgb(s->colours[WidgetStyle::kSelectionBg]);
+  const rfb::u32 selBg = rgbOf(s->colours[WidgetStyle::kSelectionBg]);
   EXPECT_GT(count(shot, selBg, Rect(10, 6, 250, 196)), 0);
   EXPECT_GT(count(shot, selBg, Rect(516, 378, 770, 590)), 200);
   // The hovered link in red, the focused one too, and the plain link colour
   // on the disabled rich text nowhere.
-  EXPECT_GT(count(shot, rgb(wvw::WRichText::kActiveLinkColour), Rect(270, 6, 770, 196)), 20);
-  EXPECT_EQ(count(shot, rgb(wvw::WRichText::kLinkColour), Rect(270, 6, 770, 196)), 0);
+  EXPECT_GT(count(shot, rgbOf(wvw::WRichText::kActiveLinkColour), Rect(270, 6, 770, 196)), 20);
+  EXPECT_EQ(count(shot, rgbOf(wvw::WRichText::kLinkColour), Rect(270, 6, 770, 196)), 0);
   // The help background of the tooltip.
-  EXPECT_GT(count(shot, rgb(plat::getColor("helpBg", plat::Color())), Rect(270, 196, 770, 250)), 1000);
+  EXPECT_GT(count(shot, rgbOf(plat::getColor("helpBg", plat::Color())), Rect(270, 196, 770, 250)), 1000);
   // The scroll bars' track grey.
   EXPECT_GT(count(shot, 0xb8b8b8, Rect(270, 250, 770, 590)), 100);
 }

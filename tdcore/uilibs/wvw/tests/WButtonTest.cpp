@@ -1,3 +1,5 @@
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 
 #include "ControlTestUtil.h"
@@ -12,9 +14,8 @@ using wvwtest::FakeHost;
 using wvwtest::RefCanvas;
 using wvwtest::rgbOf;
 
-constexpr rfb::u32 kReturn = 0xff0d, kTab = 0xff09;
-
-rfb::RGB rgb(const plat::Color& c) { return {c.red, c.green, c.blue}; }
+// The colour as the gradient fill takes it.
+rfb::RGB asRGB(const plat::Color& c) { return {c.red, c.green, c.blue}; }
 
 class ButtonFixture : public ::testing::Test {
 protected:
@@ -74,7 +75,7 @@ TEST_F(ButtonFixture, TheMiddleAndRightButtonsNeverPress) {
 }
 
 TEST_F(ButtonFixture, ReturnAndSpaceActivateOnPressOnly) {
-  for (rfb::u32 key : {kReturn, 0x20u}) {
+  for (rfb::u32 key : {XK_Return, XK_space}) {
     host.log.clear();
     button.handleKey(key, true);
     EXPECT_EQ(notes(), std::vector<std::string>{"host activated b"});
@@ -84,13 +85,13 @@ TEST_F(ButtonFixture, ReturnAndSpaceActivateOnPressOnly) {
   }
   // Other keys take the widget's route: Tab moves the focus on.
   host.log.clear();
-  button.handleKey(kTab, true);
+  button.handleKey(XK_Tab, true);
   EXPECT_EQ(host.log, (std::vector<std::string>{"host key 0xff09 1 b", "host focusNext"}));
 }
 
 TEST_F(ButtonFixture, AHandledActivationEndsTheKey) {
   host.handles = true;
-  button.handleKey(kReturn, true);
+  button.handleKey(XK_Return, true);
   EXPECT_EQ(host.log, std::vector<std::string>{"host activated b"});
 }
 
@@ -109,7 +110,8 @@ RefCanvas bevelPicture(const WidgetStyle& s, Rect r, bool pressed, bool enabled,
     top = pressed ? WidgetStyle::kFaceShade : WidgetStyle::kLightEdge;
     bottom = pressed ? WidgetStyle::kPressedFace : WidgetStyle::kFaceShade;
   }
-  rfb::fillGradient(ref.buffer, Rect(r.x1 + 2, r.y1 + 2, r.x2 - 2, r.y2 - 2), rgb(s.colours[top]), rgb(s.colours[bottom]));
+  rfb::fillGradient(ref.buffer, Rect(r.x1 + 2, r.y1 + 2, r.x2 - 2, r.y2 - 2), asRGB(s.colours[top]),
+                    asRGB(s.colours[bottom]));
   const rfb::Pixel light = ref.px(s.colours[WidgetStyle::kLightEdge]);
   const rfb::Pixel dark = ref.px(s.colours[WidgetStyle::kDarkEdge]);
   rfb::drawRoundRect(ref.buffer, Rect(r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1), 2, pressed ? dark : light);

@@ -1,3 +1,5 @@
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 
 #include "ControlTestUtil.h"
@@ -15,8 +17,6 @@ using wvw::WidgetStyle;
 using wvwtest::FakeHost;
 using wvwtest::RefCanvas;
 using wvwtest::rgbOf;
-
-constexpr rfb::u32 kReturn = 0xff0d;
 
 class CheckFixture : public ::testing::Test {
 protected:
@@ -68,7 +68,7 @@ TEST_F(CheckFixture, AClickCyclesIndeterminateToOnToOff) {
 TEST_F(CheckFixture, ReturnAndSpaceToggle) {
   WCheckBox box(WCheckBox::kCheckSet, WCheckBox::kOff);
   const auto shown = show(box);
-  box.handleKey(kReturn, true);
+  box.handleKey(XK_Return, true);
   EXPECT_EQ(box.getState(), WCheckBox::kOn);
   box.handleKey(' ', true);
   EXPECT_EQ(box.getState(), WCheckBox::kOff);

@@ -1,3 +1,5 @@
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,8 +14,6 @@ using rfb::Point;
 using rfb::Rect;
 using wvwtest::PopupHost;
 using wvwtest::PopupRoot;
-
-constexpr rfb::u32 kReturn = 0xff0d, kEscape = 0xff1b, kUp = 0xff52, kDown = 0xff54;
 
 class ChoiceFixture : public ::testing::Test {
 protected:
@@ -79,11 +79,11 @@ TEST_F(ChoiceFixture, UpAndDownInTheFieldCycleThroughTheItemsByIdAndReportChange
   fill();
   std::vector<std::string> seen;
   for (int i = 0; i < 4; i++) {
-    choice.keyEvent(kDown, true, &choice.field());
+    choice.keyEvent(XK_Down, true, &choice.field());
     seen.push_back(choice.getText());
   }
   choice.setSelectedId(1);
-  choice.keyEvent(kUp, true, &choice.field());
+  choice.keyEvent(XK_Up, true, &choice.field());
   seen.push_back(choice.getText());
   EXPECT_EQ(seen, (std::vector<std::string>{"one", "two", "three", "one", "three"}));
   EXPECT_EQ(changes(), 5);  // setSelectedId(1) found "one" already
@@ -178,19 +178,19 @@ TEST_F(ChoiceFixture, TheListOpensBelowTheChoiceAndAPointerPickChoosesAndCloses)
 
 TEST_F(ChoiceFixture, KeysInTheListChooseTheHighlightedItem) {
   fill();
-  press(choice.button(), kReturn);  // the button fires on Return
+  press(choice.button(), XK_Return);  // the button fires on Return
   ASSERT_TRUE(root.isShown(&choice.list()));
   wvw::WRootMenu& list = choice.list();
-  list.handleKey(kDown, true);
-  list.handleKey(kDown, true);
-  list.handleKey(kUp, true);
-  list.handleKey(kReturn, true);
+  list.handleKey(XK_Down, true);
+  list.handleKey(XK_Down, true);
+  list.handleKey(XK_Up, true);
+  list.handleKey(XK_Return, true);
   EXPECT_STREQ(choice.getText(), "one");  // rows: two, one, three
   EXPECT_FALSE(root.isShown(&list));
   // Escape closes without a choice.
   clickButton();
-  list.handleKey(kDown, true);
-  list.handleKey(kEscape, true);
+  list.handleKey(XK_Down, true);
+  list.handleKey(XK_Escape, true);
   EXPECT_FALSE(root.isShown(&list));
   EXPECT_STREQ(choice.getText(), "one");
 }
@@ -200,7 +200,7 @@ TEST_F(ChoiceFixture, ChoosingTheCurrentTextAgainReportsNoChange) {
   choice.setSelectedId(2);
   host.log.clear();
   clickButton();
-  choice.list().handleKey(kReturn, true);  // the first row: two
+  choice.list().handleKey(XK_Return, true);  // the first row: two
   EXPECT_STREQ(choice.getText(), "two");
   EXPECT_EQ(changes(), 0);
   EXPECT_FALSE(root.isShown(&choice.list()));
@@ -211,7 +211,7 @@ TEST_F(ChoiceFixture, KeysOnTheButtonWhileTheListIsShownAreSwallowed) {
   clickButton();
   ASSERT_TRUE(root.isShown(&choice.list()));
   host.log.clear();
-  for (rfb::u32 k : {kDown, kUp, static_cast<rfb::u32>('x'), kReturn})
+  for (rfb::u32 k : {XK_Down, XK_Up, XK_x, XK_Return})
     EXPECT_TRUE(choice.keyEvent(k, true, &choice.button()));
   EXPECT_TRUE(root.isShown(&choice.list()));
   EXPECT_TRUE(host.log.empty());
@@ -219,7 +219,7 @@ TEST_F(ChoiceFixture, KeysOnTheButtonWhileTheListIsShownAreSwallowed) {
   // activation passes on and the list stays.
   EXPECT_FALSE(choice.activated(&choice.button()));
   EXPECT_TRUE(root.isShown(&choice.list()));
-  EXPECT_TRUE(choice.keyEvent(kEscape, true, &choice.button()));
+  EXPECT_TRUE(choice.keyEvent(XK_Escape, true, &choice.button()));
   EXPECT_FALSE(root.isShown(&choice.list()));
 }
 
@@ -227,12 +227,12 @@ TEST_F(EditableChoiceFixture, AnEditableChoiceSelectsTheWholeTextAfterAPickOrASt
   fill();
   EXPECT_TRUE(choice.field().acceptsFocus());
   EXPECT_TRUE(choice.field().hasContextMenu());
-  choice.keyEvent(kDown, true, &choice.field());
+  choice.keyEvent(XK_Down, true, &choice.field());
   EXPECT_STREQ(choice.getText(), "one");
   EXPECT_EQ(choice.field().selectionStart(), 0);
   EXPECT_EQ(choice.field().selectionEnd(), 3);
   clickButton();
-  choice.list().handleKey(kReturn, true);
+  choice.list().handleKey(XK_Return, true);
   EXPECT_STREQ(choice.getText(), "two");
   EXPECT_EQ(choice.field().selectionEnd(), 3);
   EXPECT_EQ(choice.field().selectionStart(), 0);

@@ -1,3 +1,5 @@
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,8 +11,6 @@
 namespace {
 
 using Strings = std::vector<std::string>;
-
-constexpr rfb::u32 kBackSpace = 0xff08, kLeft = 0xff51, kHome = 0xff50;
 
 class AutocompleteFixture : public ::testing::Test {
 protected:
@@ -91,9 +91,9 @@ TEST_F(AutocompleteFixture, TheCaseOfTheEntryWins) {
 TEST_F(AutocompleteFixture, BackspaceRemovesTheTailWithoutANewCompletion) {
   edit.setCompletions({"server"}, false);
   type("s");
-  press(kBackSpace);
+  press(XK_BackSpace);
   EXPECT_EQ(shown(), "s");
-  press(kBackSpace);
+  press(XK_BackSpace);
   EXPECT_EQ(shown(), "");
   type("se");
   EXPECT_EQ(shown(), "se[rver]");
@@ -102,8 +102,8 @@ TEST_F(AutocompleteFixture, BackspaceRemovesTheTailWithoutANewCompletion) {
 TEST_F(AutocompleteFixture, KeysThatDoNotAddTextNeverComplete) {
   edit.setCompletions({"alpha"}, false);
   edit.setText("al", true);
-  press(kLeft);
-  press(kHome);
+  press(XK_Left);
+  press(XK_Home);
   EXPECT_EQ(shown(), "al");
   // Typing in the middle does not complete either.
   edit.moveCursorTo(1, false);

@@ -1,3 +1,5 @@
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,11 +16,6 @@ namespace {
 using rfb::Point;
 using wvwtest::FakeClockManager;
 using wvwtest::FakeHost;
-
-constexpr unsigned kShiftL = 0xffe1, kControlL = 0xffe3, kAltL = 0xffe9;
-constexpr unsigned kBackSpace = 0xff08, kDelete = 0xffff, kHome = 0xff50, kEnd = 0xff57;
-constexpr unsigned kLeft = 0xff51, kRight = 0xff53, kTab = 0xff09, kReturn = 0xff0d;
-constexpr unsigned kDeadAcute = 0xfe51, kDeadDiaeresis = 0xfe57;
 
 // Records what it is asked and answers `answer`.
 struct RecordingFilter : wvw::WEdit::Filter {
@@ -79,7 +76,7 @@ protected:
 
 TEST_F(EditFixture, TypedCharactersInsertAtTheCursorAndReportChanges) {
   type("ac");
-  press(kLeft);
+  press(XK_Left);
   type("b");
   EXPECT_EQ(text(), "abc");
   EXPECT_EQ(edit.getCursor(), 2);
@@ -93,8 +90,8 @@ TEST_F(EditFixture, KeysWithoutAPrintableCharacterAreIgnored) {
   setUp("ab", 1);
   // Also Unicode keysyms of surrogates and non-characters, which have no
   // UTF-8 form.
-  for (unsigned k : {kReturn, 0xff1bu, 0xffbeu /* F1 */, kShiftL, 0xff55u /* Prior */, 0x100d800u, 0x100dfffu,
-                     0x100fdd0u, 0x100fffeu, 0x110ffffu})
+  for (unsigned k : {XK_Return, XK_Escape, XK_F1, XK_Shift_L, XK_Prior, 0x100d800u, 0x100dfffu, 0x100fdd0u, 0x100fffeu,
+                     0x110ffffu})
     press(k);
   EXPECT_EQ(text(), "ab");
   EXPECT_EQ(edit.getCursor(), 1);
@@ -103,14 +100,14 @@ TEST_F(EditFixture, KeysWithoutAPrintableCharacterAreIgnored) {
 
 TEST_F(EditFixture, AltHeldIgnoresTypingAndCtrlOnlySelectsAll) {
   setUp("hello", 2);
-  chord({kAltL}, 'x');
-  chord({kControlL}, 'x');
+  chord({XK_Alt_L}, 'x');
+  chord({XK_Control_L}, 'x');
   EXPECT_EQ(text(), "hello");
   EXPECT_FALSE(edit.hasSelection());
-  chord({kControlL}, 'A');
+  chord({XK_Control_L}, 'A');
   EXPECT_EQ(edit.getCursor(), 5);
   EXPECT_EQ(edit.getAnchor(), 0);
-  chord({kControlL}, 'a');
+  chord({XK_Control_L}, 'a');
   EXPECT_EQ(edit.selectionStart(), 0);
   EXPECT_EQ(edit.selectionEnd(), 5);
 }
@@ -231,17 +228,17 @@ TEST_F(EditFixture, SetMaxLengthCutsWithoutReportingAChange) {
 
 TEST_F(EditFixture, ShiftLeftSelectsAndPlainLeftCollapsesBeforeStepping) {
   setUp("abcd", 3);
-  chord({kShiftL}, kLeft);
-  chord({kShiftL}, kLeft);
+  chord({XK_Shift_L}, XK_Left);
+  chord({XK_Shift_L}, XK_Left);
   EXPECT_EQ(edit.getCursor(), 1);
   EXPECT_EQ(edit.getAnchor(), 3);
-  press(kLeft);
+  press(XK_Left);
   EXPECT_EQ(edit.getCursor(), 0);
   EXPECT_FALSE(edit.hasSelection());
   // Right without Shift clears the selection and steps from the cursor.
-  chord({kShiftL}, kRight);
-  chord({kShiftL}, kRight);
-  press(kRight);
+  chord({XK_Shift_L}, XK_Right);
+  chord({XK_Shift_L}, XK_Right);
+  press(XK_Right);
   EXPECT_EQ(edit.getCursor(), 3);
   EXPECT_FALSE(edit.hasSelection());
 }
@@ -254,21 +251,21 @@ TEST_F(EditFixture, WordMovesStopAtWordStartsAndEnds) {
     std::vector<int> stops;
   };
   const Case cases[] = {
-      {"foo, bar", 8, kLeft, {5, 0, 0}},
-      {"  foo bar", 0, kRight, {5, 9, 9}},
-      {"foo, bar", 0, kRight, {3, 8}},
-      {"a  b", 4, kLeft, {3, 0}},
-      {"  ", 2, kLeft, {0}},
-      {"x-y_z", 5, kLeft, {4, 2, 0}},
-      {"h\xc3\xa9llo w\xc3\xb6rld", 0, kRight, {6, 13}},  // non-ASCII letters belong to words
-      {"h\xc3\xa9llo w\xc3\xb6rld", 13, kLeft, {7, 0}},
+      {"foo, bar", 8, XK_Left, {5, 0, 0}},
+      {"  foo bar", 0, XK_Right, {5, 9, 9}},
+      {"foo, bar", 0, XK_Right, {3, 8}},
+      {"a  b", 4, XK_Left, {3, 0}},
+      {"  ", 2, XK_Left, {0}},
+      {"x-y_z", 5, XK_Left, {4, 2, 0}},
+      {"h\xc3\xa9llo w\xc3\xb6rld", 0, XK_Right, {6, 13}},  // non-ASCII letters belong to words
+      {"h\xc3\xa9llo w\xc3\xb6rld", 13, XK_Left, {7, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " from " + std::to_string(c.from));
     setUp(c.text, c.from);
     std::vector<int> stops;
     for (size_t i = 0; i < c.stops.size(); i++) {
-      chord({kControlL}, c.key);
+      chord({XK_Control_L}, c.key);
       stops.push_back(edit.getCursor());
     }
     EXPECT_EQ(stops, c.stops);
@@ -278,33 +275,33 @@ TEST_F(EditFixture, WordMovesStopAtWordStartsAndEnds) {
 
 TEST_F(EditFixture, CtrlShiftWordMovesExtendTheSelectionFromAFixedAnchor) {
   setUp("one two three", 13);
-  chord({kControlL, kShiftL}, kLeft);
-  chord({kControlL, kShiftL}, kLeft);
+  chord({XK_Control_L, XK_Shift_L}, XK_Left);
+  chord({XK_Control_L, XK_Shift_L}, XK_Left);
   EXPECT_EQ(edit.getCursor(), 4);
   EXPECT_EQ(edit.getAnchor(), 13);
-  chord({kControlL, kShiftL}, kRight);
+  chord({XK_Control_L, XK_Shift_L}, XK_Right);
   EXPECT_EQ(edit.getCursor(), 7);
   EXPECT_EQ(edit.getAnchor(), 13);
 }
 
 TEST_F(EditFixture, HomeAndEndMoveAndWithShiftSelect) {
   setUp("hello", 2);
-  press(kEnd);
+  press(XK_End);
   EXPECT_EQ(edit.getCursor(), 5);
-  press(kHome);
+  press(XK_Home);
   EXPECT_EQ(edit.getCursor(), 0);
   EXPECT_FALSE(edit.hasSelection());
   edit.moveCursorTo(2, false);
-  chord({kShiftL}, kEnd);
+  chord({XK_Shift_L}, XK_End);
   EXPECT_EQ(edit.selectionStart(), 2);
   EXPECT_EQ(edit.selectionEnd(), 5);
-  chord({kShiftL}, kHome);
+  chord({XK_Shift_L}, XK_Home);
   EXPECT_EQ(edit.getCursor(), 0);
   EXPECT_EQ(edit.getAnchor(), 2);
-  press(kEnd);
+  press(XK_End);
   EXPECT_FALSE(edit.hasSelection());
   // A typed character replaces a selection.
-  chord({kShiftL}, kHome);
+  chord({XK_Shift_L}, XK_Home);
   type("X");
   EXPECT_EQ(text(), "X");
 }
@@ -341,14 +338,14 @@ TEST_F(EditFixture, SetSelectionClampsOntoBoundariesWithoutReportingAChange) {
 
 TEST_F(EditFixture, BackspaceAndDeleteRemoveOneCharacterOrTheSelection) {
   setUp("a\xc3\xa9\xe2\x82\xac" "b", 3);
-  press(kBackSpace);
+  press(XK_BackSpace);
   EXPECT_EQ(text(), "a\xe2\x82\xac" "b");
   EXPECT_EQ(edit.getCursor(), 1);
-  press(kDelete);
+  press(XK_Delete);
   EXPECT_EQ(text(), "ab");
   EXPECT_EQ(edit.getCursor(), 1);
   edit.setSelection(0, -1);
-  press(kBackSpace);
+  press(XK_BackSpace);
   EXPECT_EQ(text(), "");
   EXPECT_FALSE(edit.deleteBackward());
   EXPECT_FALSE(edit.deleteForward());
@@ -364,11 +361,11 @@ TEST_F(EditFixture, ARefusingFilterKeepsTextAndCursorOnBackspaceAndSelectsOnDele
   refuse.answer = false;
   edit.setFilter(&refuse);
   setUp("abcd", 2);
-  press(kBackSpace);
+  press(XK_BackSpace);
   EXPECT_EQ(text(), "abcd");
   EXPECT_EQ(edit.getCursor(), 2);
   EXPECT_FALSE(edit.hasSelection());
-  press(kDelete);
+  press(XK_Delete);
   EXPECT_EQ(text(), "abcd");
   EXPECT_EQ(edit.getCursor(), 2);
   EXPECT_EQ(edit.getAnchor(), 3);  // 'c' stays selected
@@ -400,18 +397,18 @@ TEST_F(EditFixture, TheFilterSeesTheCandidateCutToTheLimitAndItsAnswerDecides) {
 // ---- Dead keys
 
 TEST_F(EditFixture, DeadKeysComposeWithTheFollowingKey) {
-  press(kDeadAcute);
+  press(XK_dead_acute);
   EXPECT_EQ(text(), "");
   type("e");
-  press(kDeadDiaeresis);
-  chord({kShiftL}, 'U');
+  press(XK_dead_diaeresis);
+  chord({XK_Shift_L}, 'U');
   EXPECT_EQ(text(), "\xc3\xa9\xc3\x9c");
   // A dead key before a key it does not combine with types its spacing
   // form and the key.
-  press(kDeadAcute);
+  press(XK_dead_acute);
   type("q");
   std::string expected = "\xc3\xa9\xc3\x9c";
-  expected += static_cast<char>(rfb::DeadKeyUtil().deadToSpacing(kDeadAcute));
+  expected += static_cast<char>(rfb::DeadKeyUtil().deadToSpacing(XK_dead_acute));
   EXPECT_EQ(text(), expected + "q");
 }
 
@@ -420,10 +417,10 @@ TEST_F(EditFixture, DeadKeysComposeWithTheFollowingKey) {
 TEST_F(EditFixture, CopyHandsTheSelectionToTheClipboard) {
   setUp("h\xc3\xa9llo", 0);
   host.clipboard = "before";
-  chord({kControlL}, 'c');
+  chord({XK_Control_L}, 'c');
   EXPECT_EQ(host.clipboard, "before");  // nothing selected
   edit.setSelection(1, 4);
-  chord({kControlL}, 'c');
+  chord({XK_Control_L}, 'c');
   EXPECT_EQ(host.clipboard, "\xc3\xa9l");
   EXPECT_EQ(host.bells, 0);
 }
@@ -431,7 +428,7 @@ TEST_F(EditFixture, CopyHandsTheSelectionToTheClipboard) {
 TEST_F(EditFixture, PasteDropsControlCharactersAndReplacesTheSelection) {
   setUp("[]", 1);
   host.clipboard = "a\tb\nc\x7f" "d";
-  chord({kControlL}, 'v');
+  chord({XK_Control_L}, 'v');
   EXPECT_EQ(text(), "[abcd]");
   EXPECT_EQ(edit.getCursor(), 5);
   edit.setSelection(0, 1);
@@ -476,7 +473,7 @@ TEST_F(EditFixture, TabbingInSelectsTheWholeTextAndClickingInDoesNot) {
   setUp("text", 1);
   edit.focusChanged(0, &edit);
   EXPECT_FALSE(edit.hasSelection());
-  host.keysDown.insert(kTab);
+  host.keysDown.insert(XK_Tab);
   edit.focusChanged(0, &edit);
   host.keysDown.clear();
   EXPECT_EQ(edit.getAnchor(), 0);
@@ -523,7 +520,7 @@ TEST_F(EditPointerFixture, PressPlacesTheCursorAndDraggingSelects) {
   pointer(caretX(9) + 1, 0);
   EXPECT_EQ(edit.getCursor(), 7);
   // Shift+press extends from the anchor.
-  host.keysDown.insert(kShiftL);
+  host.keysDown.insert(XK_Shift_L);
   pointer(caretX(10) + 1, 1);
   host.keysDown.clear();
   EXPECT_EQ(edit.getAnchor(), 2);
@@ -660,16 +657,16 @@ TEST_F(EditPaintFixture, LongTextScrollsToKeepTheCursorInView) {
   // The cursor at the end: the text's end meets the area's right edge.
   EXPECT_EQ(edit.getScrollOffset(), W - (tw + 2));
   // Going home scrolls back to the start.
-  press(kHome);
+  press(XK_Home);
   host.paintAll();
   EXPECT_EQ(edit.getScrollOffset(), 0);
   // A few steps right keep the offset while the cursor stays visible.
-  press(kRight);
-  press(kRight);
+  press(XK_Right);
+  press(XK_Right);
   host.paintAll();
   EXPECT_EQ(edit.getScrollOffset(), 0);
   // The pointer hit test uses the scrolled offset.
-  press(kEnd);
+  press(XK_End);
   host.paintAll();
   edit.pointerEvent(Point(wvw::WEdit::kTextMarginX + W - 1, 12), 1);
   edit.pointerEvent(Point(wvw::WEdit::kTextMarginX + W - 1, 12), 0);

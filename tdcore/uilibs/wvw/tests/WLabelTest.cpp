@@ -1,3 +1,5 @@
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,8 +17,6 @@ using wvwtest::distinctStyle;
 using wvwtest::FakeHost;
 using wvwtest::RefCanvas;
 using wvwtest::rgbOf;
-
-constexpr rfb::u32 kControlL = 0xffe3;
 
 class TestLabel : public wvw::WLabel {
 public:
@@ -256,10 +256,19 @@ TEST_F(SelectionFixture, CopyJoinsWrappedLinesWithANewline) {
   EXPECT_EQ(host.clipboard, "bc \nde");
   // Ctrl+C on the focused label does the same.
   host.clipboard.clear();
-  host.keysDown.insert(kControlL);
+  host.keysDown.insert(XK_Control_L);
   label.handleKey('c', true);
   EXPECT_EQ(host.clipboard, "bc \nde");
   EXPECT_EQ(host.bells, 0);
+}
+
+TEST_F(SelectionFixture, CopyWithNothingSelectedKeepsTheClipboard) {
+  host.clipboard = "keep";
+  EXPECT_TRUE(label.copy(&label));
+  drag(at(0, "a"), at(0, "a"));
+  host.keysDown.insert(kControlL);
+  label.handleKey('c', true);
+  EXPECT_EQ(host.clipboard, "keep");
 }
 
 TEST_F(SelectionFixture, ABackwardSelectionPaintsAndCopiesLikeTheForwardOne) {

@@ -1,3 +1,5 @@
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
@@ -13,9 +15,6 @@ using wvwtest::FakeHost;
 using wvwtest::LoggingLayout;
 using wvwtest::Probe;
 using wvwtest::regionString;
-
-constexpr rfb::u32 kShiftL = 0xffe1;
-constexpr rfb::u32 kTab = 0xff09;
 
 using Log = std::vector<std::string>;
 
@@ -308,7 +307,7 @@ TEST_F(TwoChildren, BellKeyStateClipboardAndScrollRequestsReachTheHostThroughNes
   inner.moveChild(&c, {4, 5});
   c.bell();
   EXPECT_EQ(host.bells, 1);
-  host.keysDown.insert(kShiftL);
+  host.keysDown.insert(XK_Shift_L);
   EXPECT_TRUE(c.isShiftDown());
   inner.setClipboard("copied");
   EXPECT_EQ(host.clipboard, "copied");
@@ -347,10 +346,10 @@ protected:
   }
   void key(rfb::u32 keysym, bool shift = false) {
     if (shift)
-      host.keysDown.insert(kShiftL);
+      host.keysDown.insert(XK_Shift_L);
     top.handleKey(keysym, true);
     top.handleKey(keysym, false);
-    host.keysDown.erase(kShiftL);
+    host.keysDown.erase(XK_Shift_L);
   }
 
   Log log;
@@ -368,23 +367,23 @@ TEST_F(FocusTree, FirstFocusableChildHasTheFocusAfterAttaching) {
 TEST_F(FocusTree, TabWalksIntoAndOutOfNestedLayoutsAndWraps) {
   std::vector<std::string> order;
   for (int i = 0; i < 5; i++) {
-    key(kTab);
+    key(XK_Tab);
     order.push_back(focused());
   }
   EXPECT_EQ(order, (std::vector<std::string>{"c", "d", "b", "a", "c"}));
   for (int i = 0; i < 4; i++) {
-    key(kTab, true);
+    key(XK_Tab, true);
     order.push_back(focused());
   }
   EXPECT_EQ(order, (std::vector<std::string>{"c", "d", "b", "a", "c", "a", "b", "d", "c"}));
 }
 
 TEST_F(FocusTree, FocusMovesNotifyTheOldHolderThenTheNewOne) {
-  key(kTab);
+  key(XK_Tab);
   EXPECT_EQ(log, (Log{"a key 0xff09 1", "a lost", "inner gained", "c gained", "c key 0xff09 0"}));
   log.clear();
-  key(kTab);
-  key(kTab);
+  key(XK_Tab);
+  key(XK_Tab);
   // Leaving the nested layout: it loses the focus and gives up its child.
   EXPECT_EQ(log, (Log{"c key 0xff09 1", "c lost", "d gained", "d key 0xff09 0", "d key 0xff09 1", "inner lost",
                       "d lost", "b gained", "b key 0xff09 0"}));
@@ -409,7 +408,7 @@ TEST_F(FocusTree, KeysGoDownTheFocusChainAndBubbleBackUp) {
     wvw::Widget* lastTarget = nullptr;
   } watch;
   inner.setKeyHandler(&watch);
-  key(kTab);
+  key(XK_Tab);
   log.clear();
   top.handleKey('x', true);
   EXPECT_EQ(log, (Log{"c key 0x78 1"}));
@@ -425,9 +424,9 @@ TEST_F(FocusTree, SingleFocusableWidgetKeepsTheFocusOnTab) {
   d.focusable = false;
   top.setFocusChild(&inner, 0);
   EXPECT_EQ(focused(), "c");
-  key(kTab);
+  key(XK_Tab);
   EXPECT_EQ(focused(), "c");
-  key(kTab, true);
+  key(XK_Tab, true);
   EXPECT_EQ(focused(), "c");
 }
 

@@ -1,5 +1,7 @@
 #include "wvw/WMenuBar.h"
 
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,9 +20,6 @@ using wvw::WMenuItem;
 using wvwtest::PopupHost;
 using wvwtest::PopupRoot;
 using wvwtest::RowLog;
-
-constexpr rfb::u32 kLeft = 0xff51, kRight = 0xff53, kEscape = 0xff1b, kReturn = 0xff0d;
-constexpr rfb::u32 kAltL = 0xffe9, kCtrlL = 0xffe3, kShiftR = 0xffe2;
 
 // A bar with one title in a window of its own at the screen's corner.
 struct LoneBar {
@@ -177,12 +176,12 @@ TEST_F(MenuBarFixture, PointerMovingInTheDropDownOverAnotherTitleSwitches) {
 // ---- Keys
 
 TEST_F(MenuBarFixture, LeftAndRightWithNothingOpenOpenTheLastAndTheFirst) {
-  key(bar, kLeft);
+  key(bar, XK_Left);
   EXPECT_EQ(open(), "--H");
   file->dropDown().popup(false, nullptr, nullptr);
   help->dropDown().popup(false, nullptr, nullptr);
   EXPECT_EQ(open(), "---");
-  key(bar, kRight);
+  key(bar, XK_Right);
   EXPECT_EQ(open(), "F--");
 }
 
@@ -191,8 +190,8 @@ TEST_F(MenuBarFixture, RightAndLeftMoveBetweenTitlesAndWrap) {
     rfb::u32 keysym;
     const char* open;
   };
-  const Step steps[] = {{kRight, "F--"}, {kRight, "-E-"}, {kRight, "--H"}, {kRight, "F--"},
-                        {kLeft, "--H"},  {kLeft, "-E-"},  {kLeft, "F--"}};
+  const Step steps[] = {{XK_Right, "F--"}, {XK_Right, "-E-"}, {XK_Right, "--H"}, {XK_Right, "F--"},
+                        {XK_Left, "--H"},  {XK_Left, "-E-"},  {XK_Left, "F--"}};
   for (const Step& s : steps) {
     key(bar, s.keysym);
     EXPECT_EQ(open(), s.open) << s.keysym;
@@ -201,25 +200,25 @@ TEST_F(MenuBarFixture, RightAndLeftMoveBetweenTitlesAndWrap) {
 
 TEST_F(MenuBarFixture, LeftAndRightInsideTheDropDownReachTheBar) {
   click(centre(file));
-  key(file->dropDown(), kRight);
+  key(file->dropDown(), XK_Right);
   EXPECT_EQ(open(), "-E-");
-  key(edit->dropDown(), kLeft);
+  key(edit->dropDown(), XK_Left);
   EXPECT_EQ(open(), "F--");
 }
 
 TEST_F(MenuBarFixture, ASingleTitleReopensItself) {
   LoneBar lone(&root);
-  key(lone.bar, kRight);
+  key(lone.bar, XK_Right);
   EXPECT_TRUE(lone.only->isOpen());
-  key(lone.bar, kRight);
+  key(lone.bar, XK_Right);
   EXPECT_TRUE(lone.only->isOpen());
 }
 
 TEST_F(MenuBarFixture, OtherKeysAndReleasesPassOn) {
   key(bar, 'x');
-  key(bar, kReturn);
+  key(bar, XK_Return);
   EXPECT_EQ(open(), "---");
-  bar.keyEvent(kRight, false, &bar);
+  bar.keyEvent(XK_Right, false, &bar);
   EXPECT_EQ(open(), "---");
   EXPECT_EQ(log.entries, (std::vector<std::string>{"key 0x78", "key 0xff0d"}));
 }
@@ -227,7 +226,7 @@ TEST_F(MenuBarFixture, OtherKeysAndReleasesPassOn) {
 TEST_F(MenuBarFixture, EscapeInTheDropDownClosesItAndRepaintsTheTitle) {
   click(centre(file));
   host.damaged = rfb::Region();
-  key(file->dropDown(), kEscape);
+  key(file->dropDown(), XK_Escape);
   EXPECT_EQ(open(), "---");
   rfb::Region missing(bar.childRect(file));
   missing.subtract(host.damaged);
@@ -237,7 +236,7 @@ TEST_F(MenuBarFixture, EscapeInTheDropDownClosesItAndRepaintsTheTitle) {
 // ---- Accelerators
 
 TEST_F(MenuBarFixture, AltWithAMnemonicOpensThatMenu) {
-  host.keysDown = {kAltL};
+  host.keysDown = {XK_Alt_L};
   EXPECT_TRUE(bar.handleAccelerator('h'));
   EXPECT_EQ(open(), "--H");
   help->dropDown().popup(false, nullptr, nullptr);
@@ -248,13 +247,13 @@ TEST_F(MenuBarFixture, AltWithAMnemonicOpensThatMenu) {
 
 TEST_F(MenuBarFixture, MnemonicNeedsAltAlone) {
   // Ctrl+Alt+F is the Quit row's accelerator, not File's mnemonic.
-  host.keysDown = {kAltL, kCtrlL};
+  host.keysDown = {XK_Alt_L, XK_Control_L};
   rows[1]->setKeyHandler(&log);
   EXPECT_TRUE(bar.handleAccelerator('f'));
   EXPECT_EQ(open(), "---");
   EXPECT_EQ(log.entries, (std::vector<std::string>{"activated Quit"}));
   // Shift+Alt+F: neither.
-  host.keysDown = {kAltL, kShiftR};
+  host.keysDown = {XK_Alt_L, XK_Shift_R};
   EXPECT_FALSE(bar.handleAccelerator('f'));
   // No modifier: neither.
   host.keysDown = {};
@@ -263,7 +262,7 @@ TEST_F(MenuBarFixture, MnemonicNeedsAltAlone) {
 }
 
 TEST_F(MenuBarFixture, AnOpenMenusMnemonicGoesToItsRowsInstead) {
-  host.keysDown = {kAltL};
+  host.keysDown = {XK_Alt_L};
   bar.handleAccelerator('f');
   ASSERT_EQ(open(), "F--");
   EXPECT_FALSE(bar.handleAccelerator('f'));
@@ -273,7 +272,7 @@ TEST_F(MenuBarFixture, AnOpenMenusMnemonicGoesToItsRowsInstead) {
 TEST_F(MenuBarFixture, RowAcceleratorsActivateTheirRowWithTheMenusClosed) {
   rows[0]->setKeyHandler(&log);
   rows[2]->setKeyHandler(&log);
-  host.keysDown = {kCtrlL};
+  host.keysDown = {XK_Control_L};
   EXPECT_TRUE(bar.handleAccelerator('o'));
   EXPECT_TRUE(bar.handleAccelerator('c'));
   EXPECT_FALSE(bar.handleAccelerator('q'));
@@ -284,7 +283,7 @@ TEST_F(MenuBarFixture, RowAcceleratorsActivateTheirRowWithTheMenusClosed) {
 
 TEST_F(MenuBarFixture, KeysWithoutAUnicodeCharacterNeverMatchAMnemonic) {
   WMenuBar::Menu* plain = bar.addMenu("Plain", nullptr);
-  host.keysDown = {kAltL};
+  host.keysDown = {XK_Alt_L};
   EXPECT_FALSE(bar.handleAccelerator(0xffbe));  // F1
   EXPECT_FALSE(plain->isOpen());
 }

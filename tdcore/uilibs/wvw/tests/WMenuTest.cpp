@@ -1,3 +1,5 @@
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,9 +19,6 @@ using rfb::Rect;
 using wvw::WMenuItem;
 using wvwtest::PopupRoot;
 using wvwtest::RowLog;
-
-constexpr rfb::u32 kReturn = 0xff0d, kEscape = 0xff1b;
-constexpr rfb::u32 kLeft = 0xff51, kUp = 0xff52, kRight = 0xff53, kDown = 0xff54;
 
 class MenuFixture : public ::testing::Test {
 protected:
@@ -135,7 +134,7 @@ TEST_F(MenuFixture, ShowingHighlightsTheFirstRow) {
   show();
   EXPECT_EQ(current(menu), "-");  // whatever it is
   EXPECT_EQ(menu.getCurrent()->getOwnStyle(), menu.highlightStyle());
-  key(menu, kDown);
+  key(menu, XK_Down);
   EXPECT_EQ(current(menu), "b");
   EXPECT_EQ(menu.items()[0]->getOwnStyle(), nullptr);
 }
@@ -149,11 +148,11 @@ TEST_F(MenuFixture, UpAndDownSkipSeparatorsAndDisabledRowsAndWrap) {
   show();
   std::vector<std::string> seen;
   for (int i = 0; i < 3; i++) {
-    key(menu, kDown);
+    key(menu, XK_Down);
     seen.push_back(current(menu));
   }
   for (int i = 0; i < 3; i++) {
-    key(menu, kUp);
+    key(menu, XK_Up);
     seen.push_back(current(menu));
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"three", "one", "three", "one", "three", "one"}));
@@ -177,9 +176,9 @@ TEST_F(MenuFixture, OnlySeparatorsAndDisabledRowsKeepTheCurrentRow) {
   add("off")->setEnabled(false);
   add(nullptr);
   show();
-  key(menu, kDown);
+  key(menu, XK_Down);
   EXPECT_EQ(current(menu), "-");
-  key(menu, kUp);
+  key(menu, XK_Up);
   EXPECT_EQ(current(menu), "-");
   // A single row stays current.
   wvw::WRootMenu single(false, &root, true, nullptr);
@@ -206,10 +205,10 @@ TEST_F(MenuFixture, ReturnActivatesTheCurrentRowAndOtherKeysPassOn) {
   add("a");
   add("b");
   show();
-  key(menu, kDown);
-  key(menu, kReturn);
+  key(menu, XK_Down);
+  key(menu, XK_Return);
   key(menu, 'z');
-  key(menu, kRight);  // no submenu: passes on
+  key(menu, XK_Right);  // no submenu: passes on
   EXPECT_EQ(rows.entries, (std::vector<std::string>{"activated b", "key 0x7a", "key 0xff53"}));
 }
 
@@ -230,7 +229,7 @@ TEST_F(MenuFixture, RightOpensTheSubmenuLeftInItClosesItThroughTheParent) {
   WMenuItem inner(more->getSubmenu(), "Inner", nullptr, false);
   show();
   ASSERT_EQ(menu.getCurrent(), more);
-  key(menu, kRight);
+  key(menu, XK_Right);
   wvw::WMenu* sub = more->getSubmenu();
   ASSERT_TRUE(root.isShown(sub));
   // At the row's right edge, level with its top.
@@ -238,13 +237,13 @@ TEST_F(MenuFixture, RightOpensTheSubmenuLeftInItClosesItThroughTheParent) {
   EXPECT_EQ(root.shown[sub].pos, rowOnScreen + Point(more->width(), 0));
   EXPECT_EQ(sub->getCurrent(), &inner);
   EXPECT_EQ(sub->getParentMenu(), &menu);
-  key(*sub, kLeft);
+  key(*sub, XK_Left);
   EXPECT_FALSE(root.isShown(sub));
   EXPECT_TRUE(root.isShown(&menu));
   // Right again opens it; Escape in the submenu closes the whole chain.
-  key(menu, kRight);
+  key(menu, XK_Right);
   ASSERT_TRUE(root.isShown(sub));
-  key(*sub, kEscape);
+  key(*sub, XK_Escape);
   EXPECT_FALSE(root.isShown(sub));
   EXPECT_FALSE(root.isShown(&menu));
 }

@@ -1,3 +1,5 @@
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,8 +19,6 @@ using wvw::WidgetStyle;
 using wvw::WRichText;
 using wvwtest::FakeHost;
 using wvwtest::rgbOf;
-
-constexpr rfb::u32 kTab = 0xff09, kReturn = 0xff0d, kShiftL = 0xffe1, kControlL = 0xffe3;
 
 struct LinkRecorder : plat::Markup::LinkCallback {
   void linkClicked(const char* href) override { clicked.emplace_back(href); }
@@ -274,14 +274,14 @@ TEST_F(LinkFixture, TabStepsFromLinkToLinkAndThenLeaves) {
   const std::vector<int> a = pieces("http://a"), b = pieces("http://b");
   rt->focusChanged(0, rt.get());
   EXPECT_EQ(rt->focusRun(), a[0]);
-  rt->handleKey(kTab, true);
+  rt->handleKey(XK_Tab, true);
   EXPECT_EQ(rt->focusRun(), b[0]);  // the second piece of the first link is skipped
   host.log.clear();
-  rt->handleKey(kTab, true);
+  rt->handleKey(XK_Tab, true);
   // No further link: the key takes the widget's route out of the widget.
   EXPECT_EQ(host.log, (std::vector<std::string>{"host key 0xff09 1 ?", "host focusNext"}));
   // Focus stayed (the host had nowhere to go): the next Tab starts over.
-  rt->handleKey(kTab, true);
+  rt->handleKey(XK_Tab, true);
   EXPECT_EQ(rt->focusRun(), a[0]);
 }
 
@@ -289,16 +289,16 @@ TEST_F(LinkFixture, ShiftTabIntoTheWidgetStartsAtTheLastLink) {
   const std::vector<int> a = pieces("http://a"), b = pieces("http://b");
   rt->focusChanged(1, rt.get());
   EXPECT_EQ(rt->focusRun(), b[0]);
-  host.keysDown.insert(kShiftL);
-  rt->handleKey(kTab, true);
+  host.keysDown.insert(XK_Shift_L);
+  rt->handleKey(XK_Tab, true);
   EXPECT_EQ(rt->focusRun(), a[1]);
 }
 
 TEST_F(LinkFixture, EnterAndSpaceFollowTheFocusedLink) {
   rt->focusChanged(0, rt.get());
   host.log.clear();
-  rt->handleKey(kReturn, true);
-  rt->handleKey(kReturn, false);
+  rt->handleKey(XK_Return, true);
+  rt->handleKey(XK_Return, false);
   rt->handleKey(' ', true);
   EXPECT_EQ(links.clicked, (std::vector<std::string>{"http://a", "http://a"}));
   // Consumed also on release: nothing reaches the host.
@@ -313,7 +313,7 @@ TEST_F(LinkFixture, LosingTheFocusClearsTheFocusedLink) {
   host.focused = false;
   rt->focusChanged(0, rt.get());
   EXPECT_EQ(rt->focusRun(), -1);
-  rt->handleKey(kReturn, true);
+  rt->handleKey(XK_Return, true);
   EXPECT_TRUE(links.clicked.empty());
 }
 
@@ -321,7 +321,7 @@ TEST_F(LinkFixture, ADisabledRichTextIsGreyAndFollowsNoLink) {
   rt->setEnabled(false);
   wvwtest::click(*rt, inside(pieces("http://b")[0]));
   rt->focusChanged(0, rt.get());
-  rt->handleKey(kReturn, true);
+  rt->handleKey(XK_Return, true);
   EXPECT_TRUE(links.clicked.empty());
   host.paintAll();
   EXPECT_EQ(wvwtest::countOf(host, wvwtest::rgbOf(WRichText::kLinkColour)), 0);
@@ -339,7 +339,7 @@ TEST_F(LinkFixture, CopyingASelectionOverTwoLinesJoinsThePiecesWithANewline) {
   rt->pointerEvent(from, 1);
   rt->pointerEvent(to, 1);
   rt->pointerEvent(to, 0);
-  host.keysDown.insert(kControlL);
+  host.keysDown.insert(XK_Control_L);
   rt->handleKey('c', true);
   // The blank at the break is not laid out.
   EXPECT_EQ(host.clipboard, "o\nhe");

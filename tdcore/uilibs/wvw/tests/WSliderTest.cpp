@@ -1,3 +1,5 @@
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,8 +16,6 @@ using wvw::WidgetStyle;
 using wvw::WSlider;
 using wvwtest::FakeHost;
 using wvwtest::rgbOf;
-
-constexpr rfb::u32 kLeft = 0xff51, kUp = 0xff52, kRight = 0xff53, kDown = 0xff54;
 
 TEST(DivRound, RoundsHalvesAwayFromZero) {
   struct Case {
@@ -178,19 +178,19 @@ TEST_F(DiscreteFixture, ArrowKeysMoveOneStepOnItsAxis) {
   h.setRange({4, 0});
   FakeHost host({100, 26});
   wvwtest::Attached shown(host, h);
-  h.handleKey(kRight, true);
-  h.handleKey(kRight, true);
-  h.handleKey(kRight, false);
+  h.handleKey(XK_Right, true);
+  h.handleKey(XK_Right, true);
+  h.handleKey(XK_Right, false);
   EXPECT_EQ(h.value(), Point(2, 0));
-  h.handleKey(kLeft, true);
+  h.handleKey(XK_Left, true);
   EXPECT_EQ(h.value(), Point(1, 0));
   // Up and Down are not its keys: they move the focus.
   host.log.clear();
-  h.handleKey(kDown, true);
+  h.handleKey(XK_Down, true);
   EXPECT_EQ(h.value(), Point(1, 0));
   EXPECT_EQ(host.log.back(), "host focusNext");
   for (int i = 0; i < 9; i++)
-    h.handleKey(kRight, true);
+    h.handleKey(XK_Right, true);
   EXPECT_EQ(h.value(), Point(4, 0));
   EXPECT_TRUE(h.acceptsFocus());
   EXPECT_EQ(h.preferredSize(), Point(10, 26));
@@ -202,9 +202,9 @@ TEST_F(DiscreteFixture, AVerticalSliderUsesUpAndDown) {
   v.setRange({0, 3});
   FakeHost host({26, 100});
   wvwtest::Attached shown(host, v);
-  v.handleKey(kDown, true);
-  v.handleKey(kDown, true);
-  v.handleKey(kUp, true);
+  v.handleKey(XK_Down, true);
+  v.handleKey(XK_Down, true);
+  v.handleKey(XK_Up, true);
   EXPECT_EQ(v.value(), Point(0, 1));
   EXPECT_EQ(v.preferredSize(), Point(26, 10));
 }
@@ -238,9 +238,9 @@ TEST_F(DiscreteFixture, ArrowKeysStopAtTheEndsOfTheLargestRange) {
     s.setValue(horizontal ? Point(INT32_MAX, 0) : Point(0, INT32_MAX));
     FakeHost host(horizontal ? Point(100, 26) : Point(26, 100));
     wvwtest::Attached shown(host, s);
-    s.handleKey(horizontal ? kRight : kDown, true);
+    s.handleKey(horizontal ? XK_Right : XK_Down, true);
     EXPECT_EQ(s.value(), horizontal ? Point(INT32_MAX, 0) : Point(0, INT32_MAX)) << horizontal;
-    s.handleKey(horizontal ? kLeft : kUp, true);
+    s.handleKey(horizontal ? XK_Left : XK_Up, true);
     EXPECT_EQ(s.value(), horizontal ? Point(INT32_MAX - 1, 0) : Point(0, INT32_MAX - 1)) << horizontal;
   }
 }

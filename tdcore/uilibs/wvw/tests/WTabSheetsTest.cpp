@@ -1,3 +1,5 @@
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,8 +15,6 @@ using rfb::Point;
 using rfb::Rect;
 using wvwtest::FakeHost;
 using wvwtest::Probe;
-
-constexpr rfb::u32 kTab = 0xff09, kControlL = 0xffe3, kShiftL = 0xffe1;
 
 // Records the changes asked for and answers `allow`.
 struct ChangeLog : wvw::WTabSheets::Callback {
@@ -46,10 +46,10 @@ protected:
     tabs.addSheet("Third", pages[2].get(), -1);
   }
   void ctrlTab(bool shift) {
-    host.keysDown.insert(kControlL);
+    host.keysDown.insert(XK_Control_L);
     if (shift)
-      host.keysDown.insert(kShiftL);
-    tabs.keyEvent(kTab, true, &tabs);
+      host.keysDown.insert(XK_Shift_L);
+    tabs.keyEvent(XK_Tab, true, &tabs);
     host.keysDown.clear();
   }
 
@@ -201,7 +201,7 @@ TEST_F(TabSheetsFixture, CtrlTabStepsThroughTheSheetsWithWrapAround) {
   }
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0, 2, 1}));
   // Tab without Ctrl is left to the focus chain.
-  EXPECT_FALSE(tabs.keyEvent(kTab, true, pages[0].get()));
+  EXPECT_FALSE(tabs.keyEvent(XK_Tab, true, pages[0].get()));
   EXPECT_EQ(tabs.currentIndex(), 1);
 }
 

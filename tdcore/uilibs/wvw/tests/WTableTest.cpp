@@ -1,3 +1,5 @@
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,8 +19,6 @@ using wvw::WTable;
 using wvwtest::FakeClockManager;
 using wvwtest::FakeHost;
 using wvwtest::rgbOf;
-
-constexpr rfb::u32 kUp = 0xff52, kDown = 0xff54;
 
 // Rows named "r<row>c<column id>"; counts what it is asked.
 struct Rows : WTable::Callback {
@@ -167,21 +167,21 @@ TEST_F(TableFixture, UpAndDownMoveTheSelectionAndStopAtTheEnds) {
   show(5);
   rows.unselectable = {1, 3};
   table.setSelection(4, -1);
-  table.handleKey(kUp, true);
+  table.handleKey(XK_Up, true);
   EXPECT_EQ(table.selectedRow(), 2);
-  table.handleKey(kUp, true);
+  table.handleKey(XK_Up, true);
   EXPECT_EQ(table.selectedRow(), 0);
-  table.handleKey(kUp, true);  // Up on row 0 stays
+  table.handleKey(XK_Up, true);  // Up on row 0 stays
   EXPECT_EQ(table.selectedRow(), 0);
   table.setSelection(4, -1);
-  table.handleKey(kDown, true);  // Down on the last row stays
+  table.handleKey(XK_Down, true);  // Down on the last row stays
   EXPECT_EQ(table.selectedRow(), 4);
   EXPECT_FALSE(table.moveSelection(1));
   EXPECT_TRUE(table.moveSelection(-1));
   EXPECT_EQ(table.selectedRow(), 2);
   // Releases and other keys take the widget's route.
   host.log.clear();
-  table.handleKey(kDown, false);
+  table.handleKey(XK_Down, false);
   EXPECT_EQ(table.selectedRow(), 2);
 }
 
@@ -374,8 +374,8 @@ TEST_F(TableFixture, TenThousandRowsCostAsLittleAsTen) {
     h.paintAll();
     t.setSelection(count / 2, 1);  // scrolls there
     h.repaint();
-    t.handleKey(kDown, true);
-    t.handleKey(kUp, true);
+    t.handleKey(XK_Down, true);
+    t.handleKey(XK_Up, true);
     h.repaint();
     for (int i = 0; i < 3; i++) {
       t.pointerEvent({20, 40}, 1 << 4);

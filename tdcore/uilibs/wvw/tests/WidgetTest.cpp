@@ -1,4 +1,9 @@
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 #include "WvwTestUtil.h"
 #include "plat/ConfigTestGuard.h"
@@ -17,9 +22,6 @@ using wvwtest::FakeClockManager;
 using wvwtest::FakeHost;
 using wvwtest::Probe;
 using wvwtest::regionString;
-
-constexpr rfb::u32 kShiftL = 0xffe1, kControlL = 0xffe3, kAltR = 0xffea;
-constexpr rfb::u32 kTab = 0xff09, kUp = 0xff52, kDown = 0xff54;
 
 // A key or mouse handler that logs under its name and answers `handles`.
 struct NamedHandler : wvw::WInputHandler, wvw::WMouseInputHandler {
@@ -102,7 +104,7 @@ TEST_F(WidgetFixture, DetachedWidgetWithoutHandlersHandlesNothing) {
   EXPECT_FALSE(w.changed(&w));
   EXPECT_FALSE(w.keyEvent('x', true, &w));
   w.bell();
-  EXPECT_FALSE(w.isKeyDown(kShiftL));
+  EXPECT_FALSE(w.isKeyDown(XK_Shift_L));
   EXPECT_FALSE(w.hasFocus());
   EXPECT_EQ(host.bells, 0);
 }
@@ -126,20 +128,20 @@ TEST_F(WidgetFixture, BuiltInKeysAfterTheHandlersHadTheirTurn) {
       {'V', true, true, false, false, true, {"host paste w"}, 1},
       {'c', true, false, false, true, false, {}, 0},
       {'c', false, true, false, true, false, {}, 0},
-      {kTab, true, false, false, false, true, {"host focusNext"}, 0},
-      {kTab, true, false, true, false, true, {"host focusPrev"}, 0},
-      {kUp, true, false, false, false, true, {"host focusPrev"}, 0},
-      {kDown, true, false, false, false, true, {"host focusNext"}, 0},
-      {kDown, false, false, false, false, false, {}, 0},
+      {XK_Tab, true, false, false, false, true, {"host focusNext"}, 0},
+      {XK_Tab, true, false, true, false, true, {"host focusPrev"}, 0},
+      {XK_Up, true, false, false, false, true, {"host focusPrev"}, 0},
+      {XK_Down, true, false, false, false, true, {"host focusNext"}, 0},
+      {XK_Down, false, false, false, false, false, {}, 0},
       {'x', true, true, false, false, false, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keysym);
     host.keysDown.clear();
     if (c.ctrl)
-      host.keysDown.insert(kControlL);
+      host.keysDown.insert(XK_Control_L);
     if (c.shift)
-      host.keysDown.insert(kShiftL);
+      host.keysDown.insert(XK_Shift_L);
     host.log.clear();
     host.bells = 0;
     // The host answers the key itself "not handled" and copy/paste as asked.
@@ -166,14 +168,14 @@ TEST_F(WidgetFixture, BuiltInKeysAfterTheHandlersHadTheirTurn) {
 TEST_F(WidgetFixture, KeyForAnotherTargetGetsNoBuiltInMeaning) {
   attach();
   Probe other("other", nullptr);
-  EXPECT_FALSE(w.keyEvent(kTab, true, &other));
+  EXPECT_FALSE(w.keyEvent(XK_Tab, true, &other));
   EXPECT_EQ(host.log.size(), 1u);  // only the key itself climbed
 }
 
 TEST_F(WidgetFixture, KeyTakenByAHandlerSkipsTheBuiltInMeaning) {
   attach();
   host.handles = true;
-  EXPECT_TRUE(w.keyEvent(kTab, true, &w));
+  EXPECT_TRUE(w.keyEvent(XK_Tab, true, &w));
   EXPECT_EQ(host.log.size(), 1u);
 }
 
@@ -187,7 +189,7 @@ TEST_F(WidgetFixture, HandleKeyPassesTheCanonicalKeysymWithItselfAsTarget) {
 TEST_F(WidgetFixture, ModifierQueriesAskTheParent) {
   attach();
   EXPECT_FALSE(w.isShiftDown());
-  host.keysDown = {0xffe2, 0xffe4, kAltR};
+  host.keysDown = {0xffe2, 0xffe4, XK_Alt_R};
   EXPECT_TRUE(w.isShiftDown());
   EXPECT_TRUE(w.isCtrlDown());
   EXPECT_TRUE(w.isAltDown());
@@ -314,7 +316,7 @@ TEST_F(ClickSequence, DoubleClickTimeParameterDoesNotChangeTheWidgetsOwnTimer) {
 }
 
 TEST_F(ClickSequence, CtrlReleaseAndRightReleaseAreSecondaryClicks) {
-  host.keysDown.insert(kControlL);
+  host.keysDown.insert(XK_Control_L);
   auto kinds = run({{0, 10, 10, 1}, {0, 10, 10, 0}});
   EXPECT_EQ(kinds, (std::vector<rfb::u32>{0, 6}));
   host.keysDown.clear();
@@ -541,6 +543,44 @@ TEST(WidgetTree, PositionAndRootOfAWidgetOutsideAnyTreeAreThrownAssertions) {
   EXPECT_THROW(a.setPosition({1, 1}), plat::AssertionFail);
   EXPECT_THROW(a.getPosition(), plat::AssertionFail);
   EXPECT_THROW(a.getRoot(nullptr), plat::AssertionFail);
+}
+
+// The expression text of the assertion that `call` throws; empty when it
+// throws none.
+std::string thrownCheckExpression(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const plat::AssertionFail& e) {
+    return e.expression();
+  }
+  return "";
+}
+
+TEST(WidgetTree, FailedChecksReportTheirOwnExpressionTexts) {
+  wvw::WLayout layout(true);
+  Probe stranger("s", nullptr);
+  Probe attached("a", nullptr), elsewhere("e", nullptr);
+  FakeHost host, other;
+  host.attach(&attached);
+  other.attach(&elsewhere);
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    const char* expression;
+  } cases[] = {
+      {"attaching twice", [&] { attached.setParent(&other, &other, &other); }, "!parent"},
+      {"setPosition outside a layout", [&] { stranger.setPosition({1, 1}); }, "parentLayout"},
+      {"getPosition outside a layout", [&] { stranger.getPosition(); }, "parentLayout"},
+      {"getRoot outside a tree", [&] { stranger.getRoot(nullptr); }, "parent"},
+      {"translateTo a widget outside a tree", [&] { attached.translateTo({0, 0}, &stranger); }, "parent"},
+      {"translateTo another root", [&] { attached.translateTo({0, 0}, &elsewhere); }, "myRoot && myRoot == theirRoot"},
+      {"moveChild of a stranger", [&] { layout.moveChild(&stranger, {1, 1}); }, "i != ws.end()"},
+      {"childPosition of a stranger", [&] { layout.childPosition(&stranger); }, "i != ws.end()"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(thrownCheckExpression(c.call), c.expression) << c.what;
+  host.detach();
+  other.detach();
 }
 
 TEST(WidgetTree, WidgetConstructedWithALayoutBecomesItsTopChildAtTheOrigin) {

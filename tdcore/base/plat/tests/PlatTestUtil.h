@@ -1,0 +1,27 @@
+// Helpers shared by the plat tests: the text of a string that may be null, and
+// files written in one call.
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plat/String.h"
+
+namespace plattest {
+
+// The string's text, or "<null>".
+inline std::string text(const plat::String& s) { return s ? s.get() : "<null>"; }
+
+// Creates or replaces the file at path with content.
+inline void writeFile(const std::string& path, const std::string& content = "") {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0) << path;
+  ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+  close(fd);
+}
+
+}  // namespace plattest
