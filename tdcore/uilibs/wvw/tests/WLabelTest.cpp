@@ -266,7 +266,7 @@ TEST_F(SelectionFixture, CopyWithNothingSelectedKeepsTheClipboard) {
   host.clipboard = "keep";
   EXPECT_TRUE(label.copy(&label));
   drag(at(0, "a"), at(0, "a"));
-  host.keysDown.insert(kControlL);
+  host.keysDown.insert(XK_Control_L);
   label.handleKey('c', true);
   EXPECT_EQ(host.clipboard, "keep");
 }
