@@ -73,9 +73,12 @@ void Hmac::saveState(rdr::OutStream& os) {
 
 void Hmac::restoreState(rdr::InStream& is) {
   PLAT_ASSERT(sha_);
+  // Everything is read before anything is replaced, so that a state cut
+  // short leaves this MAC as it was.
+  auto sha = std::make_unique<Sha>(sha_->digestBits(), true);
+  sha->restoreState(is);
   rdr::u8 ipad[sizeof ipad_];
   rdr::u8 opad[sizeof opad_];
-  sha_->restoreState(is);
   try {
     is.readBytes(ipad, sizeof ipad);
     is.readBytes(opad, sizeof opad);
@@ -84,6 +87,7 @@ void Hmac::restoreState(rdr::InStream& is) {
     plat::secureZero(opad, sizeof opad);
     throw;
   }
+  sha_ = std::move(sha);
   memcpy(ipad_, ipad, sizeof ipad_);
   memcpy(opad_, opad, sizeof opad_);
   plat::secureZero(ipad, sizeof ipad);

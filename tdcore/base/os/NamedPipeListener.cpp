@@ -150,6 +150,10 @@ void NamedPipeListener::createSocket() {
 }
 
 io::IoOwner NamedPipeListener::acceptIo() {
+  // A socket that could not be made again has no descriptor to accept from
+  // until a later refresh makes it.
+  if (fd < 0)
+    return {};
   try {
     int connection = io::acceptNoInherit(fd);
     if (connection < 0)

@@ -155,4 +155,25 @@ TEST(Hmac, SavedStateFinishesTheSameMac) {
   }
 }
 
+// A saved state cut short anywhere (in the digest state or in the pads) is
+// refused and leaves the running MAC as it was.
+TEST(Hmac, ACutSavedStateChangesNothing) {
+  crypto::Hmac other;
+  other.init(256, bytes("another key"));
+  other.update(bytes("other data"));
+  rdr::MemOutStream saved;
+  other.saveState(saved);
+  for (int cut : {50, saved.length() - 200, saved.length() - 1}) {
+    crypto::Hmac h;
+    h.init(256, bytes("Jefe"));
+    h.update(bytes("what do ya "));
+    rdr::MemInStream in(saved.data(), static_cast<size_t>(cut));
+    EXPECT_THROW(h.restoreState(in), plat::Exception) << cut;
+    h.update(bytes("want for nothing?"));
+    rdr::u8 out[32];
+    h.finish(out, sizeof out);
+    EXPECT_EQ(hex(out, 32), hmac(256, "Jefe", "what do ya want for nothing?")) << cut;
+  }
+}
+
 }  // namespace

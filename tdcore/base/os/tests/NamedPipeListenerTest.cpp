@@ -220,6 +220,34 @@ TEST_F(ServingListener, RefreshTouchesTheFileOrRecreatesTheSocket) {
   close(client);
 }
 
+// While the socket cannot be made again the listener keeps its acceptor but
+// has no descriptor; the loop must go on, and a later refresh serves again.
+TEST(NamedPipeListener, AFailedRecreationKeepsTheLoopRunningUntilALaterRefresh) {
+  io::FdSelectManager mgr;
+  TempDir dir;
+  std::string folder = dir.file("gone");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  std::string path = folder + "/sock";
+  os::NamedPipeListener listener(config(path));
+  Acceptor acceptor;
+  listener.setAcceptor(&acceptor);
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  ASSERT_EQ(rmdir(folder.c_str()), 0);
+  listener.refresh();
+  EXPECT_EQ(listener.fd, -1);
+  EXPECT_EQ(listener.acceptor(), &acceptor);
+  EXPECT_NO_THROW(mgr.processEvents(0));
+  EXPECT_NO_THROW(mgr.processEvents(0));
+
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  listener.refresh();
+  ASSERT_NE(listener.fd, -1);
+  int client = os::connectUnix(path.c_str(), false, false);
+  EXPECT_TRUE(runUntil(mgr, [&] { return acceptor.accepted.size() == 1; }));
+  acceptor.accepted.clear();
+  close(client);
+}
+
 TEST(NamedPipeListener, RefreshIntervalIsCappedAndZeroMeansNever) {
   EXPECT_EQ(os::NamedPipeListener::refreshMs(3600), 3600000);
   EXPECT_EQ(os::NamedPipeListener::refreshMs(2147483), 2147483000);
