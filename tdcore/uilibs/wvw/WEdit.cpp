@@ -300,6 +300,10 @@ void WEdit::handleKeyPress(unsigned keysym) {
   char encoded[5] = {};
   char* p = encoded;
   plat::utf8Encode(cp, p);
+  // Surrogates and non-characters would make malformed text, which the byte
+  // limit cuts at its first bad byte, losing everything after the cursor.
+  if (!plat::isValidUtf8(encoded))
+    return;
   replaceSelection(encoded, cp);
 }
 

@@ -156,11 +156,11 @@ WDiscreteSlider::~WDiscreteSlider() = default;
 bool WDiscreteSlider::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
   if (target == this && down) {
     if (horizontal_ && (keysym == kLeft || keysym == kRight)) {
-      setValue(Point(value_.x + (keysym == kLeft ? -1 : 1), 0));
+      setValue(Point(clampInt(value_.x + (keysym == kLeft ? -1LL : 1LL)), 0));
       return true;
     }
     if (!horizontal_ && (keysym == kUp || keysym == kDown)) {
-      setValue(Point(0, value_.y + (keysym == kUp ? -1 : 1)));
+      setValue(Point(0, clampInt(value_.y + (keysym == kUp ? -1LL : 1LL))));
       return true;
     }
   }
@@ -208,9 +208,8 @@ void WDiscreteSlider::paint(rfb::WritablePixelBuffer& pb) {
   const int range = horizontal_ ? range_.x : range_.y;
   const int length = horizontal_ ? width_ : height_;
   const int thumbLen = horizontal_ ? thumbSize_.x : thumbSize_.y;
-  for (long long i = offset_; i <= static_cast<long long>(offset_) + range; i++) {
-    const long long k = std::clamp<long long>(i - offset_, 0, range);
-    const int p = range ? divRound(k * (length - thumbLen), range) : 0;
+  const int span = length - thumbLen;
+  auto drawTick = [&](int p) {
     if (horizontal_) {
       const int x = p + thumbSize_.x / 2;
       rfb::fillRect(pb, Rect(x, thumbSize_.y + 2, x + 1, thumbSize_.y + 8), tick);
@@ -218,6 +217,18 @@ void WDiscreteSlider::paint(rfb::WritablePixelBuffer& pb) {
       const int y = p + thumbSize_.y / 2;
       rfb::fillRect(pb, Rect(thumbSize_.x + 2, y, thumbSize_.x + 8, y + 1), tick);
     }
+  };
+  if (range > 0 && range >= std::abs(span)) {
+    // Neighbouring values lie at most a pixel apart, so the ticks of all
+    // range + 1 values cover every position from 0 to span: drawing those
+    // gives the same picture without a walk over a range of millions.
+    for (int p = std::min(0, span); p <= std::max(0, span); p++)
+      drawTick(p);
+    return;
+  }
+  for (long long i = offset_; i <= static_cast<long long>(offset_) + range; i++) {
+    const long long k = std::clamp<long long>(i - offset_, 0, range);
+    drawTick(range ? divRound(k * span, range) : 0);
   }
 }
 

@@ -88,7 +88,10 @@ TEST_F(EditFixture, TypedCharactersInsertAtTheCursorAndReportChanges) {
 
 TEST_F(EditFixture, KeysWithoutAPrintableCharacterAreIgnored) {
   setUp("ab", 1);
-  for (unsigned k : {XK_Return, XK_Escape, XK_F1, XK_Shift_L, XK_Prior})
+  // Also Unicode keysyms of surrogates and non-characters, which have no
+  // UTF-8 form.
+  for (unsigned k : {XK_Return, XK_Escape, XK_F1, XK_Shift_L, XK_Prior, 0x100d800, 0x100dfff, 0x100fdd0, 0x100fffe,
+                     0x110ffff})
     press(k);
   EXPECT_EQ(text(), "ab");
   EXPECT_EQ(edit.getCursor(), 1);

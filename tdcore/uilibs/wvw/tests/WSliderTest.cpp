@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "ControlTestUtil.h"
 #include "wvw/WSlider.h"
 
@@ -226,6 +228,39 @@ TEST_F(DiscreteFixture, AnOffsetOfFiveAndARangeOfThreeDrawFourTicks) {
     EXPECT_EQ(wvwtest::countOf(host, tick, Rect(x, 22, x + 1, 28)), 6) << k;
   }
   EXPECT_EQ(s.thumbSize(), Point(11, 20));
+}
+
+TEST_F(DiscreteFixture, ArrowKeysStopAtTheEndsOfTheLargestRange) {
+  for (bool horizontal : {true, false}) {
+    WDiscreteSlider s(horizontal);
+    s.resize(horizontal ? Point(100, 26) : Point(26, 100));
+    s.setRange(horizontal ? Point(INT32_MAX, 0) : Point(0, INT32_MAX));
+    s.setValue(horizontal ? Point(INT32_MAX, 0) : Point(0, INT32_MAX));
+    FakeHost host(horizontal ? Point(100, 26) : Point(26, 100));
+    wvwtest::Attached shown(host, s);
+    s.handleKey(horizontal ? XK_Right : XK_Down, true);
+    EXPECT_EQ(s.value(), horizontal ? Point(INT32_MAX, 0) : Point(0, INT32_MAX)) << horizontal;
+    s.handleKey(horizontal ? XK_Left : XK_Up, true);
+    EXPECT_EQ(s.value(), horizontal ? Point(INT32_MAX - 1, 0) : Point(0, INT32_MAX - 1)) << horizontal;
+  }
+}
+
+TEST_F(DiscreteFixture, RangesWiderThanTheTrackTickEveryPixelOfIt) {
+  // Ranges from just as wide as the track to the largest: one tick per value
+  // leaves no pixel of the track without one, and painting stays quick.
+  for (int range : {89, 90, 1000, INT32_MAX}) {
+    WDiscreteSlider s(true);
+    s.setStyle(&style);
+    s.setOffset(-7);
+    s.resize({100, 30});
+    s.setRange({range, 0});
+    FakeHost host({100, 30});
+    wvwtest::Attached shown(host, s);
+    host.paintAll();
+    const rfb::u32 tick = rgbOf(style, WidgetStyle::kDarkEdge);
+    EXPECT_EQ(wvwtest::countOf(host, tick, Rect(0, 22, 100, 28)), 90 * 6) << range;
+    EXPECT_EQ(wvwtest::countOf(host, tick, Rect(5, 22, 95, 28)), 90 * 6) << range;
+  }
 }
 
 TEST_F(DiscreteFixture, PaintsGrooveThumbAndFocus) {
