@@ -157,7 +157,28 @@ void drawLine(WritablePixelBuffer& pb, const Point& a, const Point& b, Pixel p) 
   long long inc2 = xMajor ? 2 * (dy - dx) : 2 * (dx - dy);
   int sx = b.x < a.x ? -1 : 1, sy = b.y < a.y ? -1 : 1;
   long long x = a.x, y = a.y;
-  for (long long i = 0; i + 1 < count; i++) {
+  long long i = 0;
+  // A line that starts far before the box along its major axis is moved on
+  // to where it enters the box: after k steps the decision variable is
+  // d + inc1 * k + (inc2 - inc1) * m, where m (the minor steps taken) is the
+  // one count that keeps it in [inc2, inc1). The same pixels, without
+  // stepping through billions of positions outside the buffer.
+  long long skip = xMajor ? (sx > 0 ? box.x1 - x : x - (box.x2 - 1)) : (sy > 0 ? box.y1 - y : y - (box.y2 - 1));
+  if (skip > 0) {
+    if (skip >= count - 1)
+      return;
+    const __int128 major = xMajor ? dx : dy;
+    const __int128 minor = xMajor ? dy : dx;
+    const __int128 t = d + 2 * minor * (skip - 1) + 2 * major;
+    __int128 m = t / (2 * major);
+    if (t % (2 * major) < 0)
+      m--;
+    d = static_cast<long long>(d + 2 * minor * skip - 2 * major * m);
+    (xMajor ? x : y) += (xMajor ? sx : sy) * skip;
+    (xMajor ? y : x) += (xMajor ? sy : sx) * static_cast<long long>(m);
+    i = skip;
+  }
+  for (; i + 1 < count; i++) {
     if (x >= box.x1 && x < box.x2 && y >= box.y1 && y < box.y2)
       writePixel(base + (ptrdiff_t(y - box.y1) * stride + (x - box.x1)) * bytes, p, bytes);
     // The major coordinate only moves on: once it has left the box, nothing

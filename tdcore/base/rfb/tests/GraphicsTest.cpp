@@ -176,6 +176,33 @@ TEST(Graphics, LinesAreConnectedAndClippedToTheBuffer) {
   }
 }
 
+// Lines that begin or end far outside the buffer show in it exactly the
+// pixels they would show were they drawn whole.
+TEST(Graphics, LongLinesFromFarOutsideShowTheSamePixels) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> coord(-300, 300);
+  Canvas big(640, 640);
+  for (int round = 0; round < 200; round++) {
+    Point a(coord(rng), coord(rng)), b(coord(rng), coord(rng));
+    big.clear();
+    rfb::drawLine(big.pb, a + Point(320, 320), b + Point(320, 320), '#');
+    Canvas small(8, 8);
+    rfb::drawLine(small.pb, a, b, '#');
+    for (int y = 0; y < 8; y++)
+      for (int x = 0; x < 8; x++)
+        ASSERT_EQ(small.pb.getPixel(Point(x, y)), big.pb.getPixel(Point(x + 320, y + 320)))
+            << a.x << "," << a.y << " " << b.x << "," << b.y << " at " << x << "," << y;
+  }
+  // Two billion steps before the buffer cost nothing.
+  Canvas c(5, 5);
+  const int far = -2000000000;
+  rfb::drawLine(c.pb, Point(far, 2), Point(3, 2), '#');
+  rfb::drawLine(c.pb, Point(far, far), Point(5, 5), '*');
+  rfb::drawLine(c.pb, Point(4, -far), Point(4, 1), '+');
+  // Later lines cover earlier ones where they cross.
+  EXPECT_PICTURE(c, "*....", ".*...", "##*.+", "...*+", "....+");
+}
+
 TEST(Graphics, RoundRectOutlines) {
   Canvas c(4, 3);
   rfb::drawRoundRect(c.pb, Rect(0, 0, 4, 3), 0, '#');
