@@ -22,7 +22,7 @@
 
 namespace {
 
-io::FdSelectManager& manager() { return os::AppLoopImpl::manager(); }
+io::FdSelectManager& manager() { return testutil::mainLoopManager(); }
 
 // Runs passes of the application loop until `done` or about a second has
 // gone by.
@@ -63,6 +63,28 @@ bool isDefaultAction(int signal) {
   struct sigaction action {};
   sigaction(signal, nullptr, &action);
   return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_DFL;
+}
+
+// The blocker holds exactly the signals that have the handler `probe` has
+// (registrations of earlier tests, such as the background reaper's SIGCHLD,
+// included), and `highest` is the largest of them.
+void expectBlocksEveryHandledSignal(const os::SignalBlocker& blocker, int probe) {
+  struct sigaction probeAction {};
+  sigaction(probe, nullptr, &probeAction);
+  ASSERT_FALSE(probeAction.sa_flags & SA_SIGINFO);
+  int highest = 0;
+  for (int s = 1; s < NSIG; s++) {
+    if (s == SIGKILL || s == SIGSTOP)
+      continue;
+    struct sigaction action {};
+    if (sigaction(s, nullptr, &action) != 0)
+      continue;
+    bool handled = !(action.sa_flags & SA_SIGINFO) && action.sa_handler == probeAction.sa_handler;
+    EXPECT_EQ(sigismember(&blocker.blocked, s) == 1, handled) << s;
+    if (handled)
+      highest = s;
+  }
+  EXPECT_EQ(blocker.highest, highest);
 }
 
 TEST(SignalHandler, AllCallbacksOfTheSignalRunLatestRegisteredFirst) {
@@ -198,7 +220,8 @@ TEST(SignalHandler, BlockedSignalsArriveOnlyAfterRestore) {
   os::SignalBlocker blocker;
   os::SignalHandler::instance()->blockHandled(blocker);
   EXPECT_TRUE(blocker.active);
-  EXPECT_EQ(blocker.highest, SIGUSR1);
+  EXPECT_GE(blocker.highest, SIGUSR1);
+  expectBlocksEveryHandledSignal(blocker, SIGUSR1);
   raise(SIGUSR1);
   settle();
   EXPECT_TRUE(log.empty());
@@ -219,7 +242,8 @@ TEST(SignalHandler, ResetToDefaultInAForkedChild) {
   Registration a(SIGUSR1, &r), b(SIGCHLD, &s);
   os::SignalBlocker blocker;
   os::SignalHandler::instance()->blockHandled(blocker);
-  EXPECT_EQ(blocker.highest, SIGCHLD);
+  EXPECT_GE(blocker.highest, SIGCHLD);
+  expectBlocksEveryHandledSignal(blocker, SIGUSR1);
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
