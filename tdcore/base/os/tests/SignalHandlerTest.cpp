@@ -22,19 +22,17 @@
 
 namespace {
 
-io::FdSelectManager& manager() { return testutil::mainLoopManager(); }
-
 // Runs passes of the application loop until `done` or about a second has
 // gone by.
 void runAppLoopUntil(const std::function<bool()>& done) {
   for (int i = 0; i < 100 && !done(); i++)
-    manager().processEvents(10);
+    testutil::mainLoopManager().processEvents(10);
 }
 
 // Lets the loop serve what is pending now.
 void settle() {
   for (int i = 0; i < 3; i++)
-    manager().processEvents(10);
+    testutil::mainLoopManager().processEvents(10);
 }
 
 struct SignalRecorder : os::SignalHandler::Callback {
@@ -88,7 +86,7 @@ void expectBlocksEveryHandledSignal(const os::SignalBlocker& blocker, int probe)
 }
 
 TEST(SignalHandler, AllCallbacksOfTheSignalRunLatestRegisteredFirst) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder first("first", &log), second("second", &log), other("other", &log);
   Registration a(SIGUSR1, &first), b(SIGUSR1, &second), c(SIGUSR2, &other);
@@ -99,7 +97,7 @@ TEST(SignalHandler, AllCallbacksOfTheSignalRunLatestRegisteredFirst) {
 }
 
 TEST(SignalHandler, InstallsTheHandlerWithoutRestart) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder r("r", &log);
   Registration reg(SIGUSR1, &r);
@@ -111,7 +109,7 @@ TEST(SignalHandler, InstallsTheHandlerWithoutRestart) {
 }
 
 TEST(SignalHandler, EachDeliveryIsReportedOnce) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder r("r", &log);
   Registration reg(SIGUSR1, &r);
@@ -123,7 +121,7 @@ TEST(SignalHandler, EachDeliveryIsReportedOnce) {
 }
 
 TEST(SignalHandler, RemovingTheLastCallbackRestoresTheDefaultAction) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder first("first", &log), second("second", &log);
   auto* handler = os::SignalHandler::instance();
@@ -146,7 +144,7 @@ TEST(SignalHandler, RemovingTheLastCallbackRestoresTheDefaultAction) {
 }
 
 TEST(SignalHandler, CallbackRemovedDuringDispatchIsNotCalled) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder early("early", &log), late("late", &log);
   auto* handler = os::SignalHandler::instance();
@@ -160,7 +158,7 @@ TEST(SignalHandler, CallbackRemovedDuringDispatchIsNotCalled) {
 }
 
 TEST(SignalHandler, CallbackAddedDuringDispatchWaitsForTheNextDelivery) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder added("added", &log), adder("adder", &log);
   auto* handler = os::SignalHandler::instance();
@@ -180,7 +178,7 @@ TEST(SignalHandler, CallbackAddedDuringDispatchWaitsForTheNextDelivery) {
 }
 
 TEST(SignalHandler, SignalArrivingDuringAnEndlessSelectWakesTheLoop) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder r("r", &log);
   Registration reg(SIGUSR1, &r);
@@ -191,13 +189,13 @@ TEST(SignalHandler, SignalArrivingDuringAnEndlessSelectWakesTheLoop) {
   });
   // No timer and no time-out: only the self-pipe can end this wait.
   while (log.empty())
-    manager().processEvents(-1);
+    testutil::mainLoopManager().processEvents(-1);
   t.join();
   EXPECT_EQ(log, std::vector<std::string>{"r:10"});
 }
 
 TEST(SignalHandler, ChildExitIsReportedAsSigchld) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder r("r", &log);
   Registration reg(SIGCHLD, &r);
@@ -213,7 +211,7 @@ TEST(SignalHandler, ChildExitIsReportedAsSigchld) {
 }
 
 TEST(SignalHandler, BlockedSignalsArriveOnlyAfterRestore) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder r("r", &log);
   Registration reg(SIGUSR1, &r);
@@ -236,7 +234,7 @@ TEST(SignalHandler, BlockedSignalsArriveOnlyAfterRestore) {
 }
 
 TEST(SignalHandler, ResetToDefaultInAForkedChild) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder r("r", &log), s("s", &log);
   Registration a(SIGUSR1, &r), b(SIGCHLD, &s);
@@ -265,7 +263,7 @@ TEST(SignalHandler, DefaultCallbackLogsAndQuitsTheLoop) {
   plat::LogSrc src("SignalTest");
   plat::LogCapture capture("SignalTest", 100);
   os::AppLoop loop;
-  manager();
+  testutil::mainLoopManager();
   os::SignalHandler::Callback cb;
   cb.logSrc = &src;
   Registration reg(SIGINT, &cb);
@@ -284,7 +282,7 @@ TEST(SignalHandler, DefaultCallbackLogsAndQuitsTheLoop) {
 // Run alone (as ctest runs it), the self-pipe is first made on the nested
 // manager and must move to the main one when that manager has gone.
 TEST(SignalHandler, SelfPipeMovesOnWhenItsManagerHasGone) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder r("r", &log);
   {
