@@ -1,6 +1,6 @@
 // Shared helpers of the tests that run real child processes: temporary
-// folders, small scripts, file contents, shell commands, and the stand-in
-// server fixture.
+// folders, small scripts, file contents, shell commands, the stand-in
+// server fixture, and the main thread's descriptor manager.
 #pragma once
 
 #include <cerrno>
@@ -21,9 +21,20 @@
 #include <string>
 #include <thread>
 
+#include "io/FdManager.h"
+#include "os/AppLoop.h"
 #include "os/LaunchProcess.h"
 
 namespace testutil {
+
+// The main thread's descriptor manager, for the tests that run the loop on
+// that thread. It lives as long as the process: once any test has made it, a
+// second manager on the thread can only be a nested one. The signal
+// self-pipe (SIGCHLD of the child monitors and the background reaper) is
+// served by it, so tests of child exits and signals run this loop. Also
+// right in a forked child, which inherits the parent's manager if there was
+// one.
+inline io::FdSelectManager& mainLoopManager() { return os::AppLoopImpl::manager(); }
 
 // A folder under /tmp removed with its contents at the end of the test.
 class TempDir {

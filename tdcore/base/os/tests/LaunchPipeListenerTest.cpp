@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <regex>
 #include <string>
 #include <vector>
@@ -83,6 +84,8 @@ std::string readN(int fd, size_t n) {
   char buf[64];
   while (out.size() < n) {
     ssize_t got = read(fd, buf, std::min(sizeof buf, n - out.size()));
+    if (got < 0 && errno == EINTR)
+      continue;
     if (got <= 0)
       break;
     out.append(buf, static_cast<size_t>(got));
@@ -179,7 +182,7 @@ struct Callback : os::LaunchWithPipeCallback {
 };
 
 TEST_F(LaunchPipeListenerTest, ConnectionsFromTheLoopReachTheCallbackAfterTheToken) {
-  io::FdSelectManager mgr;
+  io::FdSelectManager mgr(true);  // a loop of the test's own
   Callback callback;
   os::LaunchProcess::Config cfg = config();
   os::LaunchPipeListener listener(cfg, &callback);
@@ -195,7 +198,7 @@ TEST_F(LaunchPipeListenerTest, ConnectionsFromTheLoopReachTheCallbackAfterTheTok
 
 TEST_F(LaunchPipeListenerTest, AConnectionThatFailsTheTokenIsDroppedAndReported) {
   plat::LogCapture capture("LaunchPipeListener", 0);
-  io::FdSelectManager mgr;
+  io::FdSelectManager mgr(true);  // a loop of the test's own
   Callback callback;
   os::LaunchProcess::Config cfg = config();
   os::LaunchPipeListener listener(cfg, &callback);

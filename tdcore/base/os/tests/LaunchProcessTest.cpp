@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -35,10 +36,14 @@ std::string runShell(const std::string& script, int* status) {
 std::string readAll(int fd) {
   std::string out;
   char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0)
+  while (true) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR)
+      continue;  // SIGCHLD of the background reaper, once anything made it
+    if (n <= 0)
+      return out;
     out.append(buffer, static_cast<size_t>(n));
-  return out;
+  }
 }
 
 TEST(LaunchProcess, ReportsExitCodesAndSignals) {

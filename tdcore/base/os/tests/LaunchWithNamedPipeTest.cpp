@@ -223,7 +223,7 @@ struct Result : os::LaunchWithPipeCallback {
 TEST_F(LaunchWithNamedPipeTest, AnAsynchronousLaunchDeliversTheConnectionFromTheLoop) {
   pkexec("exec \"$@\"");
   int rc = elevatedAsNobody("verify", [&] {
-    io::FdSelectManager mgr;
+    io::FdSelectManager& mgr = testutil::mainLoopManager();
     Result result;
     os::LaunchWithPipe launcher(elevatedConfig());
     launcher.startAsync(&result);
@@ -239,7 +239,7 @@ TEST_F(LaunchWithNamedPipeTest, AnAsynchronousLaunchDeliversTheConnectionFromThe
 TEST_F(LaunchWithNamedPipeTest, AFailedAsynchronousLaunchDeliversNoConnection) {
   pkexec("exit 1");
   int rc = elevatedAsNobody("verify", [&] {
-    io::FdSelectManager mgr;
+    io::FdSelectManager& mgr = testutil::mainLoopManager();
     Result result;
     os::LaunchWithPipe launcher(elevatedConfig());
     launcher.startAsync(&result);

@@ -193,7 +193,8 @@ TEST(LaunchWithPipe, LiveExchangeWithTheStandInServer) {
 }
 
 TEST(LaunchWithPipe, AsyncStartDeliversTheConnectionFromTheLoop) {
-  io::FdSelectManager manager;
+  // The child goes to the background reaper, whose SIGCHLD this loop serves.
+  io::FdSelectManager& manager = testutil::mainLoopManager();
   struct Callback : os::LaunchWithPipeCallback {
     std::string output;
     int calls = 0;

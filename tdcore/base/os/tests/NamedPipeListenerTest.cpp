@@ -53,7 +53,7 @@ class ServingListener : public ::testing::Test {
 protected:
   void SetUp() override { listener.setAcceptor(&acceptor); }
 
-  io::FdSelectManager mgr;
+  io::FdSelectManager mgr{true};  // a loop of the test's own
   TempDir dir;
   std::string path = dir.file("sock");
   os::NamedPipeListener listener{config(path)};
@@ -223,7 +223,7 @@ TEST_F(ServingListener, RefreshTouchesTheFileOrRecreatesTheSocket) {
 // While the socket cannot be made again the listener keeps its acceptor but
 // has no descriptor; the loop must go on, and a later refresh serves again.
 TEST(NamedPipeListener, AFailedRecreationKeepsTheLoopRunningUntilALaterRefresh) {
-  io::FdSelectManager mgr;
+  io::FdSelectManager mgr{true};  // a loop of the test's own
   TempDir dir;
   std::string folder = dir.file("gone");
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);

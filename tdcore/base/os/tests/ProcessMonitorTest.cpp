@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "ChildTestUtil.h"
 #include "io/FdManager.h"
@@ -41,7 +42,7 @@ bool isZombie(int pid) {
 bool isGone(int pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
 TEST(ProcessMonitor, ReportsExitStatusesFromTheLoop) {
-  io::FdSelectManager manager;
+  io::FdSelectManager& manager = testutil::mainLoopManager();
   struct Case {
     const char* script;
     int status;
@@ -61,7 +62,7 @@ TEST(ProcessMonitor, ReportsExitStatusesFromTheLoop) {
 }
 
 TEST(ProcessMonitor, ChildThatEndedBeforeTheMonitorIsFoundAtOnce) {
-  io::FdSelectManager manager;
+  io::FdSelectManager& manager = testutil::mainLoopManager();
   LaunchProcess process(shell("exit 7"));
   process.launch();
   int pid = process.pid();
@@ -75,7 +76,7 @@ TEST(ProcessMonitor, ChildThatEndedBeforeTheMonitorIsFoundAtOnce) {
 }
 
 TEST(ProcessMonitor, KillEndsTheChild) {
-  io::FdSelectManager manager;
+  io::FdSelectManager& manager = testutil::mainLoopManager();
   LaunchProcess process(shell("exec sleep 30"));
   process.launch();
   ExitRecorder recorder;
@@ -89,7 +90,7 @@ TEST(ProcessMonitor, KillEndsTheChild) {
 
 TEST(ProcessMonitor, KillThatFailsDetachesTheChild) {
   int rc = testutil::asNobody([] {
-    io::FdSelectManager manager;
+    testutil::mainLoopManager();  // detaching needs a manager
     plat::LogCapture capture("ProcessMonitor", 100);
     ExitRecorder recorder;
     {
@@ -124,7 +125,7 @@ TEST(ProcessMonitor, KillProcessNamesPidAndSignal) {
 }
 
 TEST(ProcessMonitor, BackgroundReaperCollectsDetachedChildren) {
-  io::FdSelectManager manager;
+  io::FdSelectManager& manager = testutil::mainLoopManager();
   plat::LogCapture capture("ProcessMonitor", 100);
   int pid;
   {
@@ -138,12 +139,14 @@ TEST(ProcessMonitor, BackgroundReaperCollectsDetachedChildren) {
 }
 
 TEST(ProcessMonitor, DetachWithoutADescriptorManagerDoesNothing) {
-  if (io::FdManager::current())
-    GTEST_SKIP() << "an earlier test left a descriptor manager on this thread";
   pid_t pid = fork();
   if (pid == 0)
     _exit(0);
-  os::detachPid(pid);
+  // A fresh thread has no manager, whatever earlier tests left on this one.
+  std::thread([pid] {
+    ASSERT_EQ(io::FdManager::current(), nullptr);
+    os::detachPid(pid);
+  }).join();
   for (int i = 0; i < 500 && !isZombie(pid); i++)
     usleep(10 * 1000);
   EXPECT_TRUE(isZombie(pid));
@@ -166,7 +169,7 @@ TEST(ProcessMonitor, WaitPollsWithIntervalsThatSigchldCutsShort) {
   {
     // 20 s: 1 s steps, but SIGCHLD (heard through the reaper's registration)
     // ends a step as soon as the child exits.
-    io::FdSelectManager manager;
+    testutil::mainLoopManager();
     LaunchProcess process(shell("sleep 0.2"));
     process.launch();
     auto start = std::chrono::steady_clock::now();

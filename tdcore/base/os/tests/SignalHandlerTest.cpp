@@ -22,19 +22,17 @@
 
 namespace {
 
-io::FdSelectManager& manager() { return os::AppLoopImpl::manager(); }
-
 // Runs passes of the application loop until `done` or about a second has
 // gone by.
 void runAppLoopUntil(const std::function<bool()>& done) {
   for (int i = 0; i < 100 && !done(); i++)
-    manager().processEvents(10);
+    testutil::mainLoopManager().processEvents(10);
 }
 
 // Lets the loop serve what is pending now.
 void settle() {
   for (int i = 0; i < 3; i++)
-    manager().processEvents(10);
+    testutil::mainLoopManager().processEvents(10);
 }
 
 struct SignalRecorder : os::SignalHandler::Callback {
@@ -65,8 +63,30 @@ bool isDefaultAction(int signal) {
   return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_DFL;
 }
 
+// The blocker holds exactly the signals that have the handler `probe` has
+// (registrations of earlier tests, such as the background reaper's SIGCHLD,
+// included), and `highest` is the largest of them.
+void expectBlocksEveryHandledSignal(const os::SignalBlocker& blocker, int probe) {
+  struct sigaction probeAction {};
+  sigaction(probe, nullptr, &probeAction);
+  ASSERT_FALSE(probeAction.sa_flags & SA_SIGINFO);
+  int highest = 0;
+  for (int s = 1; s < NSIG; s++) {
+    if (s == SIGKILL || s == SIGSTOP)
+      continue;
+    struct sigaction action {};
+    if (sigaction(s, nullptr, &action) != 0)
+      continue;
+    bool handled = !(action.sa_flags & SA_SIGINFO) && action.sa_handler == probeAction.sa_handler;
+    EXPECT_EQ(sigismember(&blocker.blocked, s) == 1, handled) << s;
+    if (handled)
+      highest = s;
+  }
+  EXPECT_EQ(blocker.highest, highest);
+}
+
 TEST(SignalHandler, AllCallbacksOfTheSignalRunLatestRegisteredFirst) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder first("first", &log), second("second", &log), other("other", &log);
   Registration a(SIGUSR1, &first), b(SIGUSR1, &second), c(SIGUSR2, &other);
@@ -77,7 +97,7 @@ TEST(SignalHandler, AllCallbacksOfTheSignalRunLatestRegisteredFirst) {
 }
 
 TEST(SignalHandler, InstallsTheHandlerWithoutRestart) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder r("r", &log);
   Registration reg(SIGUSR1, &r);
@@ -89,7 +109,7 @@ TEST(SignalHandler, InstallsTheHandlerWithoutRestart) {
 }
 
 TEST(SignalHandler, EachDeliveryIsReportedOnce) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder r("r", &log);
   Registration reg(SIGUSR1, &r);
@@ -101,7 +121,7 @@ TEST(SignalHandler, EachDeliveryIsReportedOnce) {
 }
 
 TEST(SignalHandler, RemovingTheLastCallbackRestoresTheDefaultAction) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder first("first", &log), second("second", &log);
   auto* handler = os::SignalHandler::instance();
@@ -124,7 +144,7 @@ TEST(SignalHandler, RemovingTheLastCallbackRestoresTheDefaultAction) {
 }
 
 TEST(SignalHandler, CallbackRemovedDuringDispatchIsNotCalled) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder early("early", &log), late("late", &log);
   auto* handler = os::SignalHandler::instance();
@@ -138,7 +158,7 @@ TEST(SignalHandler, CallbackRemovedDuringDispatchIsNotCalled) {
 }
 
 TEST(SignalHandler, CallbackAddedDuringDispatchWaitsForTheNextDelivery) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder added("added", &log), adder("adder", &log);
   auto* handler = os::SignalHandler::instance();
@@ -158,7 +178,7 @@ TEST(SignalHandler, CallbackAddedDuringDispatchWaitsForTheNextDelivery) {
 }
 
 TEST(SignalHandler, SignalArrivingDuringAnEndlessSelectWakesTheLoop) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder r("r", &log);
   Registration reg(SIGUSR1, &r);
@@ -169,13 +189,13 @@ TEST(SignalHandler, SignalArrivingDuringAnEndlessSelectWakesTheLoop) {
   });
   // No timer and no time-out: only the self-pipe can end this wait.
   while (log.empty())
-    manager().processEvents(-1);
+    testutil::mainLoopManager().processEvents(-1);
   t.join();
   EXPECT_EQ(log, std::vector<std::string>{"r:10"});
 }
 
 TEST(SignalHandler, ChildExitIsReportedAsSigchld) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder r("r", &log);
   Registration reg(SIGCHLD, &r);
@@ -191,14 +211,15 @@ TEST(SignalHandler, ChildExitIsReportedAsSigchld) {
 }
 
 TEST(SignalHandler, BlockedSignalsArriveOnlyAfterRestore) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder r("r", &log);
   Registration reg(SIGUSR1, &r);
   os::SignalBlocker blocker;
   os::SignalHandler::instance()->blockHandled(blocker);
   EXPECT_TRUE(blocker.active);
-  EXPECT_EQ(blocker.highest, SIGUSR1);
+  EXPECT_GE(blocker.highest, SIGUSR1);
+  expectBlocksEveryHandledSignal(blocker, SIGUSR1);
   raise(SIGUSR1);
   settle();
   EXPECT_TRUE(log.empty());
@@ -213,13 +234,14 @@ TEST(SignalHandler, BlockedSignalsArriveOnlyAfterRestore) {
 }
 
 TEST(SignalHandler, ResetToDefaultInAForkedChild) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder r("r", &log), s("s", &log);
   Registration a(SIGUSR1, &r), b(SIGCHLD, &s);
   os::SignalBlocker blocker;
   os::SignalHandler::instance()->blockHandled(blocker);
-  EXPECT_EQ(blocker.highest, SIGCHLD);
+  EXPECT_GE(blocker.highest, SIGCHLD);
+  expectBlocksEveryHandledSignal(blocker, SIGUSR1);
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -241,7 +263,7 @@ TEST(SignalHandler, DefaultCallbackLogsAndQuitsTheLoop) {
   plat::LogSrc src("SignalTest");
   plat::LogCapture capture("SignalTest", 100);
   os::AppLoop loop;
-  manager();
+  testutil::mainLoopManager();
   os::SignalHandler::Callback cb;
   cb.logSrc = &src;
   Registration reg(SIGINT, &cb);
@@ -260,7 +282,7 @@ TEST(SignalHandler, DefaultCallbackLogsAndQuitsTheLoop) {
 // Run alone (as ctest runs it), the self-pipe is first made on the nested
 // manager and must move to the main one when that manager has gone.
 TEST(SignalHandler, SelfPipeMovesOnWhenItsManagerHasGone) {
-  manager();
+  testutil::mainLoopManager();
   std::vector<std::string> log;
   SignalRecorder r("r", &log);
   {
