@@ -65,6 +65,8 @@ private:
   Cursor noDropCursor_ = 0;
   Cursor dropCursor_ = 0;
   std::unique_ptr<TXImage> image_;
+  // The content repainted on each step to take the image away.
+  std::unique_ptr<TXImage> erase_;
   Cursor definedCursor_ = 0;
 };
 
