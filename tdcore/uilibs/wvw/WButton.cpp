@@ -150,7 +150,7 @@ void WArrow::paint(rfb::WritablePixelBuffer& pb) {
   const int q = n / 4;
   if (rows <= 0)
     return;
-  const rfb::Pixel p = getStyle()->pixel(pb, enabled_ ? WidgetStyle::kText : WidgetStyle::kDisabledText);
+  const rfb::Pixel p = textPixel(pb);
   for (int k = 0; k < rows; k++) {
     switch (direction_) {
       case kUp: {

@@ -75,8 +75,7 @@ void WCheckBox::paint(rfb::WritablePixelBuffer& pb) {
     const rfb::u8* bits = state_ == kOn ? mark_ : state_ == kIndeterminate ? kDotMark : nullptr;
     if (bits) {
       const Rect markRect(x + 1, y + 1, x + 1 + kMarkSize, y + 1 + kMarkSize);
-      rfb::fillMask(pb, markRect, style->pixel(pb, enabled_ ? WidgetStyle::kText : WidgetStyle::kDisabledText), bits, 0,
-                    0);
+      rfb::fillMask(pb, markRect, textPixel(pb), bits, 0, 0);
     }
     return;
   }

@@ -15,15 +15,6 @@ WLabel::WLabel(const char* text, rfb::u32 hAlign) : hAlign_(hAlign) { setText(te
 
 WLabel::~WLabel() = default;
 
-tdutil::Font* WLabel::font() const {
-  tdutil::Font* f = getStyle()->font;
-  return f ? f : getDefaultStyle()->font;
-}
-
-rfb::Pixel WLabel::textPixel(const rfb::PixelBuffer& pb) const {
-  return getStyle()->pixel(pb, enabled_ ? WidgetStyle::kText : WidgetStyle::kDisabledText);
-}
-
 // ---- Setters
 
 void WLabel::setText(const char* text) {

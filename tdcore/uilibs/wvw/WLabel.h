@@ -90,10 +90,6 @@ protected:
   virtual std::string selectedText();
   // The top-left corner of display line i.
   Point linePosition(size_t i);
-  // The style's font (the default style's when the style has none).
-  tdutil::Font* font() const;
-  // The text colour for the enabled state.
-  rfb::Pixel textPixel(const rfb::PixelBuffer& pb) const;
 
   plat::String text_;
   std::vector<plat::String> lines_;

@@ -104,8 +104,7 @@ Rect WTable::cellArea() const {
 }
 
 void WTable::relayout() {
-  tdutil::Font* font = getStyle()->font ? getStyle()->font : getDefaultStyle()->font;
-  rowHeight_ = font->lineHeight() + 2 * kCellInsetY;
+  rowHeight_ = font()->lineHeight() + 2 * kCellInsetY;
   headerHeight_ = showHeader_ ? rowHeight_ : 0;
   for (const Column& c : columns_) {
     if (c.kind == kImage)
@@ -277,7 +276,6 @@ bool WTable::timerExpired(plat::Timer*) { return false; }
 
 void WTable::paint(rfb::WritablePixelBuffer& pb) {
   const WidgetStyle* style = getStyle();
-  tdutil::Font* font = style->font ? style->font : getDefaultStyle()->font;
   const Rect area = cellArea();
 
   if (showHeader_) {
@@ -287,12 +285,13 @@ void WTable::paint(rfb::WritablePixelBuffer& pb) {
     const rfb::Pixel text = style->pixel(pb, WidgetStyle::kText);
     const rfb::Pixel dark = style->pixel(pb, WidgetStyle::kDarkEdge);
     const rfb::Pixel light = style->pixel(pb, WidgetStyle::kLightEdge);
+    tdutil::Font* const captionFont = font();
     int x = kBorder;
     for (size_t i = 0; i < columns_.size(); i++) {
       const int w = columnWidth(columns_[i]);
       const Rect box(x + kCellInsetX, kBorder + kCellInsetY, x + w - kCellInsetX, kBorder + headerHeight_ - kCellInsetY);
       if (columns_[i].caption)
-        font->drawElided(pb, columns_[i].caption.get(), box, text, 0, 1);
+        captionFont->drawElided(pb, columns_[i].caption.get(), box, text, 0, 1);
       x += w;
       if (i + 1 < columns_.size()) {
         rfb::fillRect(pb, Rect(x - 1, kBorder, x, kBorder + headerHeight_), dark);
@@ -320,6 +319,7 @@ void WTable::paintRow(rfb::WritablePixelBuffer& pb, int row, const Rect& r) {
     rfb::fillRect(pb, r, style->pixel(pb, WidgetStyle::kSelectionBg));
   if (!callback_ || callback_->paintCell(this, row, -1, pb, r))
     return;
+  tdutil::Font* const plainFont = font();
   int x = r.x1;
   for (const Column& c : columns_) {
     const int w = columnWidth(c);
@@ -350,15 +350,12 @@ void WTable::paintRow(rfb::WritablePixelBuffer& pb, int row, const Rect& r) {
     } else {
       textColour = style->colours[WidgetStyle::kSelectionText];
     }
-    tdutil::Font* font = style->font ? style->font : getDefaultStyle()->font;
-    WidgetStyle cellStyle;
-    if (styled)
-      font = WidgetStyle::fromDescriptor(&cellStyle, &record)->font;
+    tdutil::Font* cellFont = styled ? tdutil::getFont(record) : plainFont;
     const char* text = callback_->cellText(this, row, c.id);
     if (!text)
       continue;
     const Rect box(cell.x1 + kCellInsetX, cell.y1 + kCellInsetY, cell.x2 - kCellInsetX, cell.y2 - kCellInsetY);
-    font->drawElided(pb, text, box, colourPixel(pb, textColour), static_cast<int>(c.hAlign),
+    cellFont->drawElided(pb, text, box, colourPixel(pb, textColour), static_cast<int>(c.hAlign),
                      static_cast<int>(c.vAlign));
   }
 }

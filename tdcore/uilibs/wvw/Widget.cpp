@@ -188,6 +188,15 @@ rfb::Region Widget::sizeRegion(const Size& size) {
   return rfb::Region(Rect(0, 0, size.x, size.y));
 }
 
+tdutil::Font* Widget::font() const {
+  tdutil::Font* f = getStyle()->font;
+  return f ? f : getDefaultStyle()->font;
+}
+
+rfb::Pixel Widget::textPixel(const rfb::PixelBuffer& pb) const {
+  return getStyle()->pixel(pb, enabled_ ? WidgetStyle::kText : WidgetStyle::kDisabledText);
+}
+
 void Widget::damageAll() { damage(sizeRegion(getSize())); }
 
 void Widget::damage(const rfb::Region& region) {
