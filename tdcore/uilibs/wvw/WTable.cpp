@@ -116,12 +116,10 @@ void WTable::relayout() {
   int rest = width_ - 2 * kBorder - (scrolling ? kScrollbarWidth : 0);
   int flexColumns = 0;
   for (const Column& c : columns_) {
-    if (c.width >= 0)
-      rest -= c.width;
-    else if (c.kind == kImage)
-      rest -= c.cell.x + 2 * kImageInsetX;
-    else
+    if (c.width < 0 && c.kind != kImage)
       flexColumns++;
+    else
+      rest -= columnWidth(c);
   }
   flexWidth_ = std::max(0, flexColumns ? rest / flexColumns : rest);
 
