@@ -69,9 +69,10 @@ int WTable::selectedColumn() const {
   return selectedColumn_ >= 0 && selectedColumn_ < static_cast<int>(columns_.size()) ? selectedColumn_ : -1;
 }
 
-int WTable::selectedColumnId() const {
-  const int c = selectedColumn();
-  return c < 0 ? -1 : static_cast<int>(columns_[static_cast<size_t>(c)].id);
+int WTable::selectedColumnId() const { return columnIdAt(selectedColumn()); }
+
+int WTable::columnIdAt(int index) const {
+  return index < 0 ? -1 : static_cast<int>(columns_[static_cast<size_t>(index)].id);
 }
 
 void WTable::setRowCount(int count, bool replaced) {
@@ -240,7 +241,7 @@ bool WTable::buttonDown(rfb::u8 button, Widget* target) {
     const Hit hit = hitTest(pointerPos_);
     if (hit.inside && hit.row >= 0) {
       if (!clickThrough_ || canSelectRow(hit.row))
-        setSelection(hit.row, hit.column >= 0 ? static_cast<int>(columns_[static_cast<size_t>(hit.column)].id) : -1);
+        setSelection(hit.row, columnIdAt(hit.column));
     } else if (hit.inside && !clickThrough_) {
       setSelection(-1, -1);
     }
@@ -255,8 +256,7 @@ bool WTable::buttonUp(rfb::u8 button, Widget* target) {
       if (clickTimer_.isStarted() && hit.row == lastClickRow_ && hit.column == lastClickColumn_) {
         clickTimer_.stop();
         if (callback_)
-          callback_->doubleClicked(this, hit.row,
-                                   hit.column >= 0 ? columns_[static_cast<size_t>(hit.column)].id : 0xffffffff);
+          callback_->doubleClicked(this, hit.row, static_cast<rfb::u32>(columnIdAt(hit.column)));
       } else {
         lastClickRow_ = hit.row;
         lastClickColumn_ = hit.column;
