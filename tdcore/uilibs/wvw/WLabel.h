@@ -88,6 +88,8 @@ public:
 protected:
   // The selected text as copy puts it on the clipboard.
   virtual std::string selectedText();
+  // The top of a text block of that height placed by the vertical alignment.
+  int blockTop(int blockHeight) const;
   // The top-left corner of display line i.
   Point linePosition(size_t i);
 
