@@ -75,9 +75,8 @@ bool Widget::copy(Widget* target) {
 }
 
 bool Widget::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
-  if (keyHandler_ && keyHandler_->keyEvent(keysym, down, target))
-    return true;
-  if (parentKeyHandler_ && parentKeyHandler_->keyEvent(keysym, down, target))
+  if (forward(keyHandler_, parentKeyHandler_,
+              [&](WInputHandler* h) { return h->keyEvent(keysym, down, target); }))
     return true;
   if (target != this || !down)
     return false;
