@@ -53,11 +53,8 @@ bool WCheckBox::focusChanged(rfb::u8 direction, Widget* target) {
 }
 
 bool WCheckBox::activated(Widget* target) {
-  if (target == this) {
-    state_ = state_ != kOn ? kOn : kOff;
-    damageAll();
-    changed(this);
-  }
+  if (target == this)
+    setState(state_ != kOn ? kOn : kOff);
   return WButton::activated(target);
 }
 
