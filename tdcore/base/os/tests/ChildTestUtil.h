@@ -1,6 +1,7 @@
 // Shared helpers of the tests that run real child processes: temporary
 // folders, small scripts, file contents, shell commands, the stand-in
-// server fixture, and the main thread's descriptor manager.
+// server fixture, the main thread's descriptor manager, and the error
+// number of a failed system call.
 #pragma once
 
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,6 +26,7 @@
 #include "io/FdManager.h"
 #include "os/AppLoop.h"
 #include "os/LaunchProcess.h"
+#include "plat/Exception.h"
 
 namespace testutil {
 
@@ -127,6 +130,19 @@ private:
   std::atomic<bool> fired_{false};
   std::thread thread_;
 };
+
+// The error number of the plat::SystemException that fn throws (its message
+// into *message when given), or 0 when it throws none.
+inline int systemErrorOf(const std::function<void()>& fn, std::string* message = nullptr) {
+  try {
+    fn();
+  } catch (const plat::SystemException& e) {
+    if (message)
+      *message = e.message();
+    return e.error();
+  }
+  return 0;
+}
 
 // The stand-in server script (see tests/standin-server.sh).
 inline std::string standInServer() { return std::string(TD_TEST_SOURCE_DIR) + "/standin-server.sh"; }
