@@ -13,7 +13,6 @@
 #include "LaunchPipeTestUtil.h"
 #include "io/FdManager.h"
 #include "io/tests/IoTestUtil.h"
-#include "os/AppInfo.h"
 #include "os/Elevate.h"
 #include "os/UnixIo.h"
 #include "plat/ConfigTestGuard.h"
@@ -27,20 +26,11 @@ using Args = std::vector<std::string>;
 using testutil::readN;
 using testutil::sha256Hex;
 
-// A path component of this process's own, so that the runtime folders made
-// here are nobody else's; removed after each test.
+// Runtime folders of this process's own, so that the ones made here are
+// nobody else's; removed after each test.
 class LaunchPipeListenerTest : public ::testing::Test {
 protected:
-  static const std::string& component() {
-    static const std::string name = "tdlpl" + std::to_string(getpid());
-    return name;
-  }
-  void SetUp() override { os::setAppInfo("lpltest", "co", component().c_str(), nullptr, nullptr); }
-  void TearDown() override {
-    std::string cmd = "rm -rf /tmp/." + component() + "-*";
-    EXPECT_EQ(system(cmd.c_str()), 0);
-  }
-  std::string runtimeDir(unsigned uid) const { return "/tmp/." + component() + "-" + std::to_string(uid); }
+  std::string runtimeDir(unsigned uid) const { return runtime_.dirOf(std::to_string(uid)); }
 
   static os::LaunchProcess::Config config() {
     os::LaunchProcess::Config cfg;
@@ -50,6 +40,8 @@ protected:
   }
 
   plat::ConfigTestGuard guard_;
+
+  testutil::OwnRuntimeDirs runtime_{"lpltest", "tdlpl"};
 };
 
 // The arguments a listener added: the hash and the socket path.

@@ -81,18 +81,7 @@ const bool elevatedChildPlayed = [] {
 // root nothing is elevated).
 class LaunchWithNamedPipeTest : public ::testing::Test {
 protected:
-  static const std::string& component() {
-    static const std::string name = "tdlwnp" + std::to_string(getpid());
-    return name;
-  }
-  void SetUp() override {
-    os::setAppInfo("lwnptest", "co", component().c_str(), nullptr, nullptr);
-    chmod(bin_.path().c_str(), 0777);
-  }
-  void TearDown() override {
-    std::string cmd = "rm -rf /tmp/." + component() + "-*";
-    EXPECT_EQ(system(cmd.c_str()), 0);
-  }
+  void SetUp() override { chmod(bin_.path().c_str(), 0777); }
 
   // The stand-in "pkexec": records its arguments, then runs script.
   void pkexec(const std::string& script) {
@@ -137,6 +126,7 @@ protected:
     return std::string(answer, sizeof answer);
   }
 
+  testutil::OwnRuntimeDirs runtime_{"lwnptest", "tdlwnp"};
   TempDir bin_;
 };
 
@@ -159,7 +149,7 @@ TEST_F(LaunchWithNamedPipeTest, TheElevatedChildConnectsBackAndTrustsTheToken) {
   EXPECT_EQ(args[1], "first");
   EXPECT_EQ(args[2], "-hash");
   EXPECT_TRUE(std::regex_match(args[3], std::regex("[0-9a-f]{64}")));
-  EXPECT_TRUE(std::regex_match(args[4], std::regex("/tmp/\\." + component() + "-65534/lwnptest\\.launchpipe\\.[0-9]+")))
+  EXPECT_TRUE(std::regex_match(args[4], std::regex("/tmp/\\." + runtime_.component() + "-65534/lwnptest\\.launchpipe\\.[0-9]+")))
       << args[4];
 }
 
