@@ -79,8 +79,6 @@ void storeRun(u8* dst, Pixel p, size_t count, int bytes) {
 
 Rect clipped(const WritablePixelBuffer& pb, const Rect& r) { return r.intersected(pb.getRect()); }
 
-u8* rowAt(u8* base, int row, int stride, int bytes) { return base + ptrdiff_t(row) * stride * bytes; }
-
 void plot(WritablePixelBuffer& pb, int x, int y, Pixel p, int bytes) {
   if (!pb.getRect().contains(Point(x, y)))
     return;

@@ -37,19 +37,7 @@ E entryAt(const u8* table, size_t index) {
 }
 
 void putEntry(std::vector<u8>& table, size_t index, u32 value, int size) {
-  switch (size) {
-  case 1:
-    table[index] = static_cast<u8>(value);
-    break;
-  case 2: {
-    u16 v = static_cast<u16>(value);
-    memcpy(&table[index * 2], &v, 2);
-    break;
-  }
-  default:
-    memcpy(&table[index * 4], &value, 4);
-    break;
-  }
+  writePixel(&table[index * size], value, size);
 }
 
 // Walks the rows and pixels, reading InBits and writing OutBits pixels.
@@ -57,8 +45,8 @@ template <int InBits, int OutBits, typename PixelFn>
 void forEachPixel(const void* in, int inStride, void* out, int outStride, int width, int height, PixelFn fn) {
   constexpr int inBytes = InBits / 8, outBytes = OutBits / 8;
   for (int y = 0; y < height; y++) {
-    const u8* s = static_cast<const u8*>(in) + ptrdiff_t(y) * inStride * inBytes;
-    u8* d = static_cast<u8*>(out) + ptrdiff_t(y) * outStride * outBytes;
+    const u8* s = rowAt(static_cast<const u8*>(in), y, inStride, inBytes);
+    u8* d = rowAt(static_cast<u8*>(out), y, outStride, outBytes);
     for (int x = 0; x < width; x++, s += inBytes, d += outBytes)
       storePixel<outBytes>(d, fn(loadPixel<inBytes>(s)));
   }
@@ -66,12 +54,11 @@ void forEachPixel(const void* in, int inStride, void* out, int outStride, int wi
 
 bool allColoursFull(const PixelFormat& pf) { return pf.redMax == 255 && pf.greenMax == 255 && pf.blueMax == 255; }
 
-int scaleUp(int c, int max) { return max ? (c * 255 + max / 2) / max : 0; }
-
 // The byte swap of a big-endian output; 24-bit pixels are never swapped.
 u32 outputOrder(const PixelFormat& outPF, u32 v) { return outPF.bigEndian ? swapPixel(v, outPF.bpp) : v; }
 
-int bitsIndex(int bits) { return bits == 8 ? 0 : bits == 16 ? 1 : bits == 24 ? 2 : bits == 32 ? 3 : -1; }
+// 0 to 3 for 8, 16, 24 and 32 bits; -1 for others.
+int bitsIndex(int bits) { return pixelBytes(bits) - 1; }
 
 }  // namespace
 
