@@ -346,26 +346,20 @@ void DeadKeyUtil::loadDeadKeyStream(rdr::InStream& in, const char* layout) {
   try {
     plat::JsonReader reader(in);
     std::shared_ptr<plat::JsonObject> root = plat::JsonValue::asObjectPtr(plat::parseJson(reader));
-    bool loaded = false;
+    auto member = root->end();
     if (layout) {
       char name[256] = "";
       plat::strAppendf(name, "deadKeys-%s", layout);
-      auto member = root->find(name);
-      if (member != root->end()) {
-        fileDeadKeys_ = readDeadKeys(member->second);
-        deadKeys_ = fileDeadKeys_;
-        loaded = true;
-      }
+      member = root->find(name);
     }
-    if (!loaded) {
-      auto member = root->find("deadKeys");
-      if (member != root->end()) {
-        fileDeadKeys_ = readDeadKeys(member->second);
-        deadKeys_ = fileDeadKeys_;
-      }
+    if (member == root->end())
+      member = root->find("deadKeys");
+    if (member != root->end()) {
+      fileDeadKeys_ = readDeadKeys(member->second);
+      deadKeys_ = fileDeadKeys_;
     }
     if (fileCompositions_.empty()) {
-      auto member = root->find("comps");
+      member = root->find("comps");
       if (member != root->end()) {
         fileCompositions_ = readCompositions(member->second);
         if (!fileCompositions_.empty())
