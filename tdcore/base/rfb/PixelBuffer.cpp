@@ -36,7 +36,8 @@ Rect PixelBuffer::viewRect(const Rect& r, const Rect& bounds) {
 void PixelBuffer::outOfBounds(const Rect& r, const char* call) const {
   char want[64], have[64];
   plat::assertionFailed(plat::AssertionFail("rect.encloses(r)", __FILE__, __LINE__)
-                            .withMsg("%s out of bounds: %s outside %s", call, rectText(want, r), rectText(have, rect_)));
+                            .withMsg("%s out of bounds: %s outside %s", call, rectText(want, r),
+                                     rectText(have, rect_)));
 }
 
 const u8* WritablePixelBuffer::getPixelsR(const Rect& r, int* stride) const {
