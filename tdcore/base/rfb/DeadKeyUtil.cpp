@@ -289,7 +289,6 @@ bool DeadKeyUtil::processKey(uint32_t k, bool down, std::vector<uint32_t>& out) 
     return true;
   }
 
-  bool continueWithBase = false;
   if (composeArmed_ && !isModifierKeysym(k)) {
     if (down) {
       pending_ = spacingToDead(k);
@@ -297,21 +296,15 @@ bool DeadKeyUtil::processKey(uint32_t k, bool down, std::vector<uint32_t>& out) 
       held_.insert(k);
       return true;
     }
-    if (isDeadKeysym(k))
-      return true;
-    continueWithBase = true;
+    // A release while armed: dead keys are swallowed, others pass.
+    return isDeadKeysym(k);
   }
 
-  if (!continueWithBase) {
-    if (isDeadKeysym(k)) {
-      if (down)
-        pending_ = k;
-      return true;
-    }
-    if (!pending_)
-      return false;
+  if (isDeadKeysym(k)) {
+    if (down)
+      pending_ = k;
+    return true;
   }
-
   if (!down || isModifierKeysym(k) || !pending_)
     return false;
   if (uint32_t result = findComposition(pending_, k)) {
