@@ -132,8 +132,18 @@ void coalesceLastBands(BandRegion& r) {
   }
 }
 
-// Extents from the boxes: y from the first and last band, x the least x1 and
-// the greatest x2; collapsed for no boxes.
+// The bounding box of n >= 1 boxes in banded order: y from the first and last
+// band, x the least x1 and the greatest x2.
+RgnRect boundsOf(const RgnRect* b, int64_t n) {
+  RgnRect e = {b[0].x1, b[0].y1, b[0].x2, b[n - 1].y2};
+  for (int64_t i = 1; i < n; i++) {
+    e.x1 = std::min(e.x1, b[i].x1);
+    e.x2 = std::max(e.x2, b[i].x2);
+  }
+  return e;
+}
+
+// Extents from the boxes; collapsed for no boxes.
 void setExtentsFromBoxes(BandRegion& r) {
   if (!r.data)
     return;
@@ -143,13 +153,7 @@ void setExtentsFromBoxes(BandRegion& r) {
     r.extents.y2 = r.extents.y1;
     return;
   }
-  const RgnRect* b = boxesOf(r.data);
-  RgnRect e = {b[0].x1, b[0].y1, b[0].x2, b[n - 1].y2};
-  for (int64_t i = 1; i < n; i++) {
-    e.x1 = std::min(e.x1, b[i].x1);
-    e.x2 = std::max(e.x2, b[i].x2);
-  }
-  r.extents = e;
+  r.extents = boundsOf(boxesOf(r.data), n);
 }
 
 // ---- The banded engine
@@ -296,6 +300,15 @@ bool regionOp(BandRegion& dst, const BandRegion& reg1, const BandRegion& reg2, O
   auto finishBand = [&](int64_t curBand) {
     prevBand = coalesce(boxesOf(dst.data), dst.data->numRects, prevBand, curBand);
   };
+  // A band of the boxes from r to end over the rows top to bot, coalesced
+  // with the band above.
+  auto addBand = [&](const RgnRect* r, const RgnRect* end, int top, int bot) {
+    int64_t cur = dst.data->numRects;
+    if (!appendBand(dst, r, end, top, bot))
+      return false;
+    finishBand(cur);
+    return true;
+  };
 
   int ybot = INT_MIN;  // bottom of the y-range handled so far
   if (r1 != r1End && r2 != r2End) {
@@ -307,22 +320,14 @@ bool regionOp(BandRegion& dst, const BandRegion& reg1, const BandRegion& reg2, O
       if (r1->y1 < r2->y1) {
         int top = std::max<int>(r1->y1, ybot);
         int bot = std::min(r1->y2, r2->y1);
-        if (append1 && top < bot) {
-          int64_t cur = dst.data->numRects;
-          if (!appendBand(dst, r1, r1BandEnd, top, bot))
-            return fail();
-          finishBand(cur);
-        }
+        if (append1 && top < bot && !addBand(r1, r1BandEnd, top, bot))
+          return fail();
         ytop = std::max<int>(r2->y1, ybot);
       } else if (r2->y1 < r1->y1) {
         int top = std::max<int>(r2->y1, ybot);
         int bot = std::min(r2->y2, r1->y1);
-        if (append2 && top < bot) {
-          int64_t cur = dst.data->numRects;
-          if (!appendBand(dst, r2, r2BandEnd, top, bot))
-            return fail();
-          finishBand(cur);
-        }
+        if (append2 && top < bot && !addBand(r2, r2BandEnd, top, bot))
+          return fail();
         ytop = std::max<int>(r1->y1, ybot);
       } else {
         ytop = std::max<int>(r1->y1, ybot);
@@ -353,10 +358,8 @@ bool regionOp(BandRegion& dst, const BandRegion& reg1, const BandRegion& reg2, O
   }
   if (rest) {
     const RgnRect* firstEnd = bandEnd(rest, restEnd);
-    int64_t cur = dst.data->numRects;
-    if (!appendBand(dst, rest, firstEnd, std::max<int>(rest->y1, ybot), rest->y2))
+    if (!addBand(rest, firstEnd, std::max<int>(rest->y1, ybot), rest->y2))
       return fail();
-    finishBand(cur);
     // The source's own bands below are coalesced among themselves already.
     for (const RgnRect* r = firstEnd; r != restEnd; r++) {
       if (!appendBox(dst, r->x1, r->y1, r->x2, r->y2))
@@ -473,14 +476,7 @@ bool copy(BandRegion& dst, const BandRegion& src) {
     dst.data = src.data;
     return true;
   }
-  int64_t n = src.data->numRects;
-  if (!hasHeapBlock(dst) || dst.data->size < n) {
-    freeData(dst);
-    dst.data = allocData(n);
-  }
-  memcpy(boxesOf(dst.data), boxesOf(src.data), size_t(n) * sizeof(RgnRect));
-  dst.data->numRects = n;
-  dst.extents = src.extents;
+  setBoxes(dst, src.extents, src.data->numRects, boxesOf(src.data));
   return true;
 }
 
@@ -590,9 +586,7 @@ void translate(BandRegion& r, int dx, int dy) {
   int64_t out = 0;
   int64_t prevBand = 0;
   for (int64_t i = 0; i < n;) {
-    int64_t end = i;
-    while (end < n && b[end].y1 == b[i].y1)
-      end++;
+    int64_t end = bandEnd(b + i, b + n) - b;
     int64_t cur = out;
     for (; i < end; i++) {
       RgnRect m = moved(b[i]);
@@ -701,9 +695,7 @@ bool isValid(const BandRegion& r) {
   const RgnRect* b = boxesOf(r.data);
   int64_t prevStart = -1;
   for (int64_t start = 0; start < n;) {
-    int64_t end = start + 1;
-    while (end < n && b[end].y1 == b[start].y1)
-      end++;
+    int64_t end = bandEnd(b + start, b + n) - b;
     for (int64_t i = start; i < end; i++) {
       if (b[i].isEmpty() || b[i].y2 != b[start].y2 || (i > start && b[i].x1 <= b[i - 1].x2))
         return false;
@@ -719,12 +711,7 @@ bool isValid(const BandRegion& r) {
     prevStart = start;
     start = end;
   }
-  RgnRect e = {b[0].x1, b[0].y1, b[0].x2, b[n - 1].y2};
-  for (int64_t i = 1; i < n; i++) {
-    e.x1 = std::min(e.x1, b[i].x1);
-    e.x2 = std::max(e.x2, b[i].x2);
-  }
-  return e == r.extents;
+  return boundsOf(b, n) == r.extents;
 }
 
 }  // namespace Xregion

@@ -289,7 +289,6 @@ bool DeadKeyUtil::processKey(uint32_t k, bool down, std::vector<uint32_t>& out) 
     return true;
   }
 
-  bool continueWithBase = false;
   if (composeArmed_ && !isModifierKeysym(k)) {
     if (down) {
       pending_ = spacingToDead(k);
@@ -297,21 +296,15 @@ bool DeadKeyUtil::processKey(uint32_t k, bool down, std::vector<uint32_t>& out) 
       held_.insert(k);
       return true;
     }
-    if (isDeadKeysym(k))
-      return true;
-    continueWithBase = true;
+    // A release while armed: dead keys are swallowed, others pass.
+    return isDeadKeysym(k);
   }
 
-  if (!continueWithBase) {
-    if (isDeadKeysym(k)) {
-      if (down)
-        pending_ = k;
-      return true;
-    }
-    if (!pending_)
-      return false;
+  if (isDeadKeysym(k)) {
+    if (down)
+      pending_ = k;
+    return true;
   }
-
   if (!down || isModifierKeysym(k) || !pending_)
     return false;
   if (uint32_t result = findComposition(pending_, k)) {
@@ -346,26 +339,20 @@ void DeadKeyUtil::loadDeadKeyStream(rdr::InStream& in, const char* layout) {
   try {
     plat::JsonReader reader(in);
     std::shared_ptr<plat::JsonObject> root = plat::JsonValue::asObjectPtr(plat::parseJson(reader));
-    bool loaded = false;
+    auto member = root->end();
     if (layout) {
       char name[256] = "";
       plat::strAppendf(name, "deadKeys-%s", layout);
-      auto member = root->find(name);
-      if (member != root->end()) {
-        fileDeadKeys_ = readDeadKeys(member->second);
-        deadKeys_ = fileDeadKeys_;
-        loaded = true;
-      }
+      member = root->find(name);
     }
-    if (!loaded) {
-      auto member = root->find("deadKeys");
-      if (member != root->end()) {
-        fileDeadKeys_ = readDeadKeys(member->second);
-        deadKeys_ = fileDeadKeys_;
-      }
+    if (member == root->end())
+      member = root->find("deadKeys");
+    if (member != root->end()) {
+      fileDeadKeys_ = readDeadKeys(member->second);
+      deadKeys_ = fileDeadKeys_;
     }
     if (fileCompositions_.empty()) {
-      auto member = root->find("comps");
+      member = root->find("comps");
       if (member != root->end()) {
         fileCompositions_ = readCompositions(member->second);
         if (!fileCompositions_.empty())

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "plat/Exception.h"
 #include "rfb/PixelAccess.h"
 
 namespace rfb {
@@ -13,9 +12,7 @@ FullFramePixelBuffer::FullFramePixelBuffer(const PixelFormat& pf, const Rect& re
 
 FullFramePixelBuffer::FullFramePixelBuffer(WritablePixelBuffer& src, const Rect& r)
     : WritablePixelBuffer(src.getPf(), Rect(), src.getColourMap()) {
-  Rect clipped = r.intersected(src.getRect());
-  if (clipped.isEmpty())
-    clipped = Rect(clipped.tl(), clipped.tl());
+  Rect clipped = viewRect(r, src.getRect());
   data_ = src.getPixelsRW(clipped, &stride_);
   rect_ = clipped.translated(-r.tl());
 }
@@ -30,12 +27,7 @@ u8* FullFramePixelBuffer::getPixelsRW(const Rect& r, int* stride) {
     *stride = stride_;
   if (r.isEmpty())
     return nullptr;
-  if (!rect_.encloses(r)) [[unlikely]] {
-    char want[64], have[64];
-    plat::assertionFailed(plat::AssertionFail("rect.encloses(r)", __FILE__, __LINE__)
-                              .withMsg("getPixelsRW out of bounds: %s outside %s", rectText(want, r),
-                                       rectText(have, rect_)));
-  }
+  checkEncloses(r, "getPixelsRW");
   return pixelAddress(r.tl());
 }
 

@@ -77,9 +77,21 @@ void storeRun(u8* dst, Pixel p, size_t count, int bytes) {
 }
 #endif
 
-Rect clipped(const WritablePixelBuffer& pb, const Rect& r) { return r.intersected(pb.getRect()); }
+// The part of r inside pb with its bytes per pixel, row distance and first
+// pixel; base is null when there is nothing to draw.
+struct DrawArea {
+  Rect c;
+  int bytes;
+  int stride;
+  u8* base;
+};
 
-u8* rowAt(u8* base, int row, int stride, int bytes) { return base + ptrdiff_t(row) * stride * bytes; }
+DrawArea drawArea(WritablePixelBuffer& pb, const Rect& r) {
+  DrawArea a{r.intersected(pb.getRect()), pixelBytes(pb.getPf().bpp), 0, nullptr};
+  if (!a.c.isEmpty() && a.bytes != 0)
+    a.base = pb.getPixelsRW(a.c, &a.stride);
+  return a;
+}
 
 void plot(WritablePixelBuffer& pb, int x, int y, Pixel p, int bytes) {
   if (!pb.getRect().contains(Point(x, y)))
@@ -116,12 +128,9 @@ void fillPixels(u8* dst, Pixel p, int count, int bytesPerPixel) {
 }
 
 void fillRect(WritablePixelBuffer& pb, const Rect& r, Pixel p) {
-  Rect c = clipped(pb, r);
-  int bytes = pixelBytes(pb.getPf().bpp);
-  if (c.isEmpty() || bytes == 0)
+  auto [c, bytes, stride, base] = drawArea(pb, r);
+  if (!base)
     return;
-  int stride = 0;
-  u8* base = pb.getPixelsRW(c, &stride);
   // Rows that follow each other without a gap are one run.
   if (stride == c.width() && (long long)c.width() * c.height() <= INT_MAX) {
     fillPixels(base, p, c.width() * c.height(), bytes);
@@ -240,12 +249,9 @@ void drawRoundRect(WritablePixelBuffer& pb, const Rect& r, int radius, Pixel p) 
 }
 
 void fillGradient(WritablePixelBuffer& pb, const Rect& r, const RGB& top, const RGB& bottom) {
-  Rect c = clipped(pb, r);
-  int bytes = pixelBytes(pb.getPf().bpp);
-  if (c.isEmpty() || bytes == 0)
+  auto [c, bytes, stride, base] = drawArea(pb, r);
+  if (!base)
     return;
-  int stride = 0;
-  u8* base = pb.getPixelsRW(c, &stride);
   long long h1 = (long long)r.y2 - r.y1 - 1;
   auto step = [h1](int from, int to, long long t) {
     return h1 == 0 ? from : int(from + ((to - from) * t + h1 / 2) / h1);
@@ -259,13 +265,10 @@ void fillGradient(WritablePixelBuffer& pb, const Rect& r, const RGB& top, const 
 }
 
 void fillMask(WritablePixelBuffer& pb, const Rect& r, Pixel p, const u8* bits, int strideBytes, int bitOffset) {
-  Rect c = clipped(pb, r);
-  int bytes = pixelBytes(pb.getPf().bpp);
-  if (c.isEmpty() || bytes == 0)
+  auto [c, bytes, stride, base] = drawArea(pb, r);
+  if (!base)
     return;
   long long maskStride = strideBytes ? strideBytes : ((long long)r.width() + 7) / 8;
-  int stride = 0;
-  u8* base = pb.getPixelsRW(c, &stride);
   for (int y = c.y1; y < c.y2; y++) {
     const u8* row = bits + ((long long)y - r.y1) * maskStride;
     u8* d = rowAt(base, y - c.y1, stride, bytes);
@@ -279,14 +282,11 @@ void fillMask(WritablePixelBuffer& pb, const Rect& r, Pixel p, const u8* bits, i
 
 void copyMasked(WritablePixelBuffer& pb, const Rect& r, const u8* pixels, const u8* bits, int pixelStride,
                 int strideBytes, int bitOffset) {
-  Rect c = clipped(pb, r);
-  int bytes = pixelBytes(pb.getPf().bpp);
-  if (c.isEmpty() || bytes == 0)
+  auto [c, bytes, stride, base] = drawArea(pb, r);
+  if (!base)
     return;
   long long maskStride = strideBytes ? strideBytes : ((long long)r.width() + 7) / 8;
   long long srcStride = pixelStride ? pixelStride : r.width();
-  int stride = 0;
-  u8* base = pb.getPixelsRW(c, &stride);
   for (int y = c.y1; y < c.y2; y++) {
     const u8* row = bits + ((long long)y - r.y1) * maskStride;
     const u8* s = pixels + (((long long)y - r.y1) * srcStride + (c.x1 - r.x1)) * bytes;
@@ -300,12 +300,9 @@ void copyMasked(WritablePixelBuffer& pb, const Rect& r, const u8* pixels, const 
 }
 
 void xorRect(WritablePixelBuffer& pb, const Rect& r, Pixel p) {
-  Rect c = clipped(pb, r);
-  int bytes = pixelBytes(pb.getPf().bpp);
-  if (c.isEmpty() || bytes == 0)
+  auto [c, bytes, stride, base] = drawArea(pb, r);
+  if (!base)
     return;
-  int stride = 0;
-  u8* base = pb.getPixelsRW(c, &stride);
   for (int y = 0; y < c.height(); y++) {
     u8* d = rowAt(base, y, stride, bytes);
     for (int x = 0; x < c.width(); x++, d += bytes)

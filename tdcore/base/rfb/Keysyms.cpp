@@ -136,11 +136,7 @@ uint32_t unicodeToKeysym(uint32_t cp) {
 }
 
 uint32_t keysymToUnicode(uint32_t k) {
-  if (k < 0x100)
-    return isPrintableLatin1(k) ? k : 0;
-  if (isUnicodeKeysym(k))
-    k = unicodeToKeysym(k & 0x1fffff);
-  k = lookup(twinMaps().forward, k, k);
+  k = canonicalKeysym(k);
   if (k < 0x100)
     return isPrintableLatin1(k) ? k : 0;
   if (isUnicodeKeysym(k))

@@ -1,8 +1,10 @@
 // Reading and writing one stored pixel by its size in bytes: 1 byte; 2 as a
 // host-order 16-bit word; 3 as three bytes, least significant first; 4 as a
-// host-order 32-bit word. Other sizes read 0 and write nothing.
+// host-order 32-bit word. Other sizes read 0 and write nothing. Also the
+// addressing of pixel rows and the per-format helpers the converters share.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 
 #include "rfb/Types.h"
@@ -81,6 +83,16 @@ inline void writePixel(u8* p, Pixel v, int bytes) {
 // Bytes per stored pixel of a format's bpp; 0 for sizes other than 8, 16, 24
 // and 32.
 inline int pixelBytes(int bpp) { return bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32 ? bpp / 8 : 0; }
+
+// The first byte of row y of pixels that start at base, rows stride pixels
+// apart.
+template <typename T>
+inline T* rowAt(T* base, int y, int stride, int bytes) {
+  return base + ptrdiff_t(y) * stride * bytes;
+}
+
+// A channel value of 0 to max as 0 to 255, rounded; 0 for a channel of max 0.
+inline int scaleUp(int c, int max) { return max ? (c * 255 + max / 2) / max : 0; }
 
 // The byte swap of a big-endian pixel: the two low bytes at 16 bpp, all four
 // at 32 bpp; 8- and 24-bit pixels are never swapped.

@@ -1,5 +1,6 @@
 #include "rfb/PixelBuffer.h"
 
+#include "plat/Exception.h"
 #include "rfb/PixelAccess.h"
 #include "rfb/RectOps.h"
 #include "rfb/Region.h"
@@ -26,6 +27,18 @@ Pixel PixelBuffer::pixelFromRGB(const u32 rgb[3]) const {
 }
 
 void PixelBuffer::updateAll() { updateRegion(Region(rect_)); }
+
+Rect PixelBuffer::viewRect(const Rect& r, const Rect& bounds) {
+  Rect clipped = r.intersected(bounds);
+  return clipped.isEmpty() ? Rect(clipped.tl(), clipped.tl()) : clipped;
+}
+
+void PixelBuffer::outOfBounds(const Rect& r, const char* call) const {
+  char want[64], have[64];
+  plat::assertionFailed(plat::AssertionFail("rect.encloses(r)", __FILE__, __LINE__)
+                            .withMsg("%s out of bounds: %s outside %s", call, rectText(want, r),
+                                     rectText(have, rect_)));
+}
 
 const u8* WritablePixelBuffer::getPixelsR(const Rect& r, int* stride) const {
   // Handing out write access does not change the buffer object itself.

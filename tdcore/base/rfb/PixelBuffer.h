@@ -51,9 +51,22 @@ protected:
   PixelBuffer(const PixelFormat& pf, const Rect& rect, ColourMap* colourMap)
       : pf_(pf), rect_(rect), colourMap_(colourMap) {}
 
+  // The rectangle of a view of r inside a buffer of these bounds: the part of
+  // r inside them, collapsed to its top-left when empty.
+  static Rect viewRect(const Rect& r, const Rect& bounds);
+  // Aborts with "<call> out of bounds: <r> outside <rectangle>" unless r lies
+  // within the buffer's rectangle.
+  void checkEncloses(const Rect& r, const char* call) const {
+    if (!rect_.encloses(r)) [[unlikely]]
+      outOfBounds(r, call);
+  }
+
   PixelFormat pf_;
   Rect rect_;
   ColourMap* colourMap_ = nullptr;  // not owned; null for true colour
+
+private:
+  [[noreturn]] void outOfBounds(const Rect& r, const char* call) const;
 };
 
 class WritablePixelBuffer : public PixelBuffer {

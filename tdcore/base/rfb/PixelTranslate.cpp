@@ -37,19 +37,7 @@ E entryAt(const u8* table, size_t index) {
 }
 
 void putEntry(std::vector<u8>& table, size_t index, u32 value, int size) {
-  switch (size) {
-  case 1:
-    table[index] = static_cast<u8>(value);
-    break;
-  case 2: {
-    u16 v = static_cast<u16>(value);
-    memcpy(&table[index * 2], &v, 2);
-    break;
-  }
-  default:
-    memcpy(&table[index * 4], &value, 4);
-    break;
-  }
+  writePixel(&table[index * size], value, size);
 }
 
 // Walks the rows and pixels, reading InBits and writing OutBits pixels.
@@ -57,8 +45,8 @@ template <int InBits, int OutBits, typename PixelFn>
 void forEachPixel(const void* in, int inStride, void* out, int outStride, int width, int height, PixelFn fn) {
   constexpr int inBytes = InBits / 8, outBytes = OutBits / 8;
   for (int y = 0; y < height; y++) {
-    const u8* s = static_cast<const u8*>(in) + ptrdiff_t(y) * inStride * inBytes;
-    u8* d = static_cast<u8*>(out) + ptrdiff_t(y) * outStride * outBytes;
+    const u8* s = rowAt(static_cast<const u8*>(in), y, inStride, inBytes);
+    u8* d = rowAt(static_cast<u8*>(out), y, outStride, outBytes);
     for (int x = 0; x < width; x++, s += inBytes, d += outBytes)
       storePixel<outBytes>(d, fn(loadPixel<inBytes>(s)));
   }
@@ -66,12 +54,39 @@ void forEachPixel(const void* in, int inStride, void* out, int outStride, int wi
 
 bool allColoursFull(const PixelFormat& pf) { return pf.redMax == 255 && pf.greenMax == 255 && pf.blueMax == 255; }
 
-int scaleUp(int c, int max) { return max ? (c * 255 + max / 2) / max : 0; }
+// The red, green and blue tables at the start of a table block, sized by the
+// input format's channel maxes, and the sum of a pixel's three entries.
+template <typename E>
+struct ChannelTables {
+  ChannelTables(const void* table, const PixelFormat& inPF)
+      : red(static_cast<const u8*>(table)),
+        green(red + (inPF.redMax + 1) * sizeof(E)),
+        blue(green + (inPF.greenMax + 1) * sizeof(E)),
+        end(blue + (inPF.blueMax + 1) * sizeof(E)),
+        rs(inPF.redShift),
+        gs(inPF.greenShift),
+        bs(inPF.blueShift),
+        rm(inPF.redMax),
+        gm(inPF.greenMax),
+        bm(inPF.blueMax) {}
+
+  E sum(u32 v) const {
+    return E(entryAt<E>(red, (v >> rs) & rm) + entryAt<E>(green, (v >> gs) & gm) + entryAt<E>(blue, (v >> bs) & bm));
+  }
+
+  const u8* red;
+  const u8* green;
+  const u8* blue;
+  const u8* end;  // what follows the three tables
+  int rs, gs, bs;
+  u32 rm, gm, bm;
+};
 
 // The byte swap of a big-endian output; 24-bit pixels are never swapped.
 u32 outputOrder(const PixelFormat& outPF, u32 v) { return outPF.bigEndian ? swapPixel(v, outPF.bpp) : v; }
 
-int bitsIndex(int bits) { return bits == 8 ? 0 : bits == 16 ? 1 : bits == 24 ? 2 : bits == 32 ? 3 : -1; }
+// 0 to 3 for 8, 16, 24 and 32 bits; -1 for others.
+int bitsIndex(int bits) { return pixelBytes(bits) - 1; }
 
 }  // namespace
 
@@ -88,40 +103,28 @@ template <int InBits, int OutBits>
 void translateByChannels(const void* table, const PixelFormat& inPF, const void* in, int inStride,
                          const PixelFormat&, void* out, int outStride, int width, int height) {
   using E = Entry<OutBits>;
-  const u8* red = static_cast<const u8*>(table);
-  const u8* green = red + (inPF.redMax + 1) * sizeof(E);
-  const u8* blue = green + (inPF.greenMax + 1) * sizeof(E);
+  const ChannelTables<E> t(table, inPF);
   if constexpr (InBits == 16) {
     // The 5-5-5 layout with fixed shifts.
     if (inPF.redMax == 31 && inPF.redShift == 10 && inPF.greenMax == 31 && inPF.greenShift == 5 &&
         inPF.blueMax == 31 && inPF.blueShift == 0) {
-      forEachPixel<InBits, OutBits>(in, inStride, out, outStride, width, height, [=](u32 v) {
-        return u32(E(entryAt<E>(red, (v >> 10) & 31) + entryAt<E>(green, (v >> 5) & 31) + entryAt<E>(blue, v & 31)));
+      forEachPixel<InBits, OutBits>(in, inStride, out, outStride, width, height, [t](u32 v) {
+        return u32(
+            E(entryAt<E>(t.red, (v >> 10) & 31) + entryAt<E>(t.green, (v >> 5) & 31) + entryAt<E>(t.blue, v & 31)));
       });
       return;
     }
   }
-  const int rs = inPF.redShift, gs = inPF.greenShift, bs = inPF.blueShift;
-  const u32 rm = inPF.redMax, gm = inPF.greenMax, bm = inPF.blueMax;
-  forEachPixel<InBits, OutBits>(in, inStride, out, outStride, width, height, [=](u32 v) {
-    return u32(E(entryAt<E>(red, (v >> rs) & rm) + entryAt<E>(green, (v >> gs) & gm) + entryAt<E>(blue, (v >> bs) & bm)));
-  });
+  forEachPixel<InBits, OutBits>(in, inStride, out, outStride, width, height, [t](u32 v) { return u32(t.sum(v)); });
 }
 
 template <int InBits, int OutBits>
 void translateByChannelsToCube(const void* table, const PixelFormat& inPF, const void* in, int inStride,
                                const PixelFormat&, void* out, int outStride, int width, int height) {
   using E = Entry<OutBits>;
-  const u8* red = static_cast<const u8*>(table);
-  const u8* green = red + (inPF.redMax + 1) * sizeof(E);
-  const u8* blue = green + (inPF.greenMax + 1) * sizeof(E);
-  const u8* cube = blue + (inPF.blueMax + 1) * sizeof(E);
-  const int rs = inPF.redShift, gs = inPF.greenShift, bs = inPF.blueShift;
-  const u32 rm = inPF.redMax, gm = inPF.greenMax, bm = inPF.blueMax;
-  forEachPixel<InBits, OutBits>(in, inStride, out, outStride, width, height, [=](u32 v) {
-    E index = E(entryAt<E>(red, (v >> rs) & rm) + entryAt<E>(green, (v >> gs) & gm) + entryAt<E>(blue, (v >> bs) & bm));
-    return u32(entryAt<E>(cube, index));
-  });
+  const ChannelTables<E> t(table, inPF);
+  forEachPixel<InBits, OutBits>(in, inStride, out, outStride, width, height,
+                                [t](u32 v) { return u32(entryAt<E>(t.end, t.sum(v))); });
 }
 
 void unpack24To32Reversed(const void*, const PixelFormat&, const void* in, int inStride, const PixelFormat&,

@@ -16,12 +16,6 @@ namespace {
 
 int greyLevel(const RGBA& c) { return (19661 * c.r + 38666 * c.g + 7209 * c.b) >> 16; }
 
-// The bytes of the row y of a rectangle whose top-left is at base.
-template <typename T>
-T* rowOf(T* base, int y, int stride, int bytes) {
-  return base + ptrdiff_t(y) * stride * bytes;
-}
-
 // Decoding and encoding of the pixels of one format, its shifts and masks
 // taken once.
 class PixelCodec {
@@ -56,10 +50,10 @@ public:
       v[i] = int((p >> shift_[i]) & mask_[i]);
     if (scaleColours_) {
       for (int i = 0; i < 3; i++)
-        v[i] = upScaled(i, v[i]);
+        v[i] = scaleUp(v[i], max_[i]);
     }
     if (max_[3] != 255)
-      v[3] = max_[3] == 0 ? 255 : upScaled(3, v[3]);
+      v[3] = max_[3] == 0 ? 255 : scaleUp(v[3], max_[3]);
     *out = {v[0], v[1], v[2], v[3]};
   }
 
@@ -86,9 +80,6 @@ public:
   }
 
 private:
-  // (c x 255 + max / 2) / max, 0 for a channel of max 0.
-  int upScaled(int i, int c) const { return max_[i] ? (c * 255 + max_[i] / 2) / max_[i] : 0; }
-
   const PixelFormat& pf_;
   const ColourMap* cm_;
   bool scaleColours_;
@@ -107,8 +98,8 @@ void convertRect(const u8* src, int srcStride, const PixelFormat& srcPf, const C
                  int dstStride, const PixelFormat& dstPf, const ColourMap* dstCm, Point size, PixelOp op) {
   const PixelCodec from(srcPf, srcCm), to(dstPf, dstCm);
   for (int y = 0; y < size.y; y++) {
-    const u8* s = rowOf(src, y, srcStride, SrcBytes);
-    u8* d = rowOf(dst, y, dstStride, DstBytes);
+    const u8* s = rowAt(src, y, srcStride, SrcBytes);
+    u8* d = rowAt(dst, y, dstStride, DstBytes);
     for (int x = 0; x < size.x; x++, s += SrcBytes, d += DstBytes) {
       RGBA sq, dq;
       from.decode(loadPixel<SrcBytes>(s), &sq);
@@ -122,22 +113,8 @@ void convertRect(const u8* src, int srcStride, const PixelFormat& srcPf, const C
 template <int DstBytes>
 constexpr ConvertFn kConvertRow[4] = {convertRect<DstBytes, 1>, convertRect<DstBytes, 2>, convertRect<DstBytes, 3>,
                                       convertRect<DstBytes, 4>};
+// By bytes per pixel less one: destination, then source.
 constexpr const ConvertFn* kConvert[4] = {kConvertRow<1>, kConvertRow<2>, kConvertRow<3>, kConvertRow<4>};
-
-int sizeIndex(int bpp) {
-  switch (bpp) {
-  case 8:
-    return 0;
-  case 16:
-    return 1;
-  case 24:
-    return 2;
-  case 32:
-    return 3;
-  default:
-    return -1;
-  }
-}
 
 }  // namespace
 
@@ -244,7 +221,7 @@ void copyRect(const PixelBuffer& src, const Point& pos, WritablePixelBuffer& dst
     }
     op = opCopy;  // an opaque source drawn over anything is a copy
   }
-  int di = sizeIndex(dpf.bpp), si = sizeIndex(spf.bpp);
+  int di = pixelBytes(dpf.bpp) - 1, si = pixelBytes(spf.bpp) - 1;
   if (di < 0 || si < 0)
     return;
   int srcStride = 0, dstStride = 0;
@@ -342,7 +319,7 @@ void copyRotated(const u8* src, u8* dst, const Point& size, int bytesPerPixel, i
   int ds = dstStride ? dstStride : w;
   auto from = [&](int x, int y) { return src + (ptrdiff_t(y) * ss + x) * n; };
   for (int y = 0; y < h; y++) {
-    u8* d = dst + ptrdiff_t(y) * ds * n;
+    u8* d = rowAt(dst, y, ds, n);
     for (int x = 0; x < w; x++, d += n) {
       const u8* s = rotation == 1 ? from(y, w - 1 - x) : rotation == 2 ? from(w - 1 - x, h - 1 - y) : from(h - 1 - y, x);
       memcpy(d, s, n);
@@ -366,13 +343,11 @@ void fillAlphaMask(WritablePixelBuffer& pb, const Rect& r, const RGBA& colour, c
   bool fast = pf.equal(PixelFormat::rgb888());
   for (int y = c.y1; y < c.y2; y++) {
     const u8* m = coverage + ptrdiff_t(y - r.y1) * maskStride + (c.x1 - r.x1);
-    u8* d = base + ptrdiff_t(y - c.y1) * pbStride * bytes;
+    u8* d = rowAt(base, y - c.y1, pbStride, bytes);
     for (int x = c.x1; x < c.x2; x++, m++, d += bytes) {
       int cov = *m;
       int a = (cov * alpha + 127) / 255;
-      auto blend = [&](int dc, int sc) {
-        return alpha == 255 ? (dc * (255 - cov) + sc * cov + 127) / 255 : (dc * (255 - a) + cov * sc + 127) / 255;
-      };
+      auto blend = [&](int dc, int sc) { return (dc * (255 - a) + cov * sc + 127) / 255; };
       if (fast) {
         Pixel p = loadPixel<4>(d);
         int red = blend(int(p >> 16) & 255, colour.r);
@@ -383,10 +358,7 @@ void fillAlphaMask(WritablePixelBuffer& pb, const Rect& r, const RGBA& colour, c
       }
       RGBA q;
       codec.decode(readPixel(d, bytes), &q);
-      q.r = (q.r * (255 - a) + cov * colour.r + 127) / 255;
-      q.g = (q.g * (255 - a) + cov * colour.g + 127) / 255;
-      q.b = (q.b * (255 - a) + cov * colour.b + 127) / 255;
-      q.a = (cov * alpha + q.a * (255 - a) + 127) / 255;
+      q = {blend(q.r, colour.r), blend(q.g, colour.g), blend(q.b, colour.b), blend(q.a, alpha)};
       writePixel(d, codec.encode(q), bytes);
     }
   }

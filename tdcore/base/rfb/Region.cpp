@@ -33,6 +33,15 @@ void buildUnion(Xregion::BandRegion& out, const std::vector<RgnRect>& boxes) {
   buildUnion(out, boxes.data(), static_cast<int>(boxes.size()));
 }
 
+// The boxes of n rectangles (none for n <= 0).
+std::vector<RgnRect> toBoxes(const Rect* rects, int n) {
+  std::vector<RgnRect> boxes;
+  boxes.reserve(n > 0 ? n : 0);
+  for (int i = 0; i < n; i++)
+    boxes.push_back(toRgnRect(rects[i]));
+  return boxes;
+}
+
 // x rounded down to the grid of `cell` through `origin`, in 64 bits: with
 // large cells the grid lines lie far outside the int range.
 long long roundDown(long long x, int cell, int origin) {
@@ -63,11 +72,7 @@ Region::Region() { Xregion::init(rgn_); }
 Region::Region(const Rect& r) { Xregion::init(rgn_, toRgnRect(r)); }
 
 Region::Region(const std::vector<Rect>& rects) {
-  std::vector<RgnRect> boxes;
-  boxes.reserve(rects.size());
-  for (const Rect& r : rects)
-    boxes.push_back(toRgnRect(r));
-  buildUnion(rgn_, boxes);
+  buildUnion(rgn_, toBoxes(rects.data(), static_cast<int>(rects.size())));
 }
 
 Region::Region(const Region& other) {
@@ -111,13 +116,9 @@ void Region::subtract(const Rect& r) { subtract(Region(r)); }
 void Region::translate(int dx, int dy) { Xregion::translate(rgn_, dx, dy); }
 
 void Region::unionRects(const Rect* rects, int n) {
-  std::vector<RgnRect> boxes;
-  boxes.reserve(n > 0 ? n : 0);
-  for (int i = 0; i < n; i++)
-    boxes.push_back(toRgnRect(rects[i]));
   Region added;
   Xregion::uninit(added.rgn_);
-  buildUnion(added.rgn_, boxes);
+  buildUnion(added.rgn_, toBoxes(rects, n));
   if (isEmpty())
     swap(added);
   else
