@@ -123,11 +123,11 @@ void WMenuBar::relayout() {
 
 bool WMenuBar::handleAccelerator(rfb::u32 keysym) {
   rfb::u32 code = keysym;
-  if (isKeyDown(0xffe1) || isKeyDown(0xffe2))
+  if (isShiftDown())
     code |= rfb::kShortcutShift;
-  if (isKeyDown(0xffe3) || isKeyDown(0xffe4))
+  if (isCtrlDown())
     code |= rfb::kShortcutCtrl;
-  if (isKeyDown(0xffe9) || isKeyDown(0xffea))
+  if (isAltDown())
     code |= rfb::kShortcutAlt;
   for (Menu* title : menus()) {
     if (title->matchShortcut(code))
