@@ -177,7 +177,7 @@ private:
       put(in, mnemonic1, Rect(0, 2 * h, 70, 3 * h));
       put(in, mnemonic2, Rect(72, 2 * h, 150, 3 * h));
       put(in, mnemonic3, Rect(152, 2 * h, 226, 3 * h));
-      put(in, wrapped, Rect(0, 3 * h + 4, 226, 3 * h + 4 + 3 * fh()));
+      put(in, wrapped, Rect(0, 3 * h + 4, 226, 3 * h + 4 + 4 * fh()));
     });
   }
 
