@@ -53,7 +53,6 @@ public:
   const std::vector<uint32_t>& blocks() const { return blocks_; }
   // The glyph of a code point, or the fallback glyph (empty when there is none).
   const GlyphImage& glyph(uint32_t codePoint) const;
-  bool hasGlyph(uint32_t codePoint) const { return glyphs_.count(codePoint) != 0; }
 
   // The face file, uncompressed. Blocks keep the order they were added in;
   // equal bitmaps are stored once.

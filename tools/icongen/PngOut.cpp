@@ -210,18 +210,6 @@ bool writePng(png_structp png, png_infop info, const EncodeJob* job) {
 
 }  // namespace
 
-std::vector<uint8_t> straightRgba(const Canvas& canvas) {
-  std::vector<uint8_t> out;
-  out.reserve(size_t(canvas.width()) * size_t(canvas.height()) * 4);
-  for (int y = 0; y < canvas.height(); ++y) {
-    for (int x = 0; x < canvas.width(); ++x) {
-      Rgba c = straight(canvas.at(x, y));
-      out.insert(out.end(), c.begin(), c.end());
-    }
-  }
-  return out;
-}
-
 std::vector<uint8_t> encodePng(const Canvas& canvas, PngKind kind) {
   const int w = canvas.width();
   const int h = canvas.height();
@@ -337,10 +325,9 @@ bool readHeader(png_structp png, png_infop info, Reader* in, PngContent* out, si
   return true;
 }
 
-bool readRows(png_structp png, png_infop info, PngContent* out, size_t rowBytes) {
+bool readRows(png_structp png, PngContent* out, size_t rowBytes) {
   if (setjmp(png_jmpbuf(png)))
     return false;
-  (void)info;
   for (uint32_t y = 0; y < out->height; ++y)
     png_read_row(png, out->rows.data() + rowBytes * y, nullptr);
   png_read_end(png, nullptr);
@@ -369,7 +356,7 @@ bool decodePng(const std::vector<uint8_t>& file, PngContent* out, std::string* e
     if (png_get_tRNS(png, info, &trns, &nTrns, nullptr) & PNG_INFO_tRNS)
       out->transparency.assign(trns, trns + nTrns);
     out->rows.resize(rowBytes * out->height);
-    ok = readRows(png, info, out, rowBytes);
+    ok = readRows(png, out, rowBytes);
   }
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok)

@@ -20,9 +20,6 @@ enum class PngKind {
 // The PNG file bytes of the canvas, deterministic for equal canvases.
 std::vector<uint8_t> encodePng(const Canvas& canvas, PngKind kind);
 
-// The canvas as straight 8-bit RGBA rows (what a viewer shows).
-std::vector<uint8_t> straightRgba(const Canvas& canvas);
-
 // Decodes a PNG file to the header fields, palette, transparency and raw rows
 // (no transformations), so that two files can be compared by content; false
 // with `error` set when the file does not decode.

@@ -43,7 +43,29 @@ void readField(rdr::InStream& is, T& field) {
   is.readBytes(&field, static_cast<int>(sizeof field));
 }
 
-[[noreturn]] void badState() { throw plat::Exception("Sha::restoreState: bad state"); }
+// The counter, running state and pending block, which every context type has.
+template <typename C>
+void writeRunning(rdr::OutStream& os, const C& c) {
+  writeField(os, c.total);
+  writeField(os, c.state);
+  writeField(os, c.buffer);
+}
+
+template <typename C>
+void readRunning(rdr::InStream& is, C& c) {
+  readField(is, c.total);
+  readField(is, c.state);
+  readField(is, c.buffer);
+}
+
+// The byte that tells the shorter digest of a context type from the longer
+// one; it must name the size of this digest.
+int readSizeFlag(rdr::InStream& is, bool shorter) {
+  int flag = is.readU8();
+  if (flag != (shorter ? 1 : 0))
+    throw plat::Exception("Sha::restoreState: bad state");
+  return flag;
+}
 
 }  // namespace
 
@@ -139,30 +161,18 @@ plat::MBuf<rdr::u8> Sha::digestStream(rdr::u32 digestBits, rdr::InStream& in, bo
 
 void Sha::saveState(rdr::OutStream& os) {
   switch (digestBits_) {
-    case 160: {
-      const mbedtls_sha1_context& c = context_->sha1;
-      writeField(os, c.total);
-      writeField(os, c.state);
-      writeField(os, c.buffer);
+    case 160:
+      writeRunning(os, context_->sha1);
       break;
-    }
     case 224:
-    case 256: {
-      const mbedtls_sha256_context& c = context_->sha256;
-      writeField(os, c.total);
-      writeField(os, c.state);
-      writeField(os, c.buffer);
-      os.writeU8(c.is224 ? 1 : 0);
+    case 256:
+      writeRunning(os, context_->sha256);
+      os.writeU8(context_->sha256.is224 ? 1 : 0);
       break;
-    }
-    default: {
-      const mbedtls_sha512_context& c = context_->sha512;
-      writeField(os, c.total);
-      writeField(os, c.state);
-      writeField(os, c.buffer);
-      os.writeU8(c.is384 ? 1 : 0);
+    default:
+      writeRunning(os, context_->sha512);
+      os.writeU8(context_->sha512.is384 ? 1 : 0);
       break;
-    }
   }
 }
 
@@ -173,36 +183,18 @@ void Sha::restoreState(rdr::InStream& is) {
   memset(static_cast<void*>(&fresh), 0, sizeof fresh);
   try {
     switch (digestBits_) {
-      case 160: {
-        mbedtls_sha1_context& c = fresh.sha1;
-        readField(is, c.total);
-        readField(is, c.state);
-        readField(is, c.buffer);
+      case 160:
+        readRunning(is, fresh.sha1);
         break;
-      }
       case 224:
-      case 256: {
-        mbedtls_sha256_context& c = fresh.sha256;
-        readField(is, c.total);
-        readField(is, c.state);
-        readField(is, c.buffer);
-        int flag = is.readU8();
-        if (flag != (digestBits_ == 224 ? 1 : 0))
-          badState();
-        c.is224 = flag;
+      case 256:
+        readRunning(is, fresh.sha256);
+        fresh.sha256.is224 = readSizeFlag(is, digestBits_ == 224);
         break;
-      }
-      default: {
-        mbedtls_sha512_context& c = fresh.sha512;
-        readField(is, c.total);
-        readField(is, c.state);
-        readField(is, c.buffer);
-        int flag = is.readU8();
-        if (flag != (digestBits_ == 384 ? 1 : 0))
-          badState();
-        c.is384 = flag;
+      default:
+        readRunning(is, fresh.sha512);
+        fresh.sha512.is384 = readSizeFlag(is, digestBits_ == 384);
         break;
-      }
     }
   } catch (...) {
     plat::secureZero(&fresh, sizeof fresh);

@@ -43,6 +43,22 @@ void setText(std::string& slot, bool& has, const char* value) {
 
 ConfigStoreFile* g_instance = nullptr;
 
+// Sets each line of the file in the group (null: the global one) at the
+// priority. With skipMissing a missing file or directory is passed over.
+void readConfig(plat::Configuration* group, const char* path, int priority, bool skipMissing) {
+  plat::Configuration& target = group ? *group : plat::Configuration::global();
+  fileConfigLog().verbose("Looking for %s config in %s", target.getName(), path);
+  plat::FilePtr file(path, plat::FilePtr::kRead, skipMissing ? plat::FilePtr::kQuiet : 0);
+  if (!file) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      return;
+    throw plat::SystemExceptionFmt("Error opening \"%s\"", errno, path);
+  }
+  fileConfigLog().debug("Reading %s config from %s", target.getName(), path);
+  rdr::FileInStream is(file.get(), false);
+  plat::Configuration::readStream(is, &target, priority);
+}
+
 // Missing files and directories are normal for the layers and settings files.
 bool isMissing(const plat::Exception& e) {
   const auto* se = dynamic_cast<const plat::SystemException*>(&e);
@@ -158,19 +174,11 @@ void ConfigStoreFile::loadAtPriority(int priority, plat::Configuration* group) {
   auto i = files_.find(priority);
   if (i == files_.end())
     return;
-  plat::Configuration& target = group ? *group : plat::Configuration::global();
   for (const std::string& path : i->second) {
     try {
       // Most layer files do not exist: a quiet open tells them apart without
       // the cost of an exception for each.
-      fileConfigLog().verbose("Looking for %s config in %s", target.getName(), path.c_str());
-      plat::FilePtr file(path.c_str(), plat::FilePtr::kRead, plat::FilePtr::kQuiet);
-      if (!file) {
-        if (errno == ENOENT || errno == ENOTDIR)
-          continue;
-        throw plat::SystemExceptionFmt("Error opening \"%s\"", errno, path.c_str());
-      }
-      readConfigStream(target, file, path.c_str(), priority);
+      readConfig(group, path.c_str(), priority, true);
     } catch (const plat::Exception& e) {
       throw plat::Exception(1, "Error reading %s: %s", path.c_str(), e.message());
     }
@@ -222,17 +230,7 @@ bool ConfigStoreFile::userSettingsExist() {
 }
 
 void ConfigStoreFile::readConfigFile(plat::Configuration* group, const char* path, int priority) {
-  plat::Configuration& target = group ? *group : plat::Configuration::global();
-  fileConfigLog().verbose("Looking for %s config in %s", target.getName(), path);
-  plat::FilePtr file(path, plat::FilePtr::kRead);
-  readConfigStream(target, file, path, priority);
-}
-
-void ConfigStoreFile::readConfigStream(plat::Configuration& target, plat::FilePtr& file,
-                                       const char* path, int priority) {
-  fileConfigLog().debug("Reading %s config from %s", target.getName(), path);
-  rdr::FileInStream is(file.get(), false);
-  plat::Configuration::readStream(is, &target, priority);
+  readConfig(group, path, priority, false);
 }
 
 void ConfigStoreFile::readSettingsFile(const char* path, plat::SettingsMap* map,

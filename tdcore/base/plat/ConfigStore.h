@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "plat/Configuration.h"
-#include "plat/FilePtr.h"
 #include "plat/SettingsMap.h"
 
 namespace tdutil {
@@ -94,8 +93,6 @@ public:
 
 private:
   void registerLayers(const char* exeDir);
-  static void readConfigStream(plat::Configuration& target, plat::FilePtr& file, const char* path,
-                               int priority);
 
   std::map<int, std::vector<std::string>> files_;
 };

@@ -68,6 +68,15 @@ void FramedInStream::rewindToCheckpoint() {
   rebuildView();
 }
 
+void FramedInStream::readFrameHeader(bool firstFrame) {
+  u32 len = 0;
+  bool last = false;
+  readHeader(&len, &last, firstFrame);
+  PLAT_ASSERT(len <= 0x7FFFFFFF);
+  frameSize_ = static_cast<int>(len);
+  lastFrame_ = last;
+}
+
 bool FramedInStream::nextFrame(bool wait) {
   sync();
   try {
@@ -80,12 +89,7 @@ bool FramedInStream::nextFrame(bool wait) {
         rebuildView();
         return false;
       }
-      u32 len = 0;
-      bool last = false;
-      readHeader(&len, &last, false);
-      PLAT_ASSERT(len <= 0x7FFFFFFF);
-      frameSize_ = static_cast<int>(len);
-      lastFrame_ = last;
+      readFrameHeader(false);
     }
   } catch (...) {
     // The headers read so far are consumed; the view follows the underlying
@@ -149,18 +153,13 @@ bool FramedInStream::startMsg(bool wait) {
   PLAT_ASSERT(underlying_);
   if (!wait && underlying_->nUnread() == 0 && !underlying_->check(false, 1))
     return false;
-  u32 len = 0;
-  bool last = false;
   try {
-    readHeader(&len, &last, true);
+    readFrameHeader(true);
   } catch (const BlockException&) {
     if (!wait)
       return false;
     throw;
   }
-  PLAT_ASSERT(len <= 0x7FFFFFFF);
-  frameSize_ = static_cast<int>(len);
-  lastFrame_ = last;
   inMsg_ = true;
   rebuildView();
   setCheckpoint();

@@ -52,6 +52,8 @@ private:
   void sync();
   // The view: the underlying window, at most frameSize_ bytes long.
   void rebuildView();
+  // Reads one header through readHeader and makes its frame current.
+  void readFrameHeader(bool firstFrame);
   // Reads headers until a frame with payload, or the last frame, is current.
   bool nextFrame(bool wait);
 

@@ -38,7 +38,7 @@ FontWylBm::FontWylBm(rdr::InStream& in) : Font(0, 0) {
   ascent_ = ascent;
 
   int nBlocks = in.readU16();
-  if (nBlocks + 1 > kMaxBlocks + 1)
+  if (nBlocks > kMaxBlocks)
     throw plat::Exception("Bad font data");
   blocks_.reserve(size_t(nBlocks) + 2);
   blocks_.push_back(0);

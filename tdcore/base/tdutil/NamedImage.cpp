@@ -118,12 +118,8 @@ bool NamedImageLoader::find(const char* name) {
 
 void NamedImageLoader::load(rfb::WritablePixelBuffer* pb, Point offset) {
   PLAT_ASSERT_THROW(file_);
-  if (file_->getSize() == size_) {
-    file_->load(pb, offset);
-  } else {
-    ScaledImageLoader scaled(file_.get(), size_);
-    scaled.load(pb, offset);
-  }
+  // A file of the size asked for is loaded as it is.
+  ScaledImageLoader(file_.get(), size_).load(pb, offset);
 }
 
 void loadNamedImage(rfb::ConfigurablePixelBuffer* pb, const char* name, Point size) {
@@ -182,7 +178,7 @@ NamedImage getCachedNamedImage(bool logErrors, const char* name, Point size) {
 NamedImage getNamedImage(const char* name, Point size) {
   try {
     if (name && *name && plat::isDarkMode()) {
-      std::string dark = std::string(name ? name : "") + "_darkbg";
+      std::string dark = std::string(name) + "_darkbg";
       NamedImage image = getCachedNamedImage(false, dark.c_str(), size);
       if (image->width() != 0 || image->height() != 0)
         return image;

@@ -70,12 +70,10 @@ void ScaledPixelBuffer::updateRegion(const rfb::Region& rgn) {
   Rect e = rgn.getBoundingRect().translated(-getRect().tl()).intersected(Rect(0, 0, width(), height()));
   if (e.isEmpty())
     return;
-  const Scaler::Coords& c = scaler_.coords();
   Point stl = source_->getRect().tl();
-  Rect s(clamp16(int64_t(e.x1) * c.srcSz.x / c.dstSz.x + stl.x),
-         clamp16(int64_t(e.y1) * c.srcSz.y / c.dstSz.y + stl.y),
-         clamp16((int64_t(e.x2) * c.srcSz.x + c.dstSz.x - 1) / c.dstSz.x + stl.x),
-         clamp16((int64_t(e.y2) * c.srcSz.y + c.dstSz.y - 1) / c.dstSz.y + stl.y));
+  Rect f = scaler_.sourceRect(e);
+  Rect s(clamp16(int64_t(f.x1) + stl.x), clamp16(int64_t(f.y1) + stl.y), clamp16(int64_t(f.x2) + stl.x),
+         clamp16(int64_t(f.y2) + stl.y));
   source_->updateRegion(s.isEmpty() ? rfb::Region() : rfb::Region(s));
   if (passesThrough())
     return;

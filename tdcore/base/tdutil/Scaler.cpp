@@ -6,6 +6,7 @@
 
 #include "plat/Exception.h"
 #include "rfb/ColourMap.h"
+#include "rfb/PixelAccess.h"
 #include "rfb/RectOps.h"
 
 namespace tdutil {
@@ -19,51 +20,6 @@ namespace {
 using Channels = Scaler::Accumulator;
 using Args = Scaler::KernelArgs;
 
-// Pixels in memory: 1, 2 or 4 bytes in host order, 3 bytes least significant first.
-template <int Bytes>
-uint32_t loadPixel(const uint8_t* p) {
-  if constexpr (Bytes == 1) {
-    return p[0];
-  } else if constexpr (Bytes == 2) {
-    uint16_t v;
-    memcpy(&v, p, 2);
-    return v;
-  } else if constexpr (Bytes == 3) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-  } else {
-    uint32_t v;
-    memcpy(&v, p, 4);
-    return v;
-  }
-}
-
-template <int Bytes>
-void storePixel(uint8_t* p, uint32_t v) {
-  if constexpr (Bytes == 1) {
-    p[0] = uint8_t(v);
-  } else if constexpr (Bytes == 2) {
-    uint16_t w = uint16_t(v);
-    memcpy(p, &w, 2);
-  } else if constexpr (Bytes == 3) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-  } else {
-    memcpy(p, &v, 4);
-  }
-}
-
-// The byte swap of big-endian formats: 16- and 32-bit pixels only.
-template <int Bytes>
-uint32_t swapped(uint32_t v) {
-  if constexpr (Bytes == 2)
-    return uint32_t(__builtin_bswap16(uint16_t(v)));
-  else if constexpr (Bytes == 4)
-    return __builtin_bswap32(v);
-  else
-    return v;
-}
-
 bool allMaxes255(const PixelFormat& pf) { return pf.redMax == 255 && pf.greenMax == 255 && pf.blueMax == 255; }
 
 // A channel of range 0..max scaled to 0..255, and back.
@@ -74,9 +30,9 @@ uint32_t from255(int64_t c, unsigned max) { return uint32_t((c * max + 127) / 25
 // colour map through the map (black without one).
 template <int Bytes>
 void readRgb(const uint8_t* p, const PixelFormat& pf, const rfb::ColourMap* cm, Channels& c) {
-  uint32_t v = loadPixel<Bytes>(p);
+  uint32_t v = rfb::loadPixel<Bytes>(p);
   if (pf.bigEndian)
-    v = swapped<Bytes>(v);
+    v = rfb::swapPixel(v, Bytes * 8);
   if (pf.trueColour) {
     uint32_t r = (v >> pf.redShift) & pf.redMax;
     uint32_t g = (v >> pf.greenShift) & pf.greenMax;
@@ -112,8 +68,8 @@ struct General {
       v = a.outCm ? uint32_t(a.outCm->lookup(rfb::RGB{int(c[0]), int(c[1]), int(c[2])})) : 0;
     }
     if (SwapOut && pf.bigEndian)
-      v = swapped<DstBytes>(v);
-    storePixel<DstBytes>(p, v);
+      v = rfb::swapPixel(v, DstBytes * 8);
+    rfb::storePixel<DstBytes>(p, v);
   }
 };
 
@@ -126,9 +82,9 @@ struct AlphaOut {
     readRgb<SrcBytes>(p, pf, a.srcCm, c);
     c[3] = 255;
     if (pf.trueColour && pf.alphaMax) {
-      uint32_t v = loadPixel<SrcBytes>(p);
+      uint32_t v = rfb::loadPixel<SrcBytes>(p);
       if (pf.bigEndian)
-        v = swapped<SrcBytes>(v);
+        v = rfb::swapPixel(v, SrcBytes * 8);
       uint32_t alpha = (v >> pf.alphaShift) & pf.alphaMax;
       c[3] = pf.alphaMax == 255 ? alpha : to255(alpha, pf.alphaMax);
     }
@@ -140,7 +96,7 @@ struct AlphaOut {
       r = from255(c[0], pf.redMax), g = from255(c[1], pf.greenMax), b = from255(c[2], pf.blueMax);
     if (pf.alphaMax != 255)
       alpha = from255(c[3], pf.alphaMax);
-    storePixel<4>(p, r << pf.redShift | g << pf.greenShift | b << pf.blueShift | alpha << pf.alphaShift);
+    rfb::storePixel<4>(p, r << pf.redShift | g << pf.greenShift | b << pf.blueShift | alpha << pf.alphaShift);
   }
 };
 
@@ -151,7 +107,7 @@ struct SameFormat {
   static constexpr int kSrcBytes = Bytes, kDstBytes = Bytes, kChannels = Alpha ? 4 : 3;
   static void read(const uint8_t* p, const Args& a, Channels& c) {
     const PixelFormat& pf = *a.outPf;
-    uint32_t v = loadPixel<Bytes>(p);
+    uint32_t v = rfb::loadPixel<Bytes>(p);
     c[0] = (v >> pf.redShift) & pf.redMax;
     c[1] = (v >> pf.greenShift) & pf.greenMax;
     c[2] = (v >> pf.blueShift) & pf.blueMax;
@@ -163,7 +119,7 @@ struct SameFormat {
     uint32_t v = uint32_t(c[0]) << pf.redShift | uint32_t(c[1]) << pf.greenShift | uint32_t(c[2]) << pf.blueShift;
     if constexpr (Alpha)
       v |= uint32_t(c[3]) << pf.alphaShift;
-    storePixel<Bytes>(p, v);
+    rfb::storePixel<Bytes>(p, v);
   }
 };
 
@@ -174,13 +130,13 @@ struct Fixed {
   static constexpr uint32_t kMax = (1u << Bits) - 1;
   static constexpr uint32_t kGreenMax = Bits == 5 ? 63 : kMax;  // rgb565 has six green bits
   static void read(const uint8_t* p, const Args&, Channels& c) {
-    uint32_t v = loadPixel<Bytes>(p);
+    uint32_t v = rfb::loadPixel<Bytes>(p);
     c[0] = (v >> RShift) & kMax;
     c[1] = (v >> GShift) & kGreenMax;
     c[2] = v & kMax;
   }
   static void write(uint8_t* p, const Channels& c, const Args&) {
-    storePixel<Bytes>(p, uint32_t(c[0]) << RShift | uint32_t(c[1]) << GShift | uint32_t(c[2]));
+    rfb::storePixel<Bytes>(p, uint32_t(c[0]) << RShift | uint32_t(c[1]) << GShift | uint32_t(c[2]));
   }
 };
 using FixedRgb888 = Fixed<4, 16, 8, 8>;
@@ -282,15 +238,8 @@ constexpr std::array<Scaler::Kernel, 8> kSameFormat = {
     rowKernel<SameFormat<2, true>>,  nullptr,
     rowKernel<SameFormat<4, true>>};
 
-int formatIndex(const PixelFormat& pf) {
-  switch (pf.bpp) {
-  case 8: return 0;
-  case 16: return 1;
-  case 24: return 2;
-  case 32: return 3;
-  default: return -1;
-  }
-}
+// 0 to 3 for 8, 16, 24 and 32 bits per pixel; -1 for other sizes.
+int formatIndex(const PixelFormat& pf) { return rfb::pixelBytes(pf.bpp) - 1; }
 
 Scaler::Kernel chooseKernel(const PixelFormat& s, const PixelFormat& o, int srcIdx, int dstIdx) {
   bool outAlpha = o.alphaMax != 0;
@@ -366,6 +315,13 @@ bool Scaler::canScale(const PixelFormat& src, const PixelFormat& out) {
   return srcIdx >= 0 && dstIdx >= 0 && chooseKernel(src, out, srcIdx, dstIdx) != nullptr;
 }
 
+Rect Scaler::sourceRect(const Rect& r) const {
+  const Point& src = coords_.srcSz;
+  const Point& dsz = coords_.dstSz;
+  return Rect(int(int64_t(r.x1) * src.x / dsz.x), int(int64_t(r.y1) * src.y / dsz.y),
+              int((int64_t(r.x2) * src.x + dsz.x - 1) / dsz.x), int((int64_t(r.y2) * src.y + dsz.y - 1) / dsz.y));
+}
+
 void Scaler::getImage(void* dst, const Rect& r, int dstStride) const {
   if (r.isEmpty())
     return;
@@ -385,13 +341,9 @@ void Scaler::getImage(void* dst, const Rect& r, int dstStride) const {
   // the scaled image.
   PLAT_ASSERT_THROW(Rect(0, 0, dsz.x, dsz.y).encloses(r));
 
-  const int64_t sx1 = int64_t(r.x1) * src.x / dsz.x;
-  const int64_t sy1 = int64_t(r.y1) * src.y / dsz.y;
-  const int64_t sx2 = (int64_t(r.x2) * src.x + dsz.x - 1) / dsz.x;
-  const int64_t sy2 = (int64_t(r.y2) * src.y + dsz.y - 1) / dsz.y;
-  Rect srcRect = Rect(int(sx1), int(sy1), int(sx2), int(sy2)).translated(source_->getRect().tl());
+  const Rect srcRect = sourceRect(r);
   int srcStride = 0;
-  const rfb::u8* pixels = source_->getPixelsR(srcRect, &srcStride);
+  const rfb::u8* pixels = source_->getPixelsR(srcRect.translated(source_->getRect().tl()), &srcStride);
 
   for (int i = 0; i < r.width() && kernel_ != plainCopy; ++i)
     acc_[size_t(i)] = Accumulator{};
@@ -405,8 +357,8 @@ void Scaler::getImage(void* dst, const Rect& r, int dstStride) const {
                   srcStride,
                   &source_->getPf(),
                   source_->getColourMap(),
-                  sx1 * dsz.x,
-                  sy1 * dsz.y,
+                  int64_t(srcRect.x1) * dsz.x,
+                  int64_t(srcRect.y1) * dsz.y,
                   int64_t(r.x1) * src.x,
                   int64_t(r.y1) * src.y,
                   coords_,

@@ -61,6 +61,10 @@ public:
   // Throws plat::Exception when the pair of formats has no kernel.
   void getImage(void* dst, const rfb::Rect& r, int dstStride = 0) const override;
 
+  // The source pixels that rectangle r of the scaled image is made from, 0,0
+  // being the source's top-left.
+  rfb::Rect sourceRect(const rfb::Rect& r) const;
+
   // Whether a kernel exists for scaling from format src to format out.
   static bool canScale(const rfb::PixelFormat& src, const rfb::PixelFormat& out);
 

@@ -60,8 +60,7 @@ bool WButton::buttonUp(rfb::u8 button, Widget* target) {
   if (button == 0 && target == this && pressed_) {
     pressed_ = false;
     changed(this);
-    const bool inside = pointerPos_.x >= 0 && pointerPos_.x < width_ && pointerPos_.y >= 0 && pointerPos_.y < height_;
-    if (inside && activated(this))
+    if (Rect(0, 0, width_, height_).contains(pointerPos_) && activated(this))
       return true;
   }
   return WLayout::buttonUp(button, target);
@@ -150,7 +149,7 @@ void WArrow::paint(rfb::WritablePixelBuffer& pb) {
   const int q = n / 4;
   if (rows <= 0)
     return;
-  const rfb::Pixel p = getStyle()->pixel(pb, enabled_ ? WidgetStyle::kText : WidgetStyle::kDisabledText);
+  const rfb::Pixel p = textPixel(pb);
   for (int k = 0; k < rows; k++) {
     switch (direction_) {
       case kUp: {

@@ -53,11 +53,8 @@ bool WCheckBox::focusChanged(rfb::u8 direction, Widget* target) {
 }
 
 bool WCheckBox::activated(Widget* target) {
-  if (target == this) {
-    state_ = state_ != kOn ? kOn : kOff;
-    damageAll();
-    changed(this);
-  }
+  if (target == this)
+    setState(state_ != kOn ? kOn : kOff);
   return WButton::activated(target);
 }
 
@@ -75,8 +72,7 @@ void WCheckBox::paint(rfb::WritablePixelBuffer& pb) {
     const rfb::u8* bits = state_ == kOn ? mark_ : state_ == kIndeterminate ? kDotMark : nullptr;
     if (bits) {
       const Rect markRect(x + 1, y + 1, x + 1 + kMarkSize, y + 1 + kMarkSize);
-      rfb::fillMask(pb, markRect, style->pixel(pb, enabled_ ? WidgetStyle::kText : WidgetStyle::kDisabledText), bits, 0,
-                    0);
+      rfb::fillMask(pb, markRect, textPixel(pb), bits, 0, 0);
     }
     return;
   }

@@ -2,7 +2,6 @@
 
 #include "rfb/Graphics.h"
 #include "rfb/RectOps.h"
-#include "wvw/WidgetStyle.h"
 
 namespace wvw {
 
@@ -103,8 +102,7 @@ void WIcon::paint(rfb::WritablePixelBuffer& pb) {
   if (!bits_)
     return;
   const int x = (width_ - size_.x) / 2, y = (height_ - size_.y) / 2;
-  rfb::fillMask(pb, Rect(x, y, x + size_.x, y + size_.y),
-                getStyle()->pixel(pb, enabled_ ? WidgetStyle::kText : WidgetStyle::kDisabledText), bits_, 0, 0);
+  rfb::fillMask(pb, Rect(x, y, x + size_.x, y + size_.y), textPixel(pb), bits_, 0, 0);
 }
 
 Size WIcon::preferredSize() { return size_; }

@@ -15,15 +15,6 @@ WLabel::WLabel(const char* text, rfb::u32 hAlign) : hAlign_(hAlign) { setText(te
 
 WLabel::~WLabel() = default;
 
-tdutil::Font* WLabel::font() const {
-  tdutil::Font* f = getStyle()->font;
-  return f ? f : getDefaultStyle()->font;
-}
-
-rfb::Pixel WLabel::textPixel(const rfb::PixelBuffer& pb) const {
-  return getStyle()->pixel(pb, enabled_ ? WidgetStyle::kText : WidgetStyle::kDisabledText);
-}
-
 // ---- Setters
 
 void WLabel::setText(const char* text) {
@@ -107,15 +98,18 @@ void WLabel::splitLines() {
     textLength_ += static_cast<rfb::u32>(strlen(line.get()));
 }
 
+int WLabel::blockTop(int blockHeight) const {
+  if (vAlign_ == 1)
+    return (height_ - blockHeight) / 2;
+  if (vAlign_ == 2)
+    return height_ - blockHeight - static_cast<int>(margin_);
+  return static_cast<int>(margin_);
+}
+
 Point WLabel::linePosition(size_t i) {
   const int fh = font()->lineHeight();
   const int margin = static_cast<int>(margin_);
-  const int blockHeight = static_cast<int>(lines_.size()) * fh;
-  int y0 = margin;
-  if (vAlign_ == 1)
-    y0 = (height_ - blockHeight) / 2;
-  else if (vAlign_ == 2)
-    y0 = height_ - blockHeight - margin;
+  const int y0 = blockTop(static_cast<int>(lines_.size()) * fh);
   const int lineWidth = i < lines_.size() ? font()->textWidth(lines_[i].get()) : 0;
   int x = margin;
   if (hAlign_ == 1)

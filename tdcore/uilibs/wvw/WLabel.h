@@ -88,12 +88,10 @@ public:
 protected:
   // The selected text as copy puts it on the clipboard.
   virtual std::string selectedText();
+  // The top of a text block of that height placed by the vertical alignment.
+  int blockTop(int blockHeight) const;
   // The top-left corner of display line i.
   Point linePosition(size_t i);
-  // The style's font (the default style's when the style has none).
-  tdutil::Font* font() const;
-  // The text colour for the enabled state.
-  rfb::Pixel textPixel(const rfb::PixelBuffer& pb) const;
 
   plat::String text_;
   std::vector<plat::String> lines_;

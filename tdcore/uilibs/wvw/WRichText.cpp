@@ -49,12 +49,7 @@ void WRichText::relayout() {
   plat::Markup::ParserHtml::instance().parse(text_.get(), &layout);
   laidOutSize_ = Size(layout.extentWidth(), layout.extentHeight());
 
-  const int contentHeight = laidOutSize_.y;
-  int dy = margin;
-  if (vAlign_ == 1)
-    dy = (height_ - contentHeight) / 2;
-  else if (vAlign_ == 2)
-    dy = height_ - contentHeight - margin;
+  const int dy = blockTop(laidOutSize_.y);
 
   // Lines are the consecutive runs with one top; each is placed by the
   // alignment and the indents of its last run's paragraph. The layout starts
@@ -170,8 +165,8 @@ void WRichText::paint(rfb::WritablePixelBuffer& pb) {
   const WidgetStyle* style = getStyle();
   if (!transparent_)
     rfb::fillRect(pb, Rect(0, 0, width_, height_), style->pixel(pb, WidgetStyle::kBackground));
-  const char* hoverHref = isLink(hoverRun_) ? runs_[static_cast<size_t>(hoverRun_)].href.get() : nullptr;
-  const char* focusHref = isLink(focusRun_) ? runs_[static_cast<size_t>(focusRun_)].href.get() : nullptr;
+  const char* hoverHref = linkHref(hoverRun_);
+  const char* focusHref = linkHref(focusRun_);
   rfb::u32 s = 0, e = 0;
   getSelection(&s, &e);
   const bool showSelection = selLength_ != 0 && hasFocus();
@@ -241,9 +236,13 @@ int WRichText::preferredHeight(int width) {
 
 // ---- Links
 
-bool WRichText::isLink(int index) const {
-  return index >= 0 && static_cast<size_t>(index) < runs_.size() && runs_[static_cast<size_t>(index)].href;
+const char* WRichText::linkHref(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= runs_.size())
+    return nullptr;
+  return runs_[static_cast<size_t>(index)].href.get();
 }
+
+bool WRichText::isLink(int index) const { return linkHref(index) != nullptr; }
 
 int WRichText::runAt(const Point& p) const {
   for (size_t i = 0; i < runs_.size(); i++) {
@@ -265,7 +264,7 @@ void WRichText::setHover(int index) {
 bool WRichText::focusNextLink(bool backwards) {
   const int n = static_cast<int>(runs_.size());
   const int step = backwards ? -1 : 1;
-  const char* current = isLink(focusRun_) ? runs_[static_cast<size_t>(focusRun_)].href.get() : nullptr;
+  const char* current = linkHref(focusRun_);
   int i = focusRun_;
   // Past the far end already (the focus stayed after the last link): start
   // over from the other end, so that the links stay reachable.
@@ -308,7 +307,7 @@ bool WRichText::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
       return true;
     if (keysym == kReturn || keysym == kSpace) {
       if (down && enabled_ && isLink(focusRun_) && linkCallback_)
-        linkCallback_->linkClicked(runs_[static_cast<size_t>(focusRun_)].href.get());
+        linkCallback_->linkClicked(linkHref(focusRun_));
       return true;
     }
   }
@@ -339,7 +338,7 @@ bool WRichText::buttonUp(rfb::u8 button, Widget* target) {
   if (button == 0 && target == this) {
     setHover(runAt(pointerPos_));
     if (hoverRun_ == pressedRun_ && enabled_ && linkCallback_ && isLink(hoverRun_))
-      linkCallback_->linkClicked(runs_[static_cast<size_t>(hoverRun_)].href.get());
+      linkCallback_->linkClicked(linkHref(hoverRun_));
     pressedRun_ = -1;
   }
   return WLabel::buttonUp(button, target);

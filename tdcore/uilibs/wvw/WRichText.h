@@ -99,6 +99,8 @@ private:
   void addRun(const char* href, const char* begin, const char* end, const plat::Markup::Layout::Rect& rect);
   // The run whose box holds p, or -1.
   int runAt(const Point& p) const;
+  // The href of run index, or null when it is no link (or no run).
+  const char* linkHref(int index) const;
   bool isLink(int index) const;
   void setHover(int index);
   // Moves the link focus to the next (previous) link; false at the end.

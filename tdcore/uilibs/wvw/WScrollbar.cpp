@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rfb/Graphics.h"
+#include "wvw/WidgetStyle.h"
 
 namespace wvw {
 
@@ -14,7 +15,6 @@ const rfb::u8 WScrollbar::kDownArrow[8] = {0x00, 0x00, 0xff, 0x7e, 0x3c, 0x18, 0
 namespace {
 
 constexpr Size kArrowSize{8, 8};
-constexpr rfb::u32 kTrackGrey[3] = {184, 184, 184};
 
 }  // namespace
 
@@ -86,7 +86,7 @@ bool WScrollbar::sizeChanged(Widget* target) {
 }
 
 void WScrollbar::paint(rfb::WritablePixelBuffer& pb) {
-  rfb::fillRect(pb, Rect(0, 0, width_, height_), pb.pixelFromRGB(kTrackGrey));
+  rfb::fillRect(pb, Rect(0, 0, width_, height_), colourPixel(pb, palette::grey184));
   WLayout::paint(pb);
 }
 

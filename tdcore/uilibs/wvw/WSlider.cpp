@@ -226,10 +226,8 @@ void WDiscreteSlider::paint(rfb::WritablePixelBuffer& pb) {
       drawTick(p);
     return;
   }
-  for (long long i = offset_; i <= static_cast<long long>(offset_) + range; i++) {
-    const long long k = std::clamp<long long>(i - offset_, 0, range);
+  for (long long k = 0; k <= range; k++)
     drawTick(range ? divRound(k * span, range) : 0);
-  }
 }
 
 }  // namespace wvw

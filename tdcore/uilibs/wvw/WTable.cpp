@@ -69,9 +69,10 @@ int WTable::selectedColumn() const {
   return selectedColumn_ >= 0 && selectedColumn_ < static_cast<int>(columns_.size()) ? selectedColumn_ : -1;
 }
 
-int WTable::selectedColumnId() const {
-  const int c = selectedColumn();
-  return c < 0 ? -1 : static_cast<int>(columns_[static_cast<size_t>(c)].id);
+int WTable::selectedColumnId() const { return columnIdAt(selectedColumn()); }
+
+int WTable::columnIdAt(int index) const {
+  return index < 0 ? -1 : static_cast<int>(columns_[static_cast<size_t>(index)].id);
 }
 
 void WTable::setRowCount(int count, bool replaced) {
@@ -104,8 +105,7 @@ Rect WTable::cellArea() const {
 }
 
 void WTable::relayout() {
-  tdutil::Font* font = getStyle()->font ? getStyle()->font : getDefaultStyle()->font;
-  rowHeight_ = font->lineHeight() + 2 * kCellInsetY;
+  rowHeight_ = font()->lineHeight() + 2 * kCellInsetY;
   headerHeight_ = showHeader_ ? rowHeight_ : 0;
   for (const Column& c : columns_) {
     if (c.kind == kImage)
@@ -117,12 +117,10 @@ void WTable::relayout() {
   int rest = width_ - 2 * kBorder - (scrolling ? kScrollbarWidth : 0);
   int flexColumns = 0;
   for (const Column& c : columns_) {
-    if (c.width >= 0)
-      rest -= c.width;
-    else if (c.kind == kImage)
-      rest -= c.cell.x + 2 * kImageInsetX;
-    else
+    if (c.width < 0 && c.kind != kImage)
       flexColumns++;
+    else
+      rest -= columnWidth(c);
   }
   flexWidth_ = std::max(0, flexColumns ? rest / flexColumns : rest);
 
@@ -243,7 +241,7 @@ bool WTable::buttonDown(rfb::u8 button, Widget* target) {
     const Hit hit = hitTest(pointerPos_);
     if (hit.inside && hit.row >= 0) {
       if (!clickThrough_ || canSelectRow(hit.row))
-        setSelection(hit.row, hit.column >= 0 ? static_cast<int>(columns_[static_cast<size_t>(hit.column)].id) : -1);
+        setSelection(hit.row, columnIdAt(hit.column));
     } else if (hit.inside && !clickThrough_) {
       setSelection(-1, -1);
     }
@@ -258,8 +256,7 @@ bool WTable::buttonUp(rfb::u8 button, Widget* target) {
       if (clickTimer_.isStarted() && hit.row == lastClickRow_ && hit.column == lastClickColumn_) {
         clickTimer_.stop();
         if (callback_)
-          callback_->doubleClicked(this, hit.row,
-                                   hit.column >= 0 ? columns_[static_cast<size_t>(hit.column)].id : 0xffffffff);
+          callback_->doubleClicked(this, hit.row, static_cast<rfb::u32>(columnIdAt(hit.column)));
       } else {
         lastClickRow_ = hit.row;
         lastClickColumn_ = hit.column;
@@ -277,7 +274,6 @@ bool WTable::timerExpired(plat::Timer*) { return false; }
 
 void WTable::paint(rfb::WritablePixelBuffer& pb) {
   const WidgetStyle* style = getStyle();
-  tdutil::Font* font = style->font ? style->font : getDefaultStyle()->font;
   const Rect area = cellArea();
 
   if (showHeader_) {
@@ -287,12 +283,13 @@ void WTable::paint(rfb::WritablePixelBuffer& pb) {
     const rfb::Pixel text = style->pixel(pb, WidgetStyle::kText);
     const rfb::Pixel dark = style->pixel(pb, WidgetStyle::kDarkEdge);
     const rfb::Pixel light = style->pixel(pb, WidgetStyle::kLightEdge);
+    tdutil::Font* const captionFont = font();
     int x = kBorder;
     for (size_t i = 0; i < columns_.size(); i++) {
       const int w = columnWidth(columns_[i]);
       const Rect box(x + kCellInsetX, kBorder + kCellInsetY, x + w - kCellInsetX, kBorder + headerHeight_ - kCellInsetY);
       if (columns_[i].caption)
-        font->drawElided(pb, columns_[i].caption.get(), box, text, 0, 1);
+        captionFont->drawElided(pb, columns_[i].caption.get(), box, text, 0, 1);
       x += w;
       if (i + 1 < columns_.size()) {
         rfb::fillRect(pb, Rect(x - 1, kBorder, x, kBorder + headerHeight_), dark);
@@ -320,6 +317,7 @@ void WTable::paintRow(rfb::WritablePixelBuffer& pb, int row, const Rect& r) {
     rfb::fillRect(pb, r, style->pixel(pb, WidgetStyle::kSelectionBg));
   if (!callback_ || callback_->paintCell(this, row, -1, pb, r))
     return;
+  tdutil::Font* const plainFont = font();
   int x = r.x1;
   for (const Column& c : columns_) {
     const int w = columnWidth(c);
@@ -350,15 +348,12 @@ void WTable::paintRow(rfb::WritablePixelBuffer& pb, int row, const Rect& r) {
     } else {
       textColour = style->colours[WidgetStyle::kSelectionText];
     }
-    tdutil::Font* font = style->font ? style->font : getDefaultStyle()->font;
-    WidgetStyle cellStyle;
-    if (styled)
-      font = WidgetStyle::fromDescriptor(&cellStyle, &record)->font;
+    tdutil::Font* cellFont = styled ? tdutil::getFont(record) : plainFont;
     const char* text = callback_->cellText(this, row, c.id);
     if (!text)
       continue;
     const Rect box(cell.x1 + kCellInsetX, cell.y1 + kCellInsetY, cell.x2 - kCellInsetX, cell.y2 - kCellInsetY);
-    font->drawElided(pb, text, box, colourPixel(pb, textColour), static_cast<int>(c.hAlign),
+    cellFont->drawElided(pb, text, box, colourPixel(pb, textColour), static_cast<int>(c.hAlign),
                      static_cast<int>(c.vAlign));
   }
 }

@@ -108,6 +108,8 @@ private:
   };
   // The cell under p (widget coordinates).
   Hit hitTest(const Point& p) const;
+  // The id of the column at index, or -1 for a negative index.
+  int columnIdAt(int index) const;
   // The cells' area, less the scroll bar when it shows.
   Rect cellArea() const;
   bool canSelectRow(int row);

@@ -75,9 +75,8 @@ bool Widget::copy(Widget* target) {
 }
 
 bool Widget::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
-  if (keyHandler_ && keyHandler_->keyEvent(keysym, down, target))
-    return true;
-  if (parentKeyHandler_ && parentKeyHandler_->keyEvent(keysym, down, target))
+  if (forward(keyHandler_, parentKeyHandler_,
+              [&](WInputHandler* h) { return h->keyEvent(keysym, down, target); }))
     return true;
   if (target != this || !down)
     return false;
@@ -186,6 +185,15 @@ rfb::Region Widget::sizeRegion(const Size& size) {
     return rfb::Region();
   // The region clamps to its 16-bit range.
   return rfb::Region(Rect(0, 0, size.x, size.y));
+}
+
+tdutil::Font* Widget::font() const {
+  tdutil::Font* f = getStyle()->font;
+  return f ? f : getDefaultStyle()->font;
+}
+
+rfb::Pixel Widget::textPixel(const rfb::PixelBuffer& pb) const {
+  return getStyle()->pixel(pb, enabled_ ? WidgetStyle::kText : WidgetStyle::kDisabledText);
 }
 
 void Widget::damageAll() { damage(sizeRegion(getSize())); }

@@ -17,9 +17,13 @@
 #include "wvw/WidgetEvent.h"
 
 namespace rfb {
+class PixelBuffer;
 class Region;
 class WritablePixelBuffer;
 }  // namespace rfb
+namespace tdutil {
+class Font;
+}
 
 namespace wvw {
 
@@ -170,6 +174,10 @@ protected:
   bool sendEvent(rfb::u32 kind, const Point& pos);
   // The region of (0, 0, size) clamped to the region range.
   static rfb::Region sizeRegion(const Size& size);
+  // The style's font (the default style's when the style has none).
+  tdutil::Font* font() const;
+  // The style's text colour for the enabled state, as a pixel of pb's format.
+  rfb::Pixel textPixel(const rfb::PixelBuffer& pb) const;
 
   WParent* parent_ = nullptr;
   WInputHandler* parentKeyHandler_ = nullptr;

@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Collector reader;
   reader.read(stream);
   // Any line on its own as a quoted string.
-  std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+  std::string text = fuzz::textUpToNul(data, size);
   plat::DString decoded;
   try {
     loc::parsePoString(text.c_str(), decoded);

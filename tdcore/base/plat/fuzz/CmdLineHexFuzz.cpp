@@ -79,7 +79,7 @@ void hex(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+  std::string text = fuzz::textUpToNul(data, size);
   // Any text splits without fault.
   std::vector<std::string> any;
   plat::splitArgs(any, text.c_str());

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "plat/LogSrc.h"
@@ -26,6 +28,11 @@ namespace fuzz {
 inline void quietLogging() {
   plat::setLogSetting("");
   plat::logStartupComplete();
+}
+
+// The input as a C string would see it: its bytes up to the first NUL.
+inline std::string textUpToNul(const uint8_t* data, size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
 }
 
 // The '*' wildcard match by its definition ('*' matches any run, every other

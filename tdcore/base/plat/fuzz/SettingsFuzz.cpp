@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   readIntoGroup(bytes);
 
   // Escapes of one value.
-  std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+  std::string text = fuzz::textUpToNul(data, size);
   plat::String escaped;
   plat::strEscape(escaped, text.c_str());
   std::string unescaped = escaped.c_str();

@@ -256,16 +256,9 @@ TEST(InStreamV4, SetUnderlyingDropsTheMessage) {
 }
 
 TEST(InStreamV4, ReadsThroughAnotherFramedStream) {
-  rdr::MemOutStream mem;
-  rdr::OutStreamV4 outer(&mem);
-  rdr::OutStreamV4 inner(&outer);
   std::string data = rdrtest::pattern(40000);
-  outer.startMsg();
-  inner.startMsg();
-  inner.writeBytes(data.data(), static_cast<int>(data.size()));
-  inner.endMsg(false);
-  outer.endMsg(false);
-  rdr::MemInStream source(mem.data(), static_cast<size_t>(mem.length()));
+  std::string bytes = rdrtest::nestedV4Message(data);
+  rdr::MemInStream source(bytes.data(), bytes.size());
   rdr::InStreamV4 outerIn(&source);
   rdr::InStreamV4 innerIn(&outerIn);
   ASSERT_TRUE(outerIn.startMsg(true));

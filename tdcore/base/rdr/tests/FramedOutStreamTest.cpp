@@ -184,17 +184,9 @@ TEST(OutStreamV4, AFullUnderlyingStreamStopsTheMessage) {
 }
 
 TEST(OutStreamV4, NestedFramedStreamsProduceReadableOuterFrames) {
-  rdr::MemOutStream mem;
-  rdr::OutStreamV4 outer(&mem);
-  rdr::OutStreamV4 inner(&outer);
   std::string data = rdrtest::pattern(40000);
-  outer.startMsg();
-  inner.startMsg();
-  inner.writeBytes(data.data(), static_cast<int>(data.size()));
-  inner.endMsg(false);
-  outer.endMsg(false);
   std::string innerBytes;
-  std::vector<Frame> outerFrames = parseFrames(contents(mem), &innerBytes);
+  std::vector<Frame> outerFrames = parseFrames(rdrtest::nestedV4Message(data), &innerBytes);
   EXPECT_TRUE(outerFrames.back().last);
   std::string payload;
   std::vector<Frame> innerFrames = parseFrames(innerBytes, &payload);

@@ -10,6 +10,7 @@
 
 #include "rdr/BufferedInStream.h"
 #include "rdr/BufferedOutStream.h"
+#include "rdr/FramedOutStream.h"
 #include "rdr/MemOutStream.h"
 
 namespace rdrtest {
@@ -101,6 +102,20 @@ std::string thrownMessage(F&& f) {
 // The bytes written to os so far.
 inline std::string contents(rdr::MemOutStream& os) {
   return std::string(reinterpret_cast<const char*>(os.data()), static_cast<size_t>(os.length()));
+}
+
+// The bytes of `data` sent as one OutStreamV4 message inside one message of
+// another OutStreamV4.
+inline std::string nestedV4Message(const std::string& data) {
+  rdr::MemOutStream mem;
+  rdr::OutStreamV4 outer(&mem);
+  rdr::OutStreamV4 inner(&outer);
+  outer.startMsg();
+  inner.startMsg();
+  inner.writeBytes(data.data(), static_cast<int>(data.size()));
+  inner.endMsg(false);
+  outer.endMsg(false);
+  return contents(mem);
 }
 
 inline std::string pattern(size_t n) {

@@ -13,6 +13,7 @@
 #include "rdr/Exceptions.h"
 #include "rdr/MemInStream.h"
 #include "rdr/ZlibInStream.h"
+#include "rdr/tests/StreamTestUtil.h"
 #include "rfb/Graphics.h"
 #include "rfb/tests/PngShot.h"
 
@@ -46,19 +47,8 @@ FaceImage smallFace() {
   return face;
 }
 
-// The message of the exception fn throws, or "(no error)".
-template <typename Fn>
-std::string errorOf(Fn&& fn) {
-  try {
-    fn();
-  } catch (const plat::Exception& e) {
-    return e.message();
-  }
-  return "(no error)";
-}
-
 std::string parseError(const std::vector<uint8_t>& bytes) {
-  return errorOf([&] { facetest::parse(bytes); });
+  return rdrtest::thrownMessage([&] { facetest::parse(bytes); });
 }
 
 TEST(FontWylBm, ParsesMetricsBlocksAndRecords) {
@@ -196,7 +186,7 @@ TEST(FontWylBm, EveryTruncationFailsCleanly) {
     std::vector<uint8_t> cut(good.begin(), good.begin() + ptrdiff_t(n));
     EXPECT_EQ(parseError(cut), "End of in-memory input stream") << n;
   }
-  EXPECT_EQ(parseError(good), "(no error)");
+  EXPECT_EQ(parseError(good), "(nothing thrown)");
 }
 
 // ---- Drawing
@@ -286,7 +276,7 @@ TEST(FontWylBm, MalformedTextDrawsTheFallbackGlyph) {
 std::vector<uint8_t> gzipped(const FaceImage& face) { return fontconv::gzipCompress(face.encode()); }
 
 std::string loadError(const char* name) {
-  return errorOf([&] { tdutil::loadFont(name); });
+  return rdrtest::thrownMessage([&] { tdutil::loadFont(name); });
 }
 
 TEST(LoadFont, MissingFacesFailEachTimeUntilTheirResourceExists) {

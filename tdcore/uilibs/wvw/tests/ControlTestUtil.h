@@ -1,5 +1,5 @@
 // Shared pieces of the control tests: a style whose twelve colours are all
-// different, a reference canvas to draw the expected picture into, pixel
+// different, the default style in light or dark mode, a reference canvas to draw the expected picture into, pixel
 // comparisons and searches, a stand-in edit menu, and a key-state helper.
 #pragma once
 
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "WvwTestUtil.h"
+#include "plat/Color.h"
+#include "plat/Configuration.h"
 #include "rfb/Graphics.h"
 #include "rfb/ManagedPixelBuffer.h"
 #include "rfb/RectOps.h"
@@ -26,6 +28,16 @@ inline wvw::WidgetStyle distinctStyle() {
   for (int i = 0; i < wvw::WidgetStyle::kColourCount; i++)
     s.colours[i] = {0x10 * (i + 1), i, 0x80 + i};
   return s;
+}
+
+// Rebuilds the default style in light or dark mode (the generic colour
+// provider follows the "_DarkMode" parameter). The caller's
+// plat::ConfigTestGuard restores the parameter.
+inline void setDarkMode(bool dark) {
+  if (!plat::haveSysColorsImpl())
+    plat::setSysColorsImpl(&plat::SysColorsGeneric::instance());
+  plat::Configuration::global().setParam("_DarkMode", dark ? "1" : "0", 10);
+  wvw::buildDefaultStyle();
 }
 
 // 0xRRGGBB of colour i of a style.

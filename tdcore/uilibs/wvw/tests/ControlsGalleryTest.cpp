@@ -392,12 +392,6 @@ protected:
     wvw::buildDefaultStyle();
     tx::processPendingEvents();
   }
-  void setDarkMode(bool dark) {
-    if (!plat::haveSysColorsImpl())
-      plat::setSysColorsImpl(&plat::SysColorsGeneric::instance());
-    plat::Configuration::global().setParam("_DarkMode", dark ? "1" : "0", 10);
-    wvw::buildDefaultStyle();
-  }
   // Shows the gallery, sets the states that need the window and saves it.
   testsupport::Screenshot shoot(const std::string& name) {
     Gallery gallery;
@@ -451,12 +445,12 @@ void checkShot(const testsupport::Screenshot& shot) {
 }
 
 TEST_F(ControlsGallery, LightMode) {
-  setDarkMode(false);
+  wvwtest::setDarkMode(false);
   checkShot(shoot("Controls-light"));
 }
 
 TEST_F(ControlsGallery, DarkMode) {
-  setDarkMode(true);
+  wvwtest::setDarkMode(true);
   const testsupport::Screenshot shot = shoot("Controls-dark");
   checkShot(shot);
   EXPECT_EQ(shot.at(5, 300), 0x303030u);
@@ -465,7 +459,7 @@ TEST_F(ControlsGallery, DarkMode) {
 // A tooltip shown through the screen root keeps to the screen: next to its
 // owner in the middle, on the owner's other side at the right and bottom edges.
 TEST_F(ControlsGallery, TooltipPopupsKeepToTheScreen) {
-  setDarkMode(false);
+  wvwtest::setDarkMode(false);
   hosttest::Pump& p = pump;
   wvw::WCanvas top;
   wvw::WLabel owner("Owner", 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ControlTestUtil.h"
 #include "plat/ConfigTestGuard.h"
 #include "plat/Configuration.h"
 #include "plat/Markup.h"
@@ -19,13 +20,6 @@ protected:
     guard.reset();
     wvw::buildDefaultStyle();
   }
-  void setDarkMode(bool dark) {
-    // The generic provider follows the "_DarkMode" parameter.
-    if (!plat::haveSysColorsImpl())
-      plat::setSysColorsImpl(&plat::SysColorsGeneric::instance());
-    plat::Configuration::global().setParam("_DarkMode", dark ? "1" : "0", 10);
-    wvw::buildDefaultStyle();
-  }
   std::unique_ptr<plat::ConfigTestGuard> guard = std::make_unique<plat::ConfigTestGuard>();
 };
 
@@ -37,7 +31,7 @@ struct Grey {
 const Grey kGreys[] = {{3, 216, 48}, {4, 216, 48}, {5, 216, 85}, {6, 184, 102}, {7, 238, 68}, {8, 165, 119}};
 
 TEST_F(DefaultStyle, LightModeColoursFontAndCursor) {
-  setDarkMode(false);
+  wvwtest::setDarkMode(false);
   const WidgetStyle* s = wvw::getDefaultStyle();
   EXPECT_EQ(s, wvw::getDefaultStyle());
   EXPECT_EQ(s->font, tdutil::getRegularFont(120));
@@ -54,7 +48,7 @@ TEST_F(DefaultStyle, LightModeColoursFontAndCursor) {
 }
 
 TEST_F(DefaultStyle, DarkModeChangesOnlyTheFixedGreys) {
-  setDarkMode(true);
+  wvwtest::setDarkMode(true);
   const WidgetStyle* s = wvw::getDefaultStyle();
   for (const Grey& g : kGreys)
     EXPECT_EQ(s->colours[g.index], (plat::Color{g.dark, g.dark, g.dark})) << g.index;
@@ -66,7 +60,7 @@ TEST_F(DefaultStyle, DarkModeChangesOnlyTheFixedGreys) {
 }
 
 TEST_F(DefaultStyle, ColoursAreReadOnceNotAtEveryUse) {
-  setDarkMode(false);
+  wvwtest::setDarkMode(false);
   const plat::Color before = wvw::getDefaultStyle()->colours[4];
   plat::Configuration::global().setParam("_DarkMode", "1", 10);
   EXPECT_EQ(wvw::getDefaultStyle()->colours[4], before);
