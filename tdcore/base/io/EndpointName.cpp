@@ -113,26 +113,18 @@ void EndpointUri::parse(const char* text) {
 
   const char* special = p + strcspn(p, "/?#[]@");
   if (*special == '@') {
+    // The credentials are wiped on every way out.
     std::string info(p, static_cast<size_t>(special - p));
     size_t colon = info.find(':');
-    if (colon == std::string::npos) {
-      user = decodeComponent(info.c_str(), false);
-    } else {
-      std::string secret = info.substr(colon + 1);
-      if (secret.find(':') != std::string::npos) {
-        plat::secureZero(secret.data(), secret.size());
-        plat::secureZero(info.data(), info.size());
+    try {
+      if (colon != std::string::npos && info.find(':', colon + 1) != std::string::npos)
         throw EndpointInvalid(kGeneral);
-      }
       user = decodeComponent(info.substr(0, colon).c_str(), false);
-      try {
-        setPassword(decodeComponent(secret.c_str(), false));
-      } catch (...) {
-        plat::secureZero(secret.data(), secret.size());
-        plat::secureZero(info.data(), info.size());
-        throw;
-      }
-      plat::secureZero(secret.data(), secret.size());
+      if (colon != std::string::npos)
+        setPassword(decodeComponent(info.c_str() + colon + 1, false));
+    } catch (...) {
+      plat::secureZero(info.data(), info.size());
+      throw;
     }
     plat::secureZero(info.data(), info.size());
     p = special + 1;

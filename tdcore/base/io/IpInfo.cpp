@@ -258,7 +258,7 @@ std::string IpInfo::describe(const char* hostName, const char* text) const {
 bool anyMatch(const AddressList& a, const AddressList& b) {
   for (const IpInfo& x : a.addresses) {
     for (const IpInfo& y : b.addresses) {
-      if (x.port() == y.port() && x.sameAddress(y))
+      if (x.sameAddressAndPort(y))
         return true;
     }
   }

@@ -95,8 +95,7 @@ io::IoOwner LaunchPipeListener::acceptNow() {
   setBlocking(listener_->fd, false);
   io::IoOwner io = listener_->acceptIo();
   if (!io)
-    throw LaunchFailed("Launch failed: acceptIo() failed for %s",
-                       config_->args.empty() ? "<forked>" : config_->args[0].c_str());
+    throw LaunchFailed("Launch failed: acceptIo() failed for %s", config_->programName());
   io->flags.insert("incoming");
   sendToken(*io);
   return io;

@@ -277,7 +277,7 @@ bool LaunchProcess::launch() {
   std::vector<int> parentFds(parentFds_.begin(), parentFds_.end());
   std::vector<std::pair<int, int>> pairs(childDup_.begin(), childDup_.end());
 
-  const char* name = cfg_.args.empty() ? "<forked>" : cfg_.args[0].c_str();
+  const char* name = cfg_.programName();
   if (cfg_.dl == 2) {
     pid_t first = fork();
     if (first < 0)
@@ -448,7 +448,7 @@ bool LaunchProcess::wait(int* exitStatus, int timeoutMs) {
 std::unique_ptr<ProcessMonitor> LaunchProcess::monitor(ProcessMonitor::Callback* cb) {
   if (child_.pid() < 0)
     throw plat::Exception("LaunchProcess: process detached or not started");
-  const char* name = cfg_.args.empty() ? "<forked>" : cfg_.args[0].c_str();
+  const char* name = cfg_.programName();
   auto watcher = std::make_unique<ProcessMonitor>(child_.pid(), cb, name);
   child_.release();
   cfg_.dl = 2;

@@ -67,6 +67,9 @@ public:
     // environment inherited, no close-from bound, handed to the background
     // reaper when the launcher goes.
     static Config stdioExchange(std::vector<std::string> args);
+
+    // The program for messages: args[0], or "<forked>" for a fork only.
+    const char* programName() const { return args.empty() ? "<forked>" : args[0].c_str(); }
   };
 
   using ElevationProvider = void (*)(std::vector<std::string>& args, const char* title);

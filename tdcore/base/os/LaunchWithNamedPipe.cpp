@@ -26,10 +26,6 @@ LaunchWithNamedPipe::~LaunchWithNamedPipe() {
   lpl_.reset();
 }
 
-const char* LaunchWithNamedPipe::programName() const {
-  return cfg_->args.empty() ? "<forked>" : cfg_->args[0].c_str();
-}
-
 bool LaunchWithNamedPipe::start(bool async) {
   PLAT_ASSERT(!lpl_ && !io_);
   lpl_ = std::make_unique<LaunchPipeListener>(*cfg_, async ? this : nullptr);
@@ -61,12 +57,12 @@ io::IoOwner LaunchWithNamedPipe::launchAndWait() {
       int status = 0;
       if (process_->wait(&status, 0)) {
         if (status != 0)
-          throw LaunchFailed("Launch failed: elevate prog failed with status %d for %s", status, programName());
+          throw LaunchFailed("Launch failed: elevate prog failed with status %d for %s", status, cfg_->programName());
         // The elevated program may still be starting.
         deadline = nowMs() + kConnectGraceMs;
       }
     } else if (nowMs() > deadline) {
-      throw LaunchFailed("Launch failed: timed out waiting for %s", programName());
+      throw LaunchFailed("Launch failed: timed out waiting for %s", cfg_->programName());
     }
   }
 }
@@ -92,7 +88,7 @@ bool LaunchWithNamedPipe::handleTimeout(plat::Timer*) {
         timer_.start(kConnectGraceMs);
         return false;
       }
-      vlog.error("Launch failed: elevate prog failed with status %d for %s", status, programName());
+      vlog.error("Launch failed: elevate prog failed with status %d for %s", status, cfg_->programName());
     }
   } catch (const plat::Exception& e) {
     vlog.error("handleTimeout error: %s", e.str());

@@ -45,8 +45,6 @@ public:
   bool handleTimeout(plat::Timer* timer) override;
 
 private:
-  const char* programName() const;
-
   LaunchProcess::Config* cfg_;
   LaunchWithPipeCallback* resultCallback_ = nullptr;
   std::unique_ptr<LaunchPipeListener> lpl_;

@@ -126,7 +126,7 @@ void LaunchWithPipe::readAllOutput(rdr::OutStream& out) {
   try {
     copyAllInput(*io, out);
   } catch (const plat::Exception& e) {
-    vlog.debug("reading %s: %s", cfg_.args.empty() ? "<forked>" : cfg_.args[0].c_str(), e.str());
+    vlog.debug("reading %s: %s", cfg_.programName(), e.str());
     throw;
   }
 }

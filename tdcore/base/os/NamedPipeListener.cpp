@@ -17,6 +17,7 @@
 #include "plat/Exception.h"
 #include "plat/File.h"
 #include "plat/LogSrc.h"
+#include "plat/PathText.h"
 
 namespace os {
 
@@ -40,15 +41,6 @@ public:
 private:
   mode_t saved_;
 };
-
-std::string dirName(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos)
-    return ".";
-  if (slash == 0)
-    return "/";
-  return path.substr(0, slash);
-}
 
 [[noreturn]] void chownFailed(const std::string& path, uint32_t owner, int error) {
   throw plat::SystemExceptionFmt("chown(%s,%d,%d)", error, path.c_str(), static_cast<int>(owner), -1);
@@ -110,10 +102,8 @@ void NamedPipeListener::makeFolder(const std::string& dir) {
 
 void NamedPipeListener::createSocket() {
   const std::string& path = cfg_.path;
-  if (path.size() >= kSunPathSize)
-    throw plat::SystemException("NamedPipeListener", ENAMETOOLONG);
   if (cfg_.makeDir)
-    makeFolder(dirName(path));
+    makeFolder(plat::pathParent(path.c_str()).c_str());
 
   FdCloser sock(io::socketNoInherit(AF_UNIX, cfg_.datagram ? SOCK_DGRAM : SOCK_STREAM, 0));
   if (sock.fd() < 0)

@@ -1,6 +1,5 @@
 #include "io/Ipc.h"
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -141,8 +140,7 @@ TEST(Ipc, DisconnectFlushesOnlyWhenAsked) {
 
 TEST(Ipc, PeerClosingTellsTheCallback) {
   io::FdSelectManager mgr;
-  int sv[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+  iotest::SocketPair pair;
   Callback cb;
   std::string got;
   cb.onRead = [&](io::Ipc& ipc) {
@@ -154,10 +152,10 @@ TEST(Ipc, PeerClosingTellsTheCallback) {
     }
   };
   io::Ipc ipc("chan", &cb, false);
-  ipc.ioAccept(io::IoOwner(new io::FdIo(sv[0], true, false, -1, -1, true)));
-  ASSERT_EQ(write(sv[1], "hello", 5), 5);
+  ipc.ioAccept(io::IoOwner(new io::FdIo(pair.fds[0], true, false, -1, -1, true)));
+  ASSERT_EQ(write(pair.fds[1], "hello", 5), 5);
   EXPECT_TRUE(iotest::runUntil(mgr, [&] { return got == "hello"; }));
-  close(sv[1]);
+  pair.closePeer();
   EXPECT_TRUE(iotest::runUntil(mgr, [&] { return cb.closed == 1; }));
   EXPECT_FALSE(ipc.isConnected());
   ASSERT_EQ(cb.errors.size(), 1u);

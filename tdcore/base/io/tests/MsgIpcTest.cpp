@@ -288,22 +288,9 @@ TEST(MsgIpc, ReleaseAndDisconnectLeaveTheChannelWithoutStreams) {
 }
 
 // A socket pair: the test's MsgIpc on one end, raw bytes written to the other.
-class SocketPeer {
-public:
-  SocketPeer() { EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv_), 0); }
-  ~SocketPeer() {
-    if (sv_[1] >= 0)
-      close(sv_[1]);
-  }
-  io::IoOwner takeIo() { return io::IoOwner(new io::FdIo(sv_[0], true, false, -1, -1, true)); }
-  void send(const std::string& bytes) { EXPECT_EQ(write(sv_[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-  void closePeer() {
-    close(sv_[1]);
-    sv_[1] = -1;
-  }
-
-private:
-  int sv_[2];
+struct SocketPeer : iotest::SocketPair {
+  io::IoOwner takeIo() { return io::IoOwner(new io::FdIo(fds[0], true, false, -1, -1, true)); }
+  void send(const std::string& bytes) { EXPECT_EQ(write(fds[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
 };
 
 // A channel read from the loop, with raw bytes sent by the test's peer.

@@ -1,6 +1,7 @@
 // Shared helpers of the tests that run real child processes: temporary
 // folders, small scripts, file contents, shell commands, the stand-in
-// server fixture, and the main thread's descriptor manager.
+// server fixture, the main thread's descriptor manager, runtime folders of
+// the test process's own, and the error number of a failed system call.
 #pragma once
 
 #include <cerrno>
@@ -17,13 +18,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "io/FdManager.h"
+#include "os/AppInfo.h"
 #include "os/AppLoop.h"
 #include "os/LaunchProcess.h"
+#include "plat/Exception.h"
 
 namespace testutil {
 
@@ -35,6 +39,28 @@ namespace testutil {
 // right in a forked child, which inherits the parent's manager if there was
 // one.
 inline io::FdSelectManager& mainLoopManager() { return os::AppLoopImpl::manager(); }
+
+// Runtime folders (/tmp/.<component>-<owner>) that are this test process's
+// own: the component is prefix and the process id, made the application's
+// (named app) with os::setAppInfo; the folders go with the object.
+class OwnRuntimeDirs {
+public:
+  OwnRuntimeDirs(const char* app, const char* prefix) : component_(prefix + std::to_string(getpid())) {
+    os::setAppInfo(app, "co", component_.c_str(), nullptr, nullptr);
+  }
+  ~OwnRuntimeDirs() {
+    std::string cmd = "rm -rf /tmp/." + component_ + "-*";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+  }
+  OwnRuntimeDirs(const OwnRuntimeDirs&) = delete;
+  OwnRuntimeDirs& operator=(const OwnRuntimeDirs&) = delete;
+
+  const std::string& component() const { return component_; }
+  std::string dirOf(const std::string& owner) const { return "/tmp/." + component_ + "-" + owner; }
+
+private:
+  std::string component_;
+};
 
 // A folder under /tmp removed with its contents at the end of the test.
 class TempDir {
@@ -127,6 +153,19 @@ private:
   std::atomic<bool> fired_{false};
   std::thread thread_;
 };
+
+// The error number of the plat::SystemException that fn throws (its message
+// into *message when given), or 0 when it throws none.
+inline int systemErrorOf(const std::function<void()>& fn, std::string* message = nullptr) {
+  try {
+    fn();
+  } catch (const plat::SystemException& e) {
+    if (message)
+      *message = e.message();
+    return e.error();
+  }
+  return 0;
+}
 
 // The stand-in server script (see tests/standin-server.sh).
 inline std::string standInServer() { return std::string(TD_TEST_SOURCE_DIR) + "/standin-server.sh"; }

@@ -14,10 +14,12 @@
 #include "os/LaunchProcess.h"
 #include "plat/ConfigTestGuard.h"
 #include "plat/Configuration.h"
+#include "rdr/tests/StreamTestUtil.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
+using rdrtest::thrownMessage;
 using testutil::TempDir;
 
 // Sets an environment variable (or removes it) for the life of the object.
@@ -70,15 +72,6 @@ protected:
 Args elevated(Args args, const char* title = nullptr) {
   os::getElevateProg(args, title);
   return args;
-}
-
-std::string thrownMessage(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const plat::Exception& e) {
-    return e.message();
-  }
-  return "(nothing thrown)";
 }
 
 TEST_F(ElevateTest, InsertPlacesTheCommandInFrontOrQuotesOneArgument) {

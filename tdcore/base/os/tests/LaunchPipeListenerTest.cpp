@@ -5,41 +5,32 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "ChildTestUtil.h"
-#include "crypto/Sha.h"
+#include "LaunchPipeTestUtil.h"
 #include "io/FdManager.h"
-#include "os/AppInfo.h"
+#include "io/tests/IoTestUtil.h"
 #include "os/Elevate.h"
 #include "os/UnixIo.h"
 #include "plat/ConfigTestGuard.h"
 #include "plat/Configuration.h"
-#include "plat/Hex.h"
 #include "plat/LogCapture.h"
 #include "plat/Time.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
+using testutil::readN;
+using testutil::sha256Hex;
 
-// A path component of this process's own, so that the runtime folders made
-// here are nobody else's; removed after each test.
+// Runtime folders of this process's own, so that the ones made here are
+// nobody else's; removed after each test.
 class LaunchPipeListenerTest : public ::testing::Test {
 protected:
-  static const std::string& component() {
-    static const std::string name = "tdlpl" + std::to_string(getpid());
-    return name;
-  }
-  void SetUp() override { os::setAppInfo("lpltest", "co", component().c_str(), nullptr, nullptr); }
-  void TearDown() override {
-    std::string cmd = "rm -rf /tmp/." + component() + "-*";
-    EXPECT_EQ(system(cmd.c_str()), 0);
-  }
-  std::string runtimeDir(unsigned uid) const { return "/tmp/." + component() + "-" + std::to_string(uid); }
+  std::string runtimeDir(unsigned uid) const { return runtime_.dirOf(std::to_string(uid)); }
 
   static os::LaunchProcess::Config config() {
     os::LaunchProcess::Config cfg;
@@ -49,6 +40,8 @@ protected:
   }
 
   plat::ConfigTestGuard guard_;
+
+  testutil::OwnRuntimeDirs runtime_{"lpltest", "tdlpl"};
 };
 
 // The arguments a listener added: the hash and the socket path.
@@ -68,29 +61,6 @@ Added added(const Args& args) {
       a.path = arg;
   }
   return a;
-}
-
-std::string sha256Hex(const std::string& bytes) {
-  crypto::Sha sha(256, false);
-  sha.update(static_cast<int>(bytes.size()), reinterpret_cast<const rdr::u8*>(bytes.data()));
-  rdr::u8 digest[32];
-  sha.finish(digest, sizeof digest);
-  return plat::binToHex(32, digest).c_str();
-}
-
-// Reads exactly n bytes from fd.
-std::string readN(int fd, size_t n) {
-  std::string out;
-  char buf[64];
-  while (out.size() < n) {
-    ssize_t got = read(fd, buf, std::min(sizeof buf, n - out.size()));
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0)
-      break;
-    out.append(buf, static_cast<size_t>(got));
-  }
-  return out;
 }
 
 TEST_F(LaunchPipeListenerTest, AddsTheHashAndThePathBeforeTheFurtherArguments) {
@@ -187,8 +157,7 @@ TEST_F(LaunchPipeListenerTest, ConnectionsFromTheLoopReachTheCallbackAfterTheTok
   os::LaunchProcess::Config cfg = config();
   os::LaunchPipeListener listener(cfg, &callback);
   int client = os::connectUnix(listener.path().c_str(), false, false);
-  for (int i = 0; i < 200 && callback.calls == 0; i++)
-    mgr.processEvents(10);
+  iotest::runUntil(mgr, [&] { return callback.calls != 0; }, 2000);
   ASSERT_EQ(callback.calls, 1);
   EXPECT_TRUE(callback.connected);
   EXPECT_EQ(sha256Hex(readN(client, 32)), added(cfg.args).hash);
@@ -205,8 +174,7 @@ TEST_F(LaunchPipeListenerTest, AConnectionThatFailsTheTokenIsDroppedAndReported)
   // The peer is gone before the token goes out: the write fails.
   int client = os::connectUnix(listener.path().c_str(), false, false);
   close(client);
-  for (int i = 0; i < 200 && callback.calls == 0; i++)
-    mgr.processEvents(10);
+  iotest::runUntil(mgr, [&] { return callback.calls != 0; }, 2000);
   ASSERT_EQ(callback.calls, 1);
   EXPECT_FALSE(callback.connected);
   EXPECT_TRUE(capture.contains("ioAccept error: [System/32] write"));

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "ChildTestUtil.h"
-#include "crypto/Sha.h"
+#include "LaunchPipeTestUtil.h"
 #include "io/FdManager.h"
+#include "io/tests/IoTestUtil.h"
 #include "os/AppInfo.h"
 #include "os/Elevate.h"
 #include "os/LaunchWithPipe.h"
@@ -60,22 +61,10 @@ int playElevatedChild(const char* mode) {
   snprintf(address.sun_path, sizeof address.sun_path, "%s", args.back().c_str());
   if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
     return 3;
-  unsigned char token[32];
-  size_t got = 0;
-  while (got < sizeof token) {
-    ssize_t n = read(fd, token + got, sizeof token - got);
-    if (n <= 0)
-      return 4;
-    got += static_cast<size_t>(n);
-  }
-  crypto::Sha sha(256, false);
-  sha.update(32, token);
-  unsigned char digest[32];
-  sha.finish(digest, sizeof digest);
-  char hex[65];
-  for (int i = 0; i < 32; i++)
-    snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-  const char* answer = hash == hex ? "verified" : "mismatch";
+  std::string token = testutil::readN(fd, 32);
+  if (token.size() != 32)
+    return 4;
+  const char* answer = hash == testutil::sha256Hex(token) ? "verified" : "mismatch";
   return write(fd, answer, strlen(answer)) == static_cast<ssize_t>(strlen(answer)) ? 0 : 5;
 }
 
@@ -92,18 +81,7 @@ const bool elevatedChildPlayed = [] {
 // root nothing is elevated).
 class LaunchWithNamedPipeTest : public ::testing::Test {
 protected:
-  static const std::string& component() {
-    static const std::string name = "tdlwnp" + std::to_string(getpid());
-    return name;
-  }
-  void SetUp() override {
-    os::setAppInfo("lwnptest", "co", component().c_str(), nullptr, nullptr);
-    chmod(bin_.path().c_str(), 0777);
-  }
-  void TearDown() override {
-    std::string cmd = "rm -rf /tmp/." + component() + "-*";
-    EXPECT_EQ(system(cmd.c_str()), 0);
-  }
+  void SetUp() override { chmod(bin_.path().c_str(), 0777); }
 
   // The stand-in "pkexec": records its arguments, then runs script.
   void pkexec(const std::string& script) {
@@ -148,6 +126,7 @@ protected:
     return std::string(answer, sizeof answer);
   }
 
+  testutil::OwnRuntimeDirs runtime_{"lwnptest", "tdlwnp"};
   TempDir bin_;
 };
 
@@ -170,7 +149,7 @@ TEST_F(LaunchWithNamedPipeTest, TheElevatedChildConnectsBackAndTrustsTheToken) {
   EXPECT_EQ(args[1], "first");
   EXPECT_EQ(args[2], "-hash");
   EXPECT_TRUE(std::regex_match(args[3], std::regex("[0-9a-f]{64}")));
-  EXPECT_TRUE(std::regex_match(args[4], std::regex("/tmp/\\." + component() + "-65534/lwnptest\\.launchpipe\\.[0-9]+")))
+  EXPECT_TRUE(std::regex_match(args[4], std::regex("/tmp/\\." + runtime_.component() + "-65534/lwnptest\\.launchpipe\\.[0-9]+")))
       << args[4];
 }
 
@@ -227,8 +206,7 @@ TEST_F(LaunchWithNamedPipeTest, AnAsynchronousLaunchDeliversTheConnectionFromThe
     Result result;
     os::LaunchWithPipe launcher(elevatedConfig());
     launcher.startAsync(&result);
-    for (int i = 0; i < 500 && result.calls == 0; i++)
-      mgr.processEvents(20);
+    iotest::runUntil(mgr, [&] { return result.calls != 0; }, 10000);
     if (result.calls != 1)
       return 1;
     return result.answer == "verified" ? 0 : 2;
@@ -243,8 +221,7 @@ TEST_F(LaunchWithNamedPipeTest, AFailedAsynchronousLaunchDeliversNoConnection) {
     Result result;
     os::LaunchWithPipe launcher(elevatedConfig());
     launcher.startAsync(&result);
-    for (int i = 0; i < 200 && result.calls == 0; i++)
-      mgr.processEvents(20);
+    iotest::runUntil(mgr, [&] { return result.calls != 0; }, 4000);
     return result.calls == 1 && result.answer.empty() ? 0 : 1;
   });
   EXPECT_EQ(rc, 0);

@@ -19,6 +19,7 @@
 namespace {
 
 using testutil::TempDir;
+using testutil::systemErrorOf;
 
 struct Acceptor : io::IoAcceptor {
   void ioAccept(io::IoOwner io) override {
@@ -35,17 +36,6 @@ os::NamedPipeListener::Config config(const std::string& path) {
   os::NamedPipeListener::Config cfg;
   cfg.path = path;
   return cfg;
-}
-
-int systemError(const std::function<void()>& f, std::string* message = nullptr) {
-  try {
-    f();
-  } catch (const plat::SystemException& e) {
-    if (message)
-      *message = e.message();
-    return e.error();
-  }
-  return 0;
 }
 
 // A listener on a fresh path serving an acceptor from the loop.
@@ -108,7 +98,7 @@ TEST(NamedPipeListener, PathOf107BytesIsTakenAnd108BytesIsTooLong) {
   ASSERT_EQ(ok.size(), 107u);
   os::NamedPipeListener listener(config(ok));
   std::string message;
-  EXPECT_EQ(systemError([&] { os::NamedPipeListener tooMuch(config(tooLong)); }, &message), ENAMETOOLONG);
+  EXPECT_EQ(systemErrorOf([&] { os::NamedPipeListener tooMuch(config(tooLong)); }, &message), ENAMETOOLONG);
   EXPECT_EQ(message.rfind("NamedPipeListener", 0), 0u) << message;
   EXPECT_NE(access(tooLong.c_str(), F_OK), 0);
 }
@@ -118,7 +108,7 @@ TEST(NamedPipeListener, ASecondListenerOnAServedPathIsRefusedUnlessTold) {
   std::string path = dir.file("sock");
   os::NamedPipeListener first(config(path));
   std::string message;
-  EXPECT_EQ(systemError([&] { os::NamedPipeListener second(config(path)); }, &message), EADDRINUSE);
+  EXPECT_EQ(systemErrorOf([&] { os::NamedPipeListener second(config(path)); }, &message), EADDRINUSE);
   EXPECT_EQ(message.rfind("name already bound", 0), 0u) << message;
   EXPECT_EQ(access(path.c_str(), F_OK), 0) << "the refused listener leaves the served file alone";
   auto cfg = config(path);
@@ -145,7 +135,7 @@ TEST(NamedPipeListener, MakesItsPrivateFolder) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   // A missing folder without makeDir is a bind failure.
   std::string message;
-  EXPECT_EQ(systemError([&] { os::NamedPipeListener none(config(dir.file("missing/sock"))); }, &message), ENOENT);
+  EXPECT_EQ(systemErrorOf([&] { os::NamedPipeListener none(config(dir.file("missing/sock"))); }, &message), ENOENT);
   EXPECT_EQ(message.rfind("bind", 0), 0u) << message;
 }
 
@@ -177,7 +167,7 @@ TEST(NamedPipeListener, RootNeverHandsOverThroughASymbolicLink) {
   auto cfg = config(link + "/sock");
   cfg.makeDir = true;
   cfg.owner = 4242;
-  int error = systemError([&] { os::NamedPipeListener listener(cfg); });
+  int error = systemErrorOf([&] { os::NamedPipeListener listener(cfg); });
   EXPECT_TRUE(error == ENOTDIR || error == ELOOP) << error;
   struct stat st {};
   ASSERT_EQ(stat(target.c_str(), &st), 0);

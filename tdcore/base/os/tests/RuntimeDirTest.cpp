@@ -12,7 +12,6 @@
 #include <string>
 
 #include "ChildTestUtil.h"
-#include "os/AppInfo.h"
 #include "plat/Exception.h"
 #include "plat/SharedMem.h"
 
@@ -23,17 +22,11 @@ namespace {
 // the end of each test.
 class RuntimeDirTest : public ::testing::Test {
 protected:
-  static const std::string& component() {
-    static const std::string name = "tdrt" + std::to_string(getpid());
-    return name;
-  }
-  void SetUp() override { os::setAppInfo("vedizavov-e11-zirerev", "co", component().c_str(), nullptr, nullptr); }
-  void TearDown() override {
-    std::string cmd = "rm -rf /tmp/." + component() + "-*";
-    EXPECT_EQ(system(cmd.c_str()), 0);
-  }
-  std::string dirOf(const std::string& owner) { return "/tmp/." + component() + "-" + owner; }
-  std::string ownDir() { return dirOf(std::to_string(geteuid())); }
+  const std::string& component() const { return runtime_.component(); }
+  std::string dirOf(const std::string& owner) const { return runtime_.dirOf(owner); }
+  std::string ownDir() const { return dirOf(std::to_string(geteuid())); }
+
+  testutil::OwnRuntimeDirs runtime_{"vedizavov-e11-zirerev", "tdrt"};
 };
 
 TEST_F(RuntimeDirTest, OwnDirectoryIsCreatedPrivate) {

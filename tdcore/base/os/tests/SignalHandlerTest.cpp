@@ -15,6 +15,7 @@
 
 #include "ChildTestUtil.h"
 #include "io/FdManager.h"
+#include "io/tests/IoTestUtil.h"
 #include "os/AppLoop.h"
 #include "plat/LogCapture.h"
 #include "plat/LogSrc.h"
@@ -25,8 +26,7 @@ namespace {
 // Runs passes of the application loop until `done` or about a second has
 // gone by.
 void runAppLoopUntil(const std::function<bool()>& done) {
-  for (int i = 0; i < 100 && !done(); i++)
-    testutil::mainLoopManager().processEvents(10);
+  iotest::runUntil(testutil::mainLoopManager(), done, 1000);
 }
 
 // Lets the loop serve what is pending now.

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstddef>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 namespace {
 
 using testutil::TempDir;
+using testutil::systemErrorOf;
 
 // A listening socket bound to a path.
 struct Listener {
@@ -58,17 +58,6 @@ int openFdCount() {
   return n;
 }
 
-int errorOf(const std::function<void()>& fn, std::string* message = nullptr) {
-  try {
-    fn();
-  } catch (const plat::SystemException& e) {
-    if (message)
-      *message = e.message();
-    return e.error();
-  }
-  return 0;
-}
-
 TEST(UnixIo, PathOf107BytesConnectsAnd108BytesIsTooLong) {
   TempDir dir;
   std::string path = dir.path() + "/";
@@ -82,7 +71,7 @@ TEST(UnixIo, PathOf107BytesConnectsAnd108BytesIsTooLong) {
   std::string tooLong = path + "x";
   int before = openFdCount();
   std::string message;
-  EXPECT_EQ(errorOf([&] { os::connectUnix(tooLong.c_str(), false, false); }, &message), ENAMETOOLONG);
+  EXPECT_EQ(systemErrorOf([&] { os::connectUnix(tooLong.c_str(), false, false); }, &message), ENAMETOOLONG);
   EXPECT_NE(message.find("UnixIo"), std::string::npos) << message;
   EXPECT_EQ(openFdCount(), before);
 }
@@ -92,7 +81,7 @@ TEST(UnixIo, FailedConnectionClosesItsSocket) {
   std::string path = dir.path() + "/nobody";
   int before = openFdCount();
   std::string message;
-  EXPECT_EQ(errorOf([&] { os::connectUnix(path.c_str(), false, true); }, &message), ENOENT);
+  EXPECT_EQ(systemErrorOf([&] { os::connectUnix(path.c_str(), false, true); }, &message), ENOENT);
   EXPECT_NE(message.find("connect"), std::string::npos) << message;
   EXPECT_EQ(openFdCount(), before);
 }
@@ -155,7 +144,7 @@ TEST(UnixIo, ListenerWithAFullQueueCountsAsAlive) {
 TEST(UnixIo, OtherFailuresReachTheCaller) {
   TempDir dir;
   std::string tooLong = dir.path() + "/" + std::string(120, 'x');
-  EXPECT_EQ(errorOf([&] { os::isUnixSocketAlive(tooLong.c_str(), false); }), ENAMETOOLONG);
+  EXPECT_EQ(systemErrorOf([&] { os::isUnixSocketAlive(tooLong.c_str(), false); }), ENAMETOOLONG);
 }
 
 TEST(UnixIo, ClientAndServerNamesCarryThePeersUid) {
@@ -195,7 +184,7 @@ TEST(UnixIo, ClientAndServerNamesCarryThePeersUid) {
 TEST(UnixIo, ConnectingToNothingThrowsFromTheConstructor) {
   TempDir dir;
   std::string path = dir.path() + "/none";
-  EXPECT_EQ(errorOf([&] { new os::UnixIo(path.c_str(), -1, false); }), ENOENT);
+  EXPECT_EQ(systemErrorOf([&] { new os::UnixIo(path.c_str(), -1, false); }), ENOENT);
 }
 
 TEST(UnixIo, PeerNameEscapesEachPathComponent) {
