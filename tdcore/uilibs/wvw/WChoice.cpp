@@ -1,18 +1,15 @@
 #include "wvw/WChoice.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "plat/Exception.h"
+#include "plat/StrUtil.h"
 
 namespace wvw {
 
 namespace {
 
 constexpr rfb::u32 kEscape = 0xff1b, kUp = 0xff52, kDown = 0xff54;
-
-// Texts are equal when both are null or both are equal strings.
-bool sameText(const char* a, const char* b) { return a == b || (a && b && strcmp(a, b) == 0); }
 
 }  // namespace
 
@@ -59,8 +56,9 @@ const char* WChoice::itemCaption(int id) const {
 }
 
 std::map<int, std::unique_ptr<WMenuItem>>::const_iterator WChoice::findByCaption(const char* text) const {
-  return std::find_if(items_.begin(), items_.end(),
-                      [text](const auto& item) { return sameText(item.second->caption().getText(), text); });
+  return std::find_if(items_.begin(), items_.end(), [text](const auto& item) {
+    return plat::strCompare(item.second->caption().getText(), text) == 0;
+  });
 }
 
 // ---- Text and selection
@@ -69,7 +67,7 @@ void WChoice::setText(const char* text) {
   // The field's text is never null: a null text is the empty one.
   if (!text)
     text = "";
-  if (sameText(text, field_.getText()))
+  if (plat::strCompare(text, field_.getText()) == 0)
     return;
   field_.setText(text, false);
   changed(this);

@@ -375,9 +375,10 @@ bool WEdit::paste(Widget* target) {
   // An empty or unreadable clipboard leaves the text and the selection alone.
   if (!clip || !*clip || !plat::isValidUtf8(clip))
     return true;
-  vlog.debug("paste length %d", static_cast<int>(std::min<size_t>(strlen(clip), INT32_MAX)));
+  const size_t clipLength = strlen(clip);
+  vlog.debug("paste length %d", static_cast<int>(std::min<size_t>(clipLength, INT32_MAX)));
   plat::DString kept;
-  kept.reserve(static_cast<int>(std::min<size_t>(strlen(clip) + 1, INT32_MAX)));
+  kept.reserve(static_cast<int>(std::min<size_t>(clipLength + 1, INT32_MAX)));
   for (const char* p = clip; *p;) {
     const char* start = p;
     const uint32_t cp = plat::utf8Next(p, nullptr);

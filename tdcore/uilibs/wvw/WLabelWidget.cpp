@@ -44,6 +44,11 @@ void WLabelWidget::setSpacing(rfb::u32 spacing) {
   sizeChanged(this);
 }
 
+int WLabelWidget::partGap() const {
+  const int L = controlFirst_ ? controlWidth_ : captionWidth_;
+  return L < 1 ? static_cast<int>(spacing_) : 0;
+}
+
 void WLabelWidget::layoutParts(int w, int h, Rect* captionRect, Rect* controlRect) {
   Widget* left = controlFirst_ ? control_ : &caption_;
   Widget* right = controlFirst_ ? &caption_ : control_;
@@ -51,7 +56,7 @@ void WLabelWidget::layoutParts(int w, int h, Rect* captionRect, Rect* controlRec
   const int R = controlFirst_ ? captionWidth_ : controlWidth_;
   const auto preferred = [](Widget* part) { return part ? part->preferredWidth() : 0; };
 
-  const int gap = L < 1 ? static_cast<int>(spacing_) : 0;
+  const int gap = partGap();
   const int avail = w - gap;
   int f = 0;
   int s = 0;
@@ -150,16 +155,14 @@ Size WLabelWidget::preferredSize() {
   if (!hasCaption())
     return control;
   const Size caption = caption_.preferredSize();
-  const int L = controlFirst_ ? controlWidth_ : captionWidth_;
-  return {caption.x + control.x + (L < 1 ? static_cast<int>(spacing_) : 0), std::max(caption.y, control.y)};
+  return {caption.x + control.x + partGap(), std::max(caption.y, control.y)};
 }
 
 int WLabelWidget::preferredWidth() {
   const int control = control_ ? control_->preferredWidth() : 0;
   if (!hasCaption())
     return control;
-  const int L = controlFirst_ ? controlWidth_ : captionWidth_;
-  return control + caption_.preferredWidth() + (L < 1 ? static_cast<int>(spacing_) : 0);
+  return control + caption_.preferredWidth() + partGap();
 }
 
 int WLabelWidget::preferredHeight(int width) {
@@ -193,8 +196,7 @@ bool WLabelCheckBox::buttonUp(rfb::u8 button, Widget* target) {
   if (button == 0 && target == &caption_) {
     // Where the release happened, in the caption's own coordinates.
     const Point p = caption_.getPointerPos();
-    if (p.x >= 0 && p.x < caption_.width() && p.y >= 0 && p.y < caption_.height() &&
-        checkBox_.activated(&checkBox_))
+    if (Rect(0, 0, caption_.width(), caption_.height()).contains(p) && checkBox_.activated(&checkBox_))
       return true;
   }
   return WLabelWidget::buttonUp(button, target);

@@ -65,6 +65,9 @@ protected:
   rfb::u32 vAlign_ = kAlignCentre;
 
 private:
+  // The spacing between the parts: kept only when the left part's width is
+  // not fixed.
+  int partGap() const;
   // Lays the parts out for the current size.
   void relayout();
 };

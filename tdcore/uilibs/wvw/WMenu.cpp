@@ -93,19 +93,13 @@ void WMenu::moveSelection(bool forward) {
   const int n = static_cast<int>(items_.size());
   if (n == 0)
     return;
+  // Without a current row the search starts just outside the list and looks
+  // at every row; from a current row it looks at every other row.
   const auto found = std::find(items_.begin(), items_.end(), current_);
-  if (found == items_.end()) {
-    for (int i = 0; i < n; i++) {
-      WMenuItem* row = items_[static_cast<size_t>(forward ? i : n - 1 - i)];
-      if (selectable(row)) {
-        setCurrent(row);
-        return;
-      }
-    }
-    return;
-  }
-  const int start = static_cast<int>(found - items_.begin());
-  for (int step = 1; step < n; step++) {
+  const bool none = found == items_.end();
+  const int start = none ? (forward ? -1 : n) : static_cast<int>(found - items_.begin());
+  const int steps = none ? n : n - 1;
+  for (int step = 1; step <= steps; step++) {
     const int i = ((forward ? start + step : start - step) % n + n) % n;
     WMenuItem* row = items_[static_cast<size_t>(i)];
     if (selectable(row)) {

@@ -123,11 +123,11 @@ void WMenuBar::relayout() {
 
 bool WMenuBar::handleAccelerator(rfb::u32 keysym) {
   rfb::u32 code = keysym;
-  if (isKeyDown(0xffe1) || isKeyDown(0xffe2))
+  if (isShiftDown())
     code |= rfb::kShortcutShift;
-  if (isKeyDown(0xffe3) || isKeyDown(0xffe4))
+  if (isCtrlDown())
     code |= rfb::kShortcutCtrl;
-  if (isKeyDown(0xffe9) || isKeyDown(0xffea))
+  if (isAltDown())
     code |= rfb::kShortcutAlt;
   for (Menu* title : menus()) {
     if (title->matchShortcut(code))
@@ -141,13 +141,13 @@ bool WMenuBar::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
   if (!down || keysym == 0 || titles.empty() || (keysym != kLeft && keysym != kRight))
     return WLayout::keyEvent(keysym, down, target);
   const int n = static_cast<int>(titles.size());
-  Menu* open = openMenu();
+  const auto open = std::find_if(titles.begin(), titles.end(), [](Menu* title) { return title->isOpen(); });
   int next;
-  if (!open) {
+  if (open == titles.end()) {
     next = keysym == kLeft ? n - 1 : 0;
   } else {
-    const int at = static_cast<int>(std::find(titles.begin(), titles.end(), open) - titles.begin());
-    open->showDropDown(false);
+    const int at = static_cast<int>(open - titles.begin());
+    (*open)->showDropDown(false);
     next = ((keysym == kLeft ? at - 1 : at + 1) % n + n) % n;
   }
   Menu* title = titles[static_cast<size_t>(next)];
@@ -171,11 +171,13 @@ bool WMenuBar::acceptsFocus() { return false; }
 bool WMenuBar::pointerMove(const Point& pos, Widget* target) {
   const Point p = target == this ? pos : target->translateTo(pos, this);
   Menu* pointed = nullptr;
+  Menu* open = nullptr;
   for (Menu* title : menus()) {
     if (childRect(title).contains(p))
       pointed = title;
+    if (!open && title->isOpen())
+      open = title;
   }
-  Menu* open = openMenu();
   if (pointed && open && pointed != open) {
     open->showDropDown(false);
     pointed->showDropDown(true);

@@ -156,15 +156,12 @@ int WTabSheets::addSheet(const char* caption, Widget* content, int index) {
 }
 
 void WTabSheets::removeSheet(int index) {
-  const auto& sheets = sheets_;
-  PLAT_ASSERT(index >= 0);
-  PLAT_ASSERT(index < (int)sheets.size());
+  WSheet* sheet = sheetAt(index);
   if (index == current_) {
     current_ = -1;
-    removeChild(sheets_[static_cast<size_t>(index)].get());
+    removeChild(sheet);
   }
   // The content stays with its owner, free of the sheet that goes.
-  WSheet* sheet = sheets_[static_cast<size_t>(index)].get();
   if (sheet->getContent())
     sheet->removeChild(sheet->getContent());
   sheets_.erase(sheets_.begin() + index);
@@ -210,10 +207,7 @@ void WTabSheets::scrollToTab(int index) {
 }
 
 void WTabSheets::setTabCaption(int index, const char* caption) {
-  const auto& tabs = tabs_;
-  PLAT_ASSERT(index >= 0);
-  PLAT_ASSERT(index < (int)tabs.size());
-  WTab* tab = tabs_[static_cast<size_t>(index)].get();
+  WTab* tab = tabAt(index);
   tab->setCaption(caption);
   tab->resize(tab->preferredSize() + kTabExtra);
   relayout();

@@ -246,7 +246,6 @@ TEST_F(DragDropControllerTest, CustomWidgetStartsDragsThroughItsController) {
   EXPECT_FALSE(custom.dropAccepted());
   EXPECT_FALSE(custom.dragOver(nullptr, {10, 10}));
   host.detach();
-  host.content = nullptr;
 }
 
 }  // namespace

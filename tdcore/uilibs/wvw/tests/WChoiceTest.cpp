@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlTestUtil.h"
 #include "PopupTestUtil.h"
 #include "wvw/WChoice.h"
 
@@ -38,13 +39,7 @@ protected:
     w.keyEvent(keysym, true, &w);
     w.keyEvent(keysym, false, &w);
   }
-  // A left click at p (choice coordinates).
-  void click(const Point& p) {
-    choice.pointerEvent(p, 0);
-    choice.pointerEvent(p, 1);
-    choice.pointerEvent(p, 0);
-  }
-  void clickButton() { click(Point(choice.width() - 5, 5)); }
+  void clickButton() { wvwtest::click(choice, Point(choice.width() - 5, 5)); }
 
   wvwtest::FakeClockManager timers;
   PopupRoot root;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlTestUtil.h"
 #include "PopupTestUtil.h"
 #include "rfb/Keysyms.h"
 
@@ -30,7 +31,6 @@ struct LoneBar {
   }
   ~LoneBar() {
     host.detach();
-    host.content = nullptr;
   }
   PopupHost host;
   WMenuBar bar;
@@ -57,7 +57,6 @@ protected:
   ~MenuBarFixture() override {
     root.popups.clear();
     host.detach();
-    host.content = nullptr;
   }
 
   WMenuItem* row(WMenuBar::Menu* title, const char* caption, rfb::u32 accelerator) {
@@ -76,12 +75,6 @@ protected:
   void key(wvw::Widget& w, rfb::u32 keysym) {
     w.handleKey(keysym, true);
     w.handleKey(keysym, false);
-  }
-  // A left click in the bar's coordinates.
-  void click(Point p) {
-    bar.pointerEvent(p, 0);
-    bar.pointerEvent(p, 1);
-    bar.pointerEvent(p, 0);
   }
   Point centre(wvw::Widget* title) {
     const Rect r = bar.childRect(title);
@@ -134,17 +127,17 @@ TEST_F(MenuBarFixture, EmptyBarPrefersTwoPixelsOfHeight) {
 // ---- Opening by pointer
 
 TEST_F(MenuBarFixture, ClickOpensTheDropDownUnderTheTitleAndAgainClosesIt) {
-  click(centre(edit));
+  wvwtest::click(bar, centre(edit));
   EXPECT_EQ(open(), "-E-");
   const Point title = bar.childPosition(edit);
   EXPECT_EQ(root.log.back(), "show " + std::to_string(100 + title.x) + "," + std::to_string(50 + edit->height()));
   EXPECT_TRUE(root.shown[&edit->dropDown()].grab);
-  click(centre(edit));
+  wvwtest::click(bar, centre(edit));
   EXPECT_EQ(open(), "---");
 }
 
 TEST_F(MenuBarFixture, SlidingOntoAnotherTitleSwitchesTheOpenMenu) {
-  click(centre(file));
+  wvwtest::click(bar, centre(file));
   bar.pointerEvent(centre(edit), 0);
   EXPECT_EQ(open(), "-E-");
   bar.pointerEvent(centre(help), 0);
@@ -162,7 +155,7 @@ TEST_F(MenuBarFixture, SlidingWithNothingOpenOpensNothing) {
 }
 
 TEST_F(MenuBarFixture, PointerMovingInTheDropDownOverAnotherTitleSwitches) {
-  click(centre(file));
+  wvwtest::click(bar, centre(file));
   wvw::WRootMenu& drop = file->dropDown();
   PopupHost* popup = root.host(&drop);
   ASSERT_NE(popup, nullptr);
@@ -199,7 +192,7 @@ TEST_F(MenuBarFixture, RightAndLeftMoveBetweenTitlesAndWrap) {
 }
 
 TEST_F(MenuBarFixture, LeftAndRightInsideTheDropDownReachTheBar) {
-  click(centre(file));
+  wvwtest::click(bar, centre(file));
   key(file->dropDown(), XK_Right);
   EXPECT_EQ(open(), "-E-");
   key(edit->dropDown(), XK_Left);
@@ -224,7 +217,7 @@ TEST_F(MenuBarFixture, OtherKeysAndReleasesPassOn) {
 }
 
 TEST_F(MenuBarFixture, EscapeInTheDropDownClosesItAndRepaintsTheTitle) {
-  click(centre(file));
+  wvwtest::click(bar, centre(file));
   host.damaged = rfb::Region();
   key(file->dropDown(), XK_Escape);
   EXPECT_EQ(open(), "---");
@@ -301,7 +294,7 @@ TEST_F(MenuBarFixture, OpenTitlePaintsABevel) {
   host.paintAll();
   const Rect r = bar.childRect(file);
   const rfb::u32 closedCorner = host.pixel(r.x1 + 1, r.y1 + 1);
-  click(centre(file));
+  wvwtest::click(bar, centre(file));
   host.paintAll();
   EXPECT_NE(host.pixel(r.x1 + 1, r.y1 + 1), closedCorner);
   host.savePng("WMenuBar-open-title");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "WvwTestUtil.h"
+#include "ControlTestUtil.h"
 #include "wvw/WCanvas.h"
 #include "wvw/WTabSheets.h"
 
@@ -215,9 +215,7 @@ TEST_F(TabSheetsFixture, ClickingATabSelectsItsSheet) {
   addAll();
   const Rect r = tabs.strip().childRect(tabs.tabAt(1));
   const Point p(r.x1 + 5, r.y1 + 4);
-  background.pointerEvent(p, 0);
-  background.pointerEvent(p, 1);
-  background.pointerEvent(p, 0);
+  wvwtest::click(background, p);
   EXPECT_EQ(tabs.currentIndex(), 1);
 }
 
