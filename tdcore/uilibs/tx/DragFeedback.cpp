@@ -1,5 +1,6 @@
 #include "tx/DragFeedback.h"
 
+#include "rfb/Graphics.h"
 #include "rfb/PixelBuffer.h"
 #include "rfb/RectOps.h"
 #include "tx/TXDisplay.h"
@@ -51,10 +52,15 @@ bool DragFeedback::handleEvent(XEvent* event, Window w, wvw::Widget* content) {
   rfb::Point pos = event->type == ButtonRelease ? rfb::Point(event->xbutton.x, event->xbutton.y)
                                                 : rfb::Point(event->xmotion.x, event->xmotion.y);
 
-  // Erase the image where it was: the whole content, painted afresh.
-  TXImage erase(content->getSize());
-  content->paint(erase);
-  erase.put(w, erase.getRect(), {0, 0}, defaultGC);
+  // Erase the image where it was: the whole content, painted afresh into an
+  // image that lasts as long as the drag.
+  if (erase_)
+    erase_->setSize(content->getSize());
+  else
+    erase_ = std::make_unique<TXImage>(content->getSize());
+  rfb::fillRect(*erase_, erase_->getRect(), 0);
+  content->paint(*erase_);
+  erase_->put(w, erase_->getRect(), {0, 0}, defaultGC);
 
   bool previous = accepted_;
   accepted_ = content->dragOver(data_, pos);
@@ -66,6 +72,7 @@ bool DragFeedback::handleEvent(XEvent* event, Window w, wvw::Widget* content) {
   } else {
     defineCursor(w, 0);
     image_.reset();
+    erase_.reset();
     content->dragEnded();
     if (accepted_)
       content->drop(data_, pos);

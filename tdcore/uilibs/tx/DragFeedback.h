@@ -7,6 +7,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/cursorfont.h>
 
 #include <memory>
 
@@ -28,9 +29,9 @@ class TXImage;
 
 class DragFeedback {
 public:
-  // The X font cursors: XC_hand2 over an accepting widget, XC_circle elsewhere.
-  static constexpr unsigned kDropCursorShape = 60;
-  static constexpr unsigned kNoDropCursorShape = 24;
+  // The X font cursors: a hand over an accepting widget, a circle elsewhere.
+  static constexpr unsigned kDropCursorShape = XC_hand2;
+  static constexpr unsigned kNoDropCursorShape = XC_circle;
 
   DragFeedback();
   // Deletes the image and frees both cursors.
@@ -65,6 +66,8 @@ private:
   Cursor noDropCursor_ = 0;
   Cursor dropCursor_ = 0;
   std::unique_ptr<TXImage> image_;
+  // The content repainted on each step to take the image away.
+  std::unique_ptr<TXImage> erase_;
   Cursor definedCursor_ = 0;
 };
 

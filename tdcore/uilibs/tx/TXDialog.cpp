@@ -69,7 +69,7 @@ void TXDialog::waitForX(int timeoutMs) {
   int wait = timeoutMs;
   if (wait > 0 && wait < INT_MAX)
     wait++;
-  const int64_t start = plat::getMonotonicTime();
+  const int64_t deadline = plat::getMonotonicTime() + int64_t(wait) * plat::kTicksPerMs;
   while (true) {
     fd_set readable;
     FD_ZERO(&readable);
@@ -85,8 +85,7 @@ void TXDialog::waitForX(int timeoutMs) {
       throw plat::SystemException("select", errno);
     if (wait > 0) {
       // What is left of the whole wait, rounded up to milliseconds.
-      const int64_t total = timeoutMs < INT_MAX ? int64_t(timeoutMs) + 1 : int64_t(timeoutMs);
-      const int64_t leftTicks = total * plat::kTicksPerMs - (plat::getMonotonicTime() - start);
+      const int64_t leftTicks = deadline - plat::getMonotonicTime();
       wait = static_cast<int>(std::max<int64_t>(0, (leftTicks + plat::kTicksPerMs - 1) / plat::kTicksPerMs));
     }
   }

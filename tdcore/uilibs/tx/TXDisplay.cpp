@@ -198,6 +198,11 @@ rfb::Point queryPointer() {
   return {rootX, rootY};
 }
 
+rfb::Rect getScreenRect() {
+  const int screen = DefaultScreen(display);
+  return {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+}
+
 rfb::Point getWMDecorationSize() { return {wmDecorationWidth, wmDecorationHeight}; }
 
 int parseDisplayNumber(const char* name) {

@@ -87,6 +87,8 @@ void sendClientMessage(Window destination, long eventMask, Window about, Atom ty
 
 // The pointer in root coordinates; (-1, -1) when it is on another screen.
 rfb::Point queryPointer();
+// (0, 0, width, height) of the default screen.
+rfb::Rect getScreenRect();
 // (WMDecorationWidth, WMDecorationHeight).
 rfb::Point getWMDecorationSize();
 

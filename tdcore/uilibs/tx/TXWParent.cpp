@@ -18,9 +18,8 @@ namespace {
 
 plat::LogSrc vlog("TXWParent");
 
-// KeyPress, KeyRelease, ButtonPress, ButtonRelease, EnterWindow, LeaveWindow,
-// PointerMotion, Exposure and StructureNotify.
-constexpr long kEventMask = 0x2807F;
+constexpr long kEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
+                            LeaveWindowMask | PointerMotionMask | ExposureMask | StructureNotifyMask;
 
 // Every host window alive, for resumeRepaints: a list through the windows
 // themselves, so that it needs no destruction at exit.

@@ -31,10 +31,7 @@ TXWRoot* TXWRoot::instance() {
   return &root;
 }
 
-rfb::Rect TXWRoot::getScreenRect() {
-  const int screen = DefaultScreen(display);
-  return {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
-}
+rfb::Rect TXWRoot::getScreenRect() { return tx::getScreenRect(); }
 
 TXWParent* TXWRoot::findPopup(const wvw::Widget* w) const {
   for (const auto& p : popups_) {

@@ -197,9 +197,9 @@ void TXWindow::setPosition(rfb::Point p, bool move) {
 }
 
 void TXWindow::centreOnScreen() {
-  int screen = DefaultScreen(display);
-  int x = (DisplayWidth(display, screen) - width_ - 10) / 2;
-  int y = (DisplayHeight(display, screen) - height_ - 30) / 2;
+  const rfb::Point screen = getScreenRect().size();
+  int x = (screen.x - width_ - 10) / 2;
+  int y = (screen.y - height_ - 30) / 2;
   sizeHints_.flags |= USPosition;
   sizeHints_.x = x;
   sizeHints_.y = y;

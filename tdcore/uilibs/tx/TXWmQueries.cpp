@@ -55,8 +55,7 @@ rfb::Rect getWorkArea() {
     int y = static_cast<int>(items[1]);
     return {x, y, x + static_cast<int>(items[2]), y + static_cast<int>(items[3])};
   }
-  int screen = DefaultScreen(display);
-  return {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+  return getScreenRect();
 }
 
 bool isWmChangeEvent(const XEvent* e) {

@@ -57,7 +57,7 @@ int AutoHider::travel() {
 void AutoHider::updatePosition() {
   rfb::Point size = widget_->size();
   rfb::Point parent = widget_->parentSize();
-  int off = static_cast<int>(std::max(travel(), 1) * progress_);
+  int off = static_cast<int>(travel() * progress_);
   rfb::Point p;
   int edge = edge_;
   if (widget_->swapsVertical() && (edge == kTop || edge == kBottom))

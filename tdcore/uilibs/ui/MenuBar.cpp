@@ -18,42 +18,48 @@ MenuBar::MenuBar() {
 
 MenuBar::~MenuBar() { inst_ = nullptr; }
 
-// The cached top-level item, or a new one with the caption.
-Menu::Item* MenuBar::topMenu(Menu::Item** cached, const char* caption) {
-  if (!*cached)
-    *cached = createMenu(caption, nullptr);
-  return *cached;
-}
+// ---- The standard menus
 
 // The captions are looked up only by the first, creating call (so a missing
 // translation is reported once).
-#define TOP_MENU(member, key) (member ? member : topMenu(&member, LOC_TR(key)))
-
-// ---- The standard menus
 
 Menu::Item* MenuBar::fileMenu() {
-  return TOP_MENU(fileMenu_, "ui_menu_file");
-}
-Menu::Item* MenuBar::editMenu() {
-  return TOP_MENU(editMenu_, "ui_menu_edit");
-}
-Menu::Item* MenuBar::viewMenu() {
-  return TOP_MENU(viewMenu_, "ui_menu_view");
-}
-Menu::Item* MenuBar::windowMenu() {
-  return TOP_MENU(windowMenu_, "ui_menu_window");
-}
-Menu::Item* MenuBar::helpMenu() {
-  return TOP_MENU(helpMenu_, "ui_menu_help");
-}
-Menu::Item* MenuBar::aboutItem(int section) {
-  const char* caption = aboutItem_ ? nullptr : LOC_TR("ui_menu_about");
-  if (caption)
-    aboutItem_ = addToSection(helpGroup(), section, caption, 0, nullptr, 0);
-  return aboutItem_;
+  if (!fileMenu_)
+    fileMenu_ = createMenu(LOC_TR("ui_menu_file"), nullptr);
+  return fileMenu_;
 }
 
-#undef TOP_MENU
+Menu::Item* MenuBar::editMenu() {
+  if (!editMenu_)
+    editMenu_ = createMenu(LOC_TR("ui_menu_edit"), nullptr);
+  return editMenu_;
+}
+
+Menu::Item* MenuBar::viewMenu() {
+  if (!viewMenu_)
+    viewMenu_ = createMenu(LOC_TR("ui_menu_view"), nullptr);
+  return viewMenu_;
+}
+
+Menu::Item* MenuBar::windowMenu() {
+  if (!windowMenu_)
+    windowMenu_ = createMenu(LOC_TR("ui_menu_window"), nullptr);
+  return windowMenu_;
+}
+
+Menu::Item* MenuBar::helpMenu() {
+  if (!helpMenu_)
+    helpMenu_ = createMenu(LOC_TR("ui_menu_help"), nullptr);
+  return helpMenu_;
+}
+
+Menu::Item* MenuBar::aboutItem(int section) {
+  if (!aboutItem_) {
+    const char* caption = LOC_TR("ui_menu_about");
+    aboutItem_ = addToSection(helpGroup(), section, caption, 0, nullptr, 0);
+  }
+  return aboutItem_;
+}
 
 Menu::Item* MenuBar::fileItemA(const char* caption, int section) {
   if (!fileItemA_)

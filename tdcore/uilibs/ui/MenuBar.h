@@ -71,7 +71,6 @@ public:
   void removeFromSection(SectionGroup& group, Menu::Item** item);
 
 private:
-  Menu::Item* topMenu(Menu::Item** cached, const char* caption);
   SectionGroup& refresh(SectionGroup& group, Menu::Item* top);
   // The section whose run of items holds item, or -1.
   int sectionOf(const SectionGroup& group, const Menu::Item* item) const;

@@ -1,5 +1,5 @@
 // GoogleTest comes before Xlib (see TxTestUtil.h).
-#include "WidgetHostTestUtil.h"
+#include "WidgetScreenTestUtil.h"
 
 #include <X11/keysym.h>
 
@@ -277,44 +277,17 @@ TEST_F(TXWParentTest, ShiftTabArrivesAsTabWithTheRealShiftHeld) {
 // A keyboard whose key types ISO_Left_Tab without Shift in the state: the
 // widgets get Tab with a Shift_L held around it, and the focus moves back.
 TEST_F(TXWParentTest, LeftTabWithoutShiftArrivesAsTabWrappedInShift) {
-  int minCode, maxCode;
-  XDisplayKeycodes(tx::display, &minCode, &maxCode);
-  int perCode = 0;
-  KeySym* map = XGetKeyboardMapping(tx::display, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
-  int spare = 0;
-  for (int code = maxCode; code >= minCode && !spare; code--) {
-    bool empty = true;
-    for (int i = 0; i < perCode; i++)
-      empty = empty && map[(code - minCode) * perCode + i] == NoSymbol;
-    if (empty)
-      spare = code;
-  }
-  XFree(map);
-  ASSERT_NE(spare, 0);
-  KeySym leftTab = XK_ISO_Left_Tab;
-  XChangeKeyboardMapping(tx::display, spare, 1, &leftTab, 1);
-  XSync(tx::display, False);
-  // Xlib's copy of the map changes when the MappingNotify is dispatched.
-  XKeyEvent probe{};
-  probe.display = tx::display;
-  probe.keycode = static_cast<unsigned>(spare);
-  ASSERT_TRUE(pump.until([&] { return XLookupKeysym(&probe, 0) == leftTab; }));
+  screentest::SpareKey leftTab(XK_ISO_Left_Tab, pump);
+  ASSERT_NE(leftTab.code, 0);
 
   show();
   focus();
   log.clear();
-  XTestFakeKeyEvent(tx::display, static_cast<unsigned>(spare), True, CurrentTime);
-  XTestFakeKeyEvent(tx::display, static_cast<unsigned>(spare), False, CurrentTime);
-  XSync(tx::display, False);
+  leftTab.press();
   pump.run(20);
   EXPECT_EQ(pressesAndKeys(), (Log{"a key 0xffe1 1 shift", "a key 0xff09 1 shift", "a lost", "c gained",
                                    "c key 0xffe1 0", "c key 0xff09 0"}));
   EXPECT_FALSE(host->isKeyDown(XK_Shift_L));
-
-  KeySym none = NoSymbol;
-  XChangeKeyboardMapping(tx::display, spare, 1, &none, 1);
-  XSync(tx::display, False);
-  pump.run(10);
 }
 
 TEST_F(TXWParentTest, KeyHeldWhenTheFocusGoesIsReleasedOnceAndStrangeReleasesAreIgnored) {

@@ -47,8 +47,7 @@ rfb::Point TXAutoHider::size() { return {window_->width(), window_->height()}; }
 rfb::Point TXAutoHider::parentSize() {
   if (parentWindow_)
     return {parentWindow_->width(), parentWindow_->height()};
-  int screen = DefaultScreen(tx::display);
-  return {DisplayWidth(tx::display, screen), DisplayHeight(tx::display, screen)};
+  return tx::getScreenRect().size();
 }
 
 bool TXAutoHider::handleEvent(XEvent* event) {
