@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -68,8 +69,13 @@ public:
   TempDir() {
     char tmpl[] = "/tmp/td-procs-XXXXXX";
     char* made = mkdtemp(tmpl);
-    EXPECT_NE(made, nullptr);
-    path_ = made ? made : "/tmp";
+    // Without a folder of its own the test could only work (and clean up)
+    // in a shared one: stop here instead.
+    if (!made) {
+      perror("mkdtemp");
+      std::abort();
+    }
+    path_ = made;
   }
   ~TempDir() {
     std::string cmd = "rm -rf '" + path_ + "'";
