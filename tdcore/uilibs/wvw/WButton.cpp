@@ -1,5 +1,7 @@
 #include "wvw/WButton.h"
 
+#include <X11/keysym.h>
+
 #include <algorithm>
 
 #include "rfb/Graphics.h"
@@ -9,7 +11,6 @@ namespace wvw {
 
 namespace {
 
-constexpr rfb::u32 kReturn = 0xff0d;
 constexpr rfb::u32 kSpace = 0x20;
 
 rfb::RGB rgb(const plat::Color& c) { return {c.red, c.green, c.blue}; }
@@ -31,7 +32,7 @@ bool WButton::setPressed(bool pressed) {
 }
 
 bool WButton::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
-  if (target == this && down && (keysym == kReturn || keysym == kSpace) && activated(this))
+  if (target == this && down && (keysym == XK_Return || keysym == kSpace) && activated(this))
     return true;
   return WLayout::keyEvent(keysym, down, target);
 }

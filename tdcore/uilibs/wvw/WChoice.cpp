@@ -1,17 +1,13 @@
 #include "wvw/WChoice.h"
 
+#include <X11/keysym.h>
+
 #include <algorithm>
 
 #include "plat/Exception.h"
 #include "plat/StrUtil.h"
 
 namespace wvw {
-
-namespace {
-
-constexpr rfb::u32 kEscape = 0xff1b, kUp = 0xff52, kDown = 0xff54;
-
-}  // namespace
 
 WChoice::WChoice(Widget* owner, bool editable, int maxLength)
     : WLayout(true),
@@ -154,18 +150,18 @@ bool WChoice::activated(Widget* target) {
 bool WChoice::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
   if (!down)
     return WLayout::keyEvent(keysym, down, target);
-  if ((keysym == kUp || keysym == kDown) && target == &field_) {
-    selectAdjacent(keysym == kDown);
+  if ((keysym == XK_Up || keysym == XK_Down) && target == &field_) {
+    selectAdjacent(keysym == XK_Down);
     if (editable_)
       field_.setSelection(0, -1);
     return true;
   }
   if (target == &button_ && listShown()) {
-    if (keysym == kUp)
+    if (keysym == XK_Up)
       list_.focusPrev();
-    else if (keysym == kDown)
+    else if (keysym == XK_Down)
       list_.focusNext();
-    else if (keysym == kEscape)
+    else if (keysym == XK_Escape)
       list_.popup(false, nullptr, nullptr);
     return true;
   }

@@ -1,5 +1,7 @@
 #include "wvw/WEdit.h"
 
+#include <X11/keysym.h>
+
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -20,9 +22,6 @@ namespace wvw {
 namespace {
 
 plat::LogSrc vlog("WEdit");
-
-constexpr unsigned kBackSpace = 0xff08, kDelete = 0xffff, kHome = 0xff50, kEnd = 0xff57;
-constexpr unsigned kLeft = 0xff51, kRight = 0xff53, kTab = 0xff09;
 
 // Letters and digits of the locale's ASCII range and every character above
 // U+007F make words; everything else separates them.
@@ -252,26 +251,26 @@ void WEdit::selectAll() {
 void WEdit::handleKeyPress(unsigned keysym) {
   const bool shift = isShiftDown();
   switch (keysym) {
-    case kBackSpace:
+    case XK_BackSpace:
       deleteBackward();
       return;
-    case kDelete:
+    case XK_Delete:
       deleteForward();
       return;
-    case kHome:
+    case XK_Home:
       moveCursorTo(0, shift);
       return;
-    case kEnd:
+    case XK_End:
       moveCursorTo(text_.length(), shift);
       return;
-    case kLeft:
-    case kRight: {
+    case XK_Left:
+    case XK_Right: {
       if (!shift && selectionExtent_ != 0) {
         selectionExtent_ = 0;
         damageAll();
       }
       const bool ctrl = isCtrlDown();
-      if (keysym == kLeft) {
+      if (keysym == XK_Left) {
         if (ctrl)
           wordLeft(shift);
         else
@@ -343,7 +342,7 @@ bool WEdit::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
 bool WEdit::focusChanged(rfb::u8 direction, Widget* target) {
   if (target == this) {
     damageAll();
-    if (isKeyDown(kTab))
+    if (isKeyDown(XK_Tab))
       selectAll();
   }
   return Widget::focusChanged(direction, target);

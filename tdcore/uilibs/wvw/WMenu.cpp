@@ -1,5 +1,7 @@
 #include "wvw/WMenu.h"
 
+#include <X11/keysym.h>
+
 #include <algorithm>
 
 #include "rfb/Graphics.h"
@@ -9,9 +11,6 @@
 namespace wvw {
 
 namespace {
-
-constexpr rfb::u32 kReturn = 0xff0d, kEscape = 0xff1b;
-constexpr rfb::u32 kLeft = 0xff51, kUp = 0xff52, kRight = 0xff53, kDown = 0xff54;
 
 rfb::u32 lowerLetter(rfb::u32 c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
@@ -155,21 +154,21 @@ bool WMenu::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
   if (items_.empty() && keysym >= 'A' && keysym <= 'Z')
     return WLayout::keyEvent(keysym, down, target);
   switch (keysym) {
-    case kReturn:
+    case XK_Return:
       if (current_)
         current_->activated(current_);
       return true;
-    case kEscape:
+    case XK_Escape:
       for (WMenu* m = this; m; m = m->parentMenu_)
         m->popup(false, nullptr, nullptr);
       return true;
-    case kUp:
-    case kDown:
-      moveSelection(keysym == kDown);
+    case XK_Up:
+    case XK_Down:
+      moveSelection(keysym == XK_Down);
       return true;
-    case kLeft:
-    case kRight:
-      if (current_ && current_->openSubmenu(keysym == kRight))
+    case XK_Left:
+    case XK_Right:
+      if (current_ && current_->openSubmenu(keysym == XK_Right))
         return true;
       break;
     default:

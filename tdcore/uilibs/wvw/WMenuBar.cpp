@@ -1,5 +1,7 @@
 #include "wvw/WMenuBar.h"
 
+#include <X11/keysym.h>
+
 #include <algorithm>
 
 #include "rfb/Keysyms.h"
@@ -7,8 +9,6 @@
 namespace wvw {
 
 namespace {
-
-constexpr rfb::u32 kLeft = 0xff51, kRight = 0xff53;
 
 rfb::u32 lowerLetter(rfb::u32 c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
@@ -138,17 +138,17 @@ bool WMenuBar::handleAccelerator(rfb::u32 keysym) {
 
 bool WMenuBar::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
   const std::vector<Menu*> titles = menus();
-  if (!down || keysym == 0 || titles.empty() || (keysym != kLeft && keysym != kRight))
+  if (!down || keysym == 0 || titles.empty() || (keysym != XK_Left && keysym != XK_Right))
     return WLayout::keyEvent(keysym, down, target);
   const int n = static_cast<int>(titles.size());
   const auto open = std::find_if(titles.begin(), titles.end(), [](Menu* title) { return title->isOpen(); });
   int next;
   if (open == titles.end()) {
-    next = keysym == kLeft ? n - 1 : 0;
+    next = keysym == XK_Left ? n - 1 : 0;
   } else {
     const int at = static_cast<int>(open - titles.begin());
     (*open)->showDropDown(false);
-    next = ((keysym == kLeft ? at - 1 : at + 1) % n + n) % n;
+    next = ((keysym == XK_Left ? at - 1 : at + 1) % n + n) % n;
   }
   Menu* title = titles[static_cast<size_t>(next)];
   title->activated(title);

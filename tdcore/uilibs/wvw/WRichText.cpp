@@ -1,5 +1,7 @@
 #include "wvw/WRichText.h"
 
+#include <X11/keysym.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -13,8 +15,6 @@ namespace wvw {
 
 namespace {
 
-constexpr rfb::u32 kTab = 0xff09;
-constexpr rfb::u32 kReturn = 0xff0d;
 constexpr rfb::u32 kSpace = 0x20;
 
 int byteLength(const WRichText::Run& run) { return static_cast<int>(strlen(run.text.c_str())); }
@@ -303,9 +303,9 @@ bool WRichText::focusChanged(rfb::u8 direction, Widget* target) {
 
 bool WRichText::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
   if (target == this && hasFocus()) {
-    if (keysym == kTab && down && focusNextLink(isShiftDown()))
+    if (keysym == XK_Tab && down && focusNextLink(isShiftDown()))
       return true;
-    if (keysym == kReturn || keysym == kSpace) {
+    if (keysym == XK_Return || keysym == kSpace) {
       if (down && enabled_ && isLink(focusRun_) && linkCallback_)
         linkCallback_->linkClicked(linkHref(focusRun_));
       return true;

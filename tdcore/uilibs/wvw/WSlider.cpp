@@ -1,5 +1,7 @@
 #include "wvw/WSlider.h"
 
+#include <X11/keysym.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -11,7 +13,6 @@ namespace wvw {
 namespace {
 
 constexpr int kMinThumb = 8;
-constexpr rfb::u32 kLeft = 0xff51, kUp = 0xff52, kRight = 0xff53, kDown = 0xff54;
 
 // The thumb's face: top to bottom, at rest and while dragged.
 constexpr rfb::RGB kFaceTop{238, 238, 238};
@@ -155,12 +156,12 @@ WDiscreteSlider::~WDiscreteSlider() = default;
 
 bool WDiscreteSlider::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
   if (target == this && down) {
-    if (horizontal_ && (keysym == kLeft || keysym == kRight)) {
-      setValue(Point(clampInt(value_.x + (keysym == kLeft ? -1LL : 1LL)), 0));
+    if (horizontal_ && (keysym == XK_Left || keysym == XK_Right)) {
+      setValue(Point(clampInt(value_.x + (keysym == XK_Left ? -1LL : 1LL)), 0));
       return true;
     }
-    if (!horizontal_ && (keysym == kUp || keysym == kDown)) {
-      setValue(Point(0, clampInt(value_.y + (keysym == kUp ? -1LL : 1LL))));
+    if (!horizontal_ && (keysym == XK_Up || keysym == XK_Down)) {
+      setValue(Point(0, clampInt(value_.y + (keysym == XK_Up ? -1LL : 1LL))));
       return true;
     }
   }

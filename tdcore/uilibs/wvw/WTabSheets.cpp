@@ -1,5 +1,7 @@
 #include "wvw/WTabSheets.h"
 
+#include <X11/keysym.h>
+
 #include <algorithm>
 
 #include "plat/Exception.h"
@@ -9,8 +11,6 @@
 namespace wvw {
 
 namespace {
-
-constexpr rfb::u32 kTab = 0xff09;
 
 // The top of a tab's gradient: idle, or pressed and selected.
 constexpr rfb::RGB kTabIdleTop{184, 184, 184};
@@ -292,7 +292,7 @@ void WTabSheets::relayout() {
 }
 
 bool WTabSheets::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
-  if (down && keysym == kTab && isCtrlDown()) {
+  if (down && keysym == XK_Tab && isCtrlDown()) {
     const int n = sheetCount();
     if (n > 0) {
       if (isShiftDown())

@@ -1,5 +1,7 @@
 #include "wvw/WTable.h"
 
+#include <X11/keysym.h>
+
 #include <algorithm>
 
 #include "plat/Color.h"
@@ -9,12 +11,6 @@
 #include "wvw/WidgetStyle.h"
 
 namespace wvw {
-
-namespace {
-
-constexpr rfb::u32 kUp = 0xff52, kDown = 0xff54;
-
-}  // namespace
 
 // ---- Callback defaults
 
@@ -207,8 +203,8 @@ bool WTable::moveSelection(int step) {
 // ---- Input
 
 bool WTable::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
-  if (target == this && down && (keysym == kUp || keysym == kDown)) {
-    moveSelection(keysym == kUp ? -1 : 1);
+  if (target == this && down && (keysym == XK_Up || keysym == XK_Down)) {
+    moveSelection(keysym == XK_Up ? -1 : 1);
     return true;
   }
   return WLayout::keyEvent(keysym, down, target);

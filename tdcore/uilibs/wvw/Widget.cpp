@@ -1,5 +1,7 @@
 #include "wvw/Widget.h"
 
+#include <X11/keysym.h>
+
 #include <algorithm>
 #include <climits>
 
@@ -19,11 +21,6 @@ plat::IntParameter doubleClickTime("DoubleClickTime",
                                    500, true, nullptr, 0, INT_MAX);
 
 namespace {
-
-constexpr rfb::u32 kShiftL = 0xffe1, kShiftR = 0xffe2;
-constexpr rfb::u32 kControlL = 0xffe3, kControlR = 0xffe4;
-constexpr rfb::u32 kAltL = 0xffe9, kAltR = 0xffea;
-constexpr rfb::u32 kTab = 0xff09, kUp = 0xff52, kDown = 0xff54;
 
 // The forwarding of notifications and pointer calls: the override handler
 // first, then the parent's; the first that handles the call ends it.
@@ -95,7 +92,7 @@ bool Widget::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
       if (!paste(this))
         bell();
       return true;
-    case kTab:
+    case XK_Tab:
       if (parent_) {
         if (isShiftDown())
           parent_->focusPrev();
@@ -103,11 +100,11 @@ bool Widget::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
           parent_->focusNext();
       }
       return true;
-    case kUp:
+    case XK_Up:
       if (parent_)
         parent_->focusPrev();
       return true;
-    case kDown:
+    case XK_Down:
       if (parent_)
         parent_->focusNext();
       return true;
@@ -390,11 +387,11 @@ Point Widget::translateTo(const Point& p, Widget* other) {
   return p + myOffset - theirOffset;
 }
 
-bool Widget::isShiftDown() { return isKeyDown(kShiftL) || isKeyDown(kShiftR); }
+bool Widget::isShiftDown() { return isKeyDown(XK_Shift_L) || isKeyDown(XK_Shift_R); }
 
-bool Widget::isCtrlDown() { return isKeyDown(kControlL) || isKeyDown(kControlR); }
+bool Widget::isCtrlDown() { return isKeyDown(XK_Control_L) || isKeyDown(XK_Control_R); }
 
-bool Widget::isAltDown() { return isKeyDown(kAltL) || isKeyDown(kAltR); }
+bool Widget::isAltDown() { return isKeyDown(XK_Alt_L) || isKeyDown(XK_Alt_R); }
 
 void Widget::paintBevel(rfb::WritablePixelBuffer& pb, const Rect& r, bool swap, bool circular) const {
   const WidgetStyle* style = getStyle();
