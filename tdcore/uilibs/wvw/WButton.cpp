@@ -13,8 +13,6 @@ namespace {
 
 constexpr rfb::u32 kSpace = 0x20;
 
-rfb::RGB rgb(const plat::Color& c) { return {c.red, c.green, c.blue}; }
-
 }  // namespace
 
 // ---- WButton
@@ -106,7 +104,7 @@ void WBevelButton::paint(rfb::WritablePixelBuffer& pb) {
     top = pressed_ ? WidgetStyle::kFaceShade : WidgetStyle::kLightEdge;
     bottom = pressed_ ? WidgetStyle::kPressedFace : WidgetStyle::kFaceShade;
   }
-  rfb::fillGradient(pb, Rect(2, 2, width_ - 2, height_ - 2), rgb(style->colours[top]), rgb(style->colours[bottom]));
+  rfb::fillGradient(pb, Rect(2, 2, width_ - 2, height_ - 2), colourRGB(style->colours[top]), colourRGB(style->colours[bottom]));
   WButton::paint(pb);
   const Rect all(0, 0, width_, height_);
   paintBevel(pb, all, !pressed_, false);

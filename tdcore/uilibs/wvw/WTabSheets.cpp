@@ -16,8 +16,6 @@ namespace {
 constexpr rfb::RGB kTabIdleTop{184, 184, 184};
 constexpr rfb::RGB kTabLitTop{238, 238, 238};
 
-rfb::RGB rgb(const plat::Color& c) { return {c.red, c.green, c.blue}; }
-
 // A tab is sized to its preferred size plus this.
 constexpr Size kTabExtra{6, 4};
 
@@ -53,7 +51,7 @@ bool WTab::sizeChanged(Widget* target) {
 void WTab::paint(rfb::WritablePixelBuffer& pb) {
   const WidgetStyle* style = getStyle();
   const rfb::RGB top = pressed_ || selected_ ? kTabLitTop : kTabIdleTop;
-  rfb::fillGradient(pb, Rect(-2, -2, width_ + 2, height_ - 1), top, rgb(style->colours[WidgetStyle::kBackground]));
+  rfb::fillGradient(pb, Rect(-2, -2, width_ + 2, height_ - 1), top, colourRGB(style->colours[WidgetStyle::kBackground]));
   WButton::paint(pb);
   const int shift = selected_ ? 0 : 1;
   rfb::drawRoundRect(pb, Rect(-1, -1 + shift, width_ + 1, height_ + 1 + shift), 2,

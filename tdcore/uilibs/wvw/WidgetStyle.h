@@ -4,6 +4,7 @@
 #pragma once
 
 #include "plat/Color.h"
+#include "rfb/Rgb.h"
 #include "rfb/Types.h"
 
 namespace plat::Markup {
@@ -65,6 +66,9 @@ struct WidgetStyle {
 
 // The colour as a pixel of pb's format.
 rfb::Pixel colourPixel(const rfb::PixelBuffer& pb, const plat::Color& c);
+
+// The colour's channels, as the gradient painters take them.
+inline rfb::RGB colourRGB(const plat::Color& c) { return {c.red, c.green, c.blue}; }
 
 // Every field zero: no font, black colours, cursor width 0.
 void clear(WidgetStyle* style);
