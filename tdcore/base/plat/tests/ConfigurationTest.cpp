@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -392,6 +393,8 @@ TEST(ConfigTestGuardTest, RestoresValuesAndRemovesAdditions) {
   } original, added;
   kept.addCallback(&original);
   ParameterAlias alias("Kept");
+  // Made inside the guard's scope and outliving it, like a static parameter.
+  std::unique_ptr<BoolParameter> stray;
   {
     ConfigTestGuard guard(g);
     kept.addCallback(&added);
@@ -399,7 +402,7 @@ TEST(ConfigTestGuardTest, RestoresValuesAndRemovesAdditions) {
     kept.setInt(2, 0);
     kept.unsetParam(10, true);
     g.addIntParameter("Owned", "key", 0, false, 0, 1);
-    static BoolParameter stray("Stray", "x", false, false, &g);
+    stray = std::make_unique<BoolParameter>("Stray", "x", false, false, &g);
     g.addAlias("Al", &alias);
     g.addChild(&child);
     g.logChanges = false;
@@ -422,12 +425,14 @@ TEST(ConfigTestGuardTest, RestoresTheGlobalGroup) {
     GTEST_SKIP() << "no LogKeepDays in this build";
   String before = keepDays->getString();
   int priority = keepDays->getPriority();
+  // Made inside the guard's scope and outliving it, like a static parameter.
+  std::unique_ptr<IntParameter> stays;
   {
     ConfigTestGuard guard;
     EXPECT_TRUE(global.setParam("logkeepdays", "3", 30));
     BoolParameter added("_GuardTestAdded", "x", false);
-    static IntParameter stays("_GuardTestStatic", "x", 0);
-    EXPECT_EQ(global.findParam("_GuardTestStatic"), &stays);
+    stays = std::make_unique<IntParameter>("_GuardTestStatic", "x", 0);
+    EXPECT_EQ(global.findParam("_GuardTestStatic"), stays.get());
   }
   EXPECT_STREQ(keepDays->getString().get(), before.get());
   EXPECT_EQ(keepDays->getPriority(), priority);

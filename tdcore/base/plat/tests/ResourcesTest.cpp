@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "plat/ResourceTestGuard.h"
+
 namespace {
 
 const unsigned char kEarly[] = {1, 2, 3};
@@ -24,6 +26,7 @@ TEST(Resources, StaticRegistrationsAreFoundByExactName) {
 }
 
 TEST(Resources, RegisteringANameAgainReplacesSizeAndPointer) {
+  plat::ResourceTestGuard guard;
   static const char first[] = "first";
   static const char second[] = "second blob";
   size_t before = plat::resourceRegistry().size();
@@ -36,6 +39,7 @@ TEST(Resources, RegisteringANameAgainReplacesSizeAndPointer) {
 }
 
 TEST(Resources, NamesAreCopiedAndOrderedBytewise) {
+  plat::ResourceTestGuard guard;
   static const char blob[] = "x";
   char name[] = "zz-copied.gz";
   plat::addResource(name, 1, blob);
@@ -57,6 +61,26 @@ TEST(Resources, NamesAreCopiedAndOrderedBytewise) {
 TEST(Resources, UnknownNameGivesNothing) {
   EXPECT_EQ(plat::findResource("").data, nullptr);
   EXPECT_EQ(plat::findResource("missing.png").size, 0u);
+}
+
+TEST(ResourceTestGuard, PutsTheRegistryBackAsItWas) {
+  static const char blob[] = "blob";
+  static const char other[] = "other";
+  const plat::Resource early = plat::findResource("early.bin");
+  ASSERT_EQ(plat::findResource(nullptr).data, nullptr);
+  const size_t before = plat::resourceRegistry().size();
+  {
+    plat::ResourceTestGuard guard;
+    plat::addResource("guard-added.bin", sizeof blob, blob);
+    plat::addResource("early.bin", sizeof other, other);
+    plat::addResource(nullptr, sizeof blob, blob);
+    EXPECT_EQ(plat::resourceRegistry().size(), before + 2);
+  }
+  EXPECT_EQ(plat::resourceRegistry().size(), before);
+  EXPECT_EQ(plat::findResource("guard-added.bin").data, nullptr);
+  EXPECT_EQ(plat::findResource(nullptr).data, nullptr);
+  EXPECT_EQ(plat::findResource("early.bin").data, early.data);
+  EXPECT_EQ(plat::findResource("early.bin").size, early.size);
 }
 
 }  // namespace
