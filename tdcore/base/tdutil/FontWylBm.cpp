@@ -117,4 +117,8 @@ std::shared_ptr<FontWylBm> loadFont(const char* name) {
   }
 }
 
+FontCacheTestGuard::FontCacheTestGuard() : saved_(fontCache) {}
+
+FontCacheTestGuard::~FontCacheTestGuard() { fontCache = std::move(saved_); }
+
 }  // namespace tdutil

@@ -12,7 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "tdutil/Font.h"
@@ -68,5 +70,20 @@ private:
 // (with "resource not found" for a face without a resource); a failed face is
 // not cached, so a later call tries again.
 std::shared_ptr<FontWylBm> loadFont(const char* name);
+
+// For tests: puts the face cache back, when it ends, as it was when it was
+// made. Faces read meanwhile are forgotten (and freed unless held elsewhere),
+// so that a later loadFont reads their resources anew; faces read before
+// stay cached as they are.
+class FontCacheTestGuard {
+public:
+  FontCacheTestGuard();
+  ~FontCacheTestGuard();
+  FontCacheTestGuard(const FontCacheTestGuard&) = delete;
+  FontCacheTestGuard& operator=(const FontCacheTestGuard&) = delete;
+
+private:
+  std::map<std::string, std::shared_ptr<FontWylBm>> saved_;
+};
 
 }  // namespace tdutil

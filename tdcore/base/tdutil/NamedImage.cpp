@@ -161,8 +161,13 @@ NamedImage getCachedNamedImage(bool logErrors, const char* name, Point size) {
   auto [first, last] = cache().equal_range(key);
   for (auto it = first; it != last; ++it) {
     const NamedImagePixelBuffer& entry = *it->second;
-    if (isNatural(size) && entry.naturalRequested())
-      return it->second;
+    // The own size is answered only by an entry made for it: an empty entry
+    // that failed at another size says nothing about the own one.
+    if (isNatural(size)) {
+      if (entry.naturalRequested())
+        return it->second;
+      continue;
+    }
     if (entry.width() == size.x && entry.height() == size.y)
       return it->second;
     // A failed load is empty whatever size was asked: it answers for the
@@ -174,6 +179,10 @@ NamedImage getCachedNamedImage(bool logErrors, const char* name, Point size) {
   cache().emplace_hint(last, key, image);
   return image;
 }
+
+NamedImageCacheTestGuard::NamedImageCacheTestGuard() : saved_(cache()) {}
+
+NamedImageCacheTestGuard::~NamedImageCacheTestGuard() { cache() = std::move(saved_); }
 
 NamedImage getNamedImage(const char* name, Point size) {
   try {

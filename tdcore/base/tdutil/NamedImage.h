@@ -6,7 +6,9 @@
 // A name that cannot be resolved yields an empty (0 x 0) image.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "plat/Exception.h"
 #include "rfb/ImageLoader.h"
@@ -96,5 +98,19 @@ NamedImage getNamedImage(const char* name, rfb::Point size);
 
 // The cache lookup behind getNamedImage.
 NamedImage getCachedNamedImage(bool logErrors, const char* name, rfb::Point size);
+
+// For tests: puts the image cache back, when it ends, as it was when it was
+// made, so that images asked for meanwhile are loaded (and their failures
+// logged) anew.
+class NamedImageCacheTestGuard {
+public:
+  NamedImageCacheTestGuard();
+  ~NamedImageCacheTestGuard();
+  NamedImageCacheTestGuard(const NamedImageCacheTestGuard&) = delete;
+  NamedImageCacheTestGuard& operator=(const NamedImageCacheTestGuard&) = delete;
+
+private:
+  std::multimap<std::string, NamedImage> saved_;
+};
 
 }  // namespace tdutil

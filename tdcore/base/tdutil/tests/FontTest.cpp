@@ -11,6 +11,7 @@
 #include "plat/ConfigTestGuard.h"
 #include "plat/DisplayScale.h"
 #include "plat/Markup.h"
+#include "plat/ResourceTestGuard.h"
 #include "plat/Resources.h"
 #include "tdutil/FontWylBm.h"
 
@@ -341,7 +342,14 @@ TEST(FontDraw, DrawWrappedAlignsTheBlockAndEachLine) {
 
 // ---- Font choice
 
-TEST(FontChoice, NormalTextAtNormalDensityUsesThe15PixelFaces) {
+// Faces registered and read by a test are gone again after it.
+class FontChoice : public ::testing::Test {
+protected:
+  plat::ResourceTestGuard resources_;
+  tdutil::FontCacheTestGuard fonts_;
+};
+
+TEST_F(FontChoice, NormalTextAtNormalDensityUsesThe15PixelFaces) {
   plat::ConfigTestGuard guard;
   plat::Markup::Style bold(0, 120, 700, nullptr, nullptr);
   plat::Markup::Style normal(0, 120, 400, nullptr, nullptr);
@@ -357,7 +365,7 @@ TEST(FontChoice, NormalTextAtNormalDensityUsesThe15PixelFaces) {
   EXPECT_EQ(tdutil::getRegularFont(240), tdutil::loadFont("helv15").get());
 }
 
-TEST(FontChoice, LargerFacesTakeEffectWhenTheirResourcesExist) {
+TEST_F(FontChoice, LargerFacesTakeEffectWhenTheirResourcesExist) {
   plat::ConfigTestGuard guard;
   static const std::vector<uint8_t> helv16 =
       fontconv::gzipCompress(facetest::unitFace(2, 13, 3).encode());

@@ -9,6 +9,7 @@
 #include "Canvas.h"
 #include "FaceBuilder.h"
 #include "plat/Exception.h"
+#include "plat/ResourceTestGuard.h"
 #include "plat/Resources.h"
 #include "rdr/Exceptions.h"
 #include "rdr/MemInStream.h"
@@ -279,7 +280,14 @@ std::string loadError(const char* name) {
   return rdrtest::thrownMessage([&] { tdutil::loadFont(name); });
 }
 
-TEST(LoadFont, MissingFacesFailEachTimeUntilTheirResourceExists) {
+// The registry and the face cache as they were before each loading test.
+class LoadFont : public ::testing::Test {
+protected:
+  plat::ResourceTestGuard resources_;
+  tdutil::FontCacheTestGuard fonts_;
+};
+
+TEST_F(LoadFont, MissingFacesFailEachTimeUntilTheirResourceExists) {
   EXPECT_EQ(loadError("helv21"), "Failed to read font helv21: resource not found");
   EXPECT_EQ(loadError("retried"), "Failed to read font retried: resource not found");
   static const std::vector<uint8_t> face = gzipped(smallFace());
@@ -290,17 +298,21 @@ TEST(LoadFont, MissingFacesFailEachTimeUntilTheirResourceExists) {
   EXPECT_EQ(tdutil::loadFont("retried"), font);  // cached
 }
 
-TEST(LoadFont, DamagedResourcesAreReportedWithTheFaceName) {
+TEST_F(LoadFont, DamagedResourcesAreReportedWithTheFaceName) {
   static const std::vector<uint8_t> good = gzipped(smallFace());
   static const std::vector<uint8_t> notGzip = smallFace().encode();
   static const std::vector<uint8_t> truncated(good.begin(), good.begin() + ptrdiff_t(good.size() / 2));
-  static std::vector<uint8_t> badMagic;
-  badMagic = smallFace().encode();
-  badMagic[0] = 0;
-  badMagic = fontconv::gzipCompress(badMagic);
-  static std::vector<uint8_t> corrupt = good;
-  for (size_t i = 12; i < corrupt.size() - 8; i += 7)
-    corrupt[i] ^= 0x5a;
+  static const std::vector<uint8_t> badMagic = [] {
+    std::vector<uint8_t> bytes = smallFace().encode();
+    bytes[0] = 0;
+    return fontconv::gzipCompress(bytes);
+  }();
+  static const std::vector<uint8_t> corrupt = [] {
+    std::vector<uint8_t> bytes = good;
+    for (size_t i = 12; i < bytes.size() - 8; i += 7)
+      bytes[i] ^= 0x5a;
+    return bytes;
+  }();
   struct Case {
     const char* name;
     const std::vector<uint8_t>* bytes;
@@ -318,6 +330,23 @@ TEST(LoadFont, DamagedResourcesAreReportedWithTheFaceName) {
     std::string error = loadError(c.name);
     EXPECT_EQ(error.compare(0, strlen(c.error), c.error), 0) << error;
   }
+}
+
+TEST_F(LoadFont, TheCacheTestGuardForgetsOnlyTheFacesReadMeanwhile) {
+  static const std::vector<uint8_t> face = gzipped(smallFace());
+  plat::addResource("guarded-before.gz", face.size(), face.data());
+  std::shared_ptr<tdutil::FontWylBm> before = tdutil::loadFont("guarded-before");
+  {
+    tdutil::FontCacheTestGuard guard;
+    plat::ResourceTestGuard resources;
+    plat::addResource("guarded-during.gz", face.size(), face.data());
+    tdutil::FontWylBm* during = tdutil::loadFont("guarded-during").get();
+    EXPECT_EQ(tdutil::loadFont("guarded-during").get(), during);
+    EXPECT_EQ(tdutil::loadFont("guarded-before"), before);
+  }
+  EXPECT_EQ(tdutil::loadFont("guarded-before"), before);
+  // Not served from the cache any more: its resource is gone as well.
+  EXPECT_EQ(loadError("guarded-during"), "Failed to read font guarded-during: resource not found");
 }
 
 // ---- The built-in faces

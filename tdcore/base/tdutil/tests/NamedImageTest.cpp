@@ -152,6 +152,8 @@ protected:
   }
 
   plat::ConfigTestGuard guard_;
+  // Each test finds the images it asks for not yet cached.
+  tdutil::NamedImageCacheTestGuard images_;
 };
 
 TEST_F(NamedImageFiles, LoadsTheFileForTheScale) {
@@ -256,6 +258,34 @@ TEST_F(NamedImageFiles, SizesNoBufferCanHoldAreRefused) {
   }
   EXPECT_EQ(capture.lines().size(), 2u);
   EXPECT_TRUE(capture.contains("[NamedImageBadSize] Bad size -4x4 for image 'nitest_light'"));
+}
+
+TEST_F(NamedImageFiles, AFailedSizeDoesNotAnswerForTheOwnSize) {
+  plat::LogCapture capture("NamedImagePixelBuffer", 100);
+  EXPECT_EQ(getNamedImage("nitest_light", Point(-4, 4))->width(), 0);
+  NamedImage natural = getNamedImage("nitest_light", Point(0, 0));
+  EXPECT_EQ(natural->width(), 6);
+  EXPECT_EQ(natural->height(), 6);
+  EXPECT_TRUE(natural->naturalRequested());
+  // The failed size still answers for itself without a second log line.
+  EXPECT_EQ(getNamedImage("nitest_light", Point(-4, 4))->width(), 0);
+  EXPECT_EQ(capture.lines().size(), 1u);
+}
+
+TEST_F(NamedImageFiles, TheCacheTestGuardForgetsOnlyTheImagesAskedForMeanwhile) {
+  NamedImage before = getNamedImage("nitest_box", Point(0, 0));
+  {
+    tdutil::NamedImageCacheTestGuard guard;
+    plat::LogCapture capture("NamedImagePixelBuffer", 100);
+    getNamedImage("nitest_guarded_missing", Point(0, 0));
+    EXPECT_EQ(getNamedImage("nitest_box", Point(0, 0)), before);
+    EXPECT_EQ(capture.lines().size(), 1u);
+  }
+  EXPECT_EQ(getNamedImage("nitest_box", Point(0, 0)), before);
+  // Asked for anew, the missing image is looked up and logged again.
+  plat::LogCapture capture("NamedImagePixelBuffer", 100);
+  getNamedImage("nitest_guarded_missing", Point(0, 0));
+  EXPECT_EQ(capture.lines().size(), 1u);
 }
 
 TEST_F(NamedImageFiles, DamagedFilesAreEmptyAndLoggedWhenAsked) {
