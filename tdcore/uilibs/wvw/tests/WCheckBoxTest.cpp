@@ -4,6 +4,7 @@
 
 #include "ControlTestUtil.h"
 #include "plat/LogCapture.h"
+#include "plat/ResourceTestGuard.h"
 #include "plat/Resources.h"
 #include "rfb/RectOps.h"
 #include "wvw/WCheckBox.h"
@@ -47,6 +48,10 @@ protected:
     return ref;
   }
 
+  // Image sets a test registers, and the images it loads (or fails to), are
+  // gone again after it.
+  plat::ResourceTestGuard savedResources;
+  tdutil::NamedImageCacheTestGuard savedImages;
   WidgetStyle style;
   FakeHost host{{20, 20}};
 };
