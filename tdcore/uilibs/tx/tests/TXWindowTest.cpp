@@ -100,6 +100,9 @@ TEST_F(TXWindowTest, ToplevelPropertiesReadBackExactly) {
   w.setupToplevel("Grüße €", &callback, "wyl-permissions");
   tx::setDefaultWindowIconData(nullptr, 0);
   txtest::Peer peer;
+  // The window may still wait in the layer's output buffer: with its atoms
+  // known from earlier tests, nothing above needed a round trip.
+  XSync(tx::display, False);
 
   XClassHint classHint;
   ASSERT_TRUE(XGetClassHint(peer.display, w.win(), &classHint));

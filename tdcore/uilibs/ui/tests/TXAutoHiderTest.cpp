@@ -22,13 +22,16 @@ class TXAutoHiderTest : public txtest::XTest {
 protected:
   void SetUp() override {
     txtest::XTest::SetUp();
+    // Away from where an earlier test left it before the parent appears, so
+    // that no crossing of the new windows is on its way.
+    movePointer(10, 10);
     parent = std::make_unique<tx::TXWindow>(400, 300);
     XMoveWindow(tx::display, parent->win(), 200, 200);
     parent->map();
     strip = std::make_unique<tx::TXWindow>(100, 30, parent.get());
     hider = std::make_unique<ui::TXAutoHider>(strip.get(), AutoHider::kTop, 4, &log);
     hider->setParent(parent.get());
-    movePointer(10, 10);
+    txtest::sync();
   }
   void TearDown() override {
     hider.reset();
