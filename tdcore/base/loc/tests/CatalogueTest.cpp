@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CatalogueCheck.h"
+#include "FreshProcess.h"
 #include "loc/LocCatalogue.h"
 #include "loc/Localize.h"
 #include "loc/TransMap.h"
@@ -26,16 +27,19 @@ const char* lookup(const char* locale, const char* key) {
 }
 
 TEST(Catalogue, FirstUseRegistersAndLaterUsesOnlyCount) {
-  EXPECT_EQ(testCatalogue.useCount(), 0);
-  EXPECT_EQ(lookup("en", "zzcat_a"), nullptr);
-  testCatalogue.use();
-  EXPECT_EQ(testCatalogue.useCount(), 1);
-  // Texts are referenced, not copied; the first registration of a pair wins.
-  EXPECT_EQ(lookup("en", "zzcat_a"), kTestRows[2].text);
-  EXPECT_EQ(lookup("de", "zzcat_b"), kTestRows[1].text);
-  testCatalogue.use();
-  EXPECT_EQ(testCatalogue.useCount(), 2);
-  EXPECT_STREQ(lookup("en", "zzcat_a"), "en a");
+  // The catalogue is used once per process.
+  IN_FRESH_PROCESS({
+    EXPECT_EQ(testCatalogue.useCount(), 0);
+    EXPECT_EQ(lookup("en", "zzcat_a"), nullptr);
+    testCatalogue.use();
+    EXPECT_EQ(testCatalogue.useCount(), 1);
+    // Texts are referenced, not copied; the first registration of a pair wins.
+    EXPECT_EQ(lookup("en", "zzcat_a"), kTestRows[2].text);
+    EXPECT_EQ(lookup("de", "zzcat_b"), kTestRows[1].text);
+    testCatalogue.use();
+    EXPECT_EQ(testCatalogue.useCount(), 2);
+    EXPECT_STREQ(lookup("en", "zzcat_a"), "en a");
+  });
 }
 
 constexpr loc::CatalogueRow kLazyRows[] = {
@@ -47,24 +51,27 @@ constinit loc::Catalogue lazyCatalogue(kLazyRows);
 // A locale's rows are added when it is first looked at; the outcome must be
 // that of adding them all at registration.
 TEST(Catalogue, RowsKeepTheirPlaceAmongLaterTexts) {
-  loc::Localize& store = loc::Localize::instance();
-  loc::TransMap early;
-  store.setLocales({"zzlazy"}, &early);
-  EXPECT_EQ(loc::translateIfPresent("zzlazy_a", false), nullptr);
+  // Before any registration, which lasts as long as the process.
+  IN_FRESH_PROCESS({
+    loc::Localize& store = loc::Localize::instance();
+    loc::TransMap early;
+    store.setLocales({"zzlazy"}, &early);
+    EXPECT_EQ(loc::translateIfPresent("zzlazy_a", false), nullptr);
 
-  lazyCatalogue.use();
-  // A map built before the registration sees the texts on its next lookup.
-  EXPECT_STREQ(loc::translateIfPresent("zzlazy_a", false), "catalogue a");
-  // A later registration of the same pair does not replace the catalogue's.
-  store.add("zzlazy", "zzlazy_b", "direct");
-  EXPECT_STREQ(lookup("zzlazy", "zzlazy_b"), "catalogue b");
-  // A file text replaces the compiled-in one, also in a locale whose rows
-  // were not looked at before.
-  store.setFileTranslation("zzlazy2", "zzlazy_b", "from file");
-  EXPECT_STREQ(lookup("zzlazy2", "zzlazy_b"), "from file");
-  EXPECT_STREQ(lookup("zzlazy2", "zzlazy_a"), "second a");
-  lazyCatalogue.use();
-  EXPECT_STREQ(lookup("zzlazy2", "zzlazy_b"), "from file");
+    lazyCatalogue.use();
+    // A map built before the registration sees the texts on its next lookup.
+    EXPECT_STREQ(loc::translateIfPresent("zzlazy_a", false), "catalogue a");
+    // A later registration of the same pair does not replace the catalogue's.
+    store.add("zzlazy", "zzlazy_b", "direct");
+    EXPECT_STREQ(lookup("zzlazy", "zzlazy_b"), "catalogue b");
+    // A file text replaces the compiled-in one, also in a locale whose rows
+    // were not looked at before.
+    store.setFileTranslation("zzlazy2", "zzlazy_b", "from file");
+    EXPECT_STREQ(lookup("zzlazy2", "zzlazy_b"), "from file");
+    EXPECT_STREQ(lookup("zzlazy2", "zzlazy_a"), "second a");
+    lazyCatalogue.use();
+    EXPECT_STREQ(lookup("zzlazy2", "zzlazy_b"), "from file");
+  });
 }
 
 TEST(Catalogue, LibraryCataloguesAreRegisteredBeforeMain) {

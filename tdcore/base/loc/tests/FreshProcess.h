@@ -1,7 +1,9 @@
 // Test helper: runs a block in a fresh process (the test binary started
-// again), for state that lives once per process. Use it in a fixture whose
-// SetUp selects the "threadsafe" death-test style. Failed expectations inside
-// the block are printed to standard error, where the parent shows them.
+// again), for state that lives once per process, so that the test checks the
+// same whether it runs alone or after others in one process. It selects the
+// "threadsafe" death-test style, which GoogleTest puts back after the test.
+// Failed expectations inside the block are printed to standard error, where
+// the parent shows them.
 #pragma once
 
 #include <gtest/gtest-spi.h>
@@ -29,15 +31,18 @@ namespace loc::testing {
 }  // namespace loc::testing
 
 #define IN_FRESH_PROCESS(...)                                                        \
-  EXPECT_EXIT(                                                                       \
-      {                                                                              \
-        ::testing::TestPartResultArray freshResults;                                 \
+  do {                                                                               \
+    GTEST_FLAG_SET(death_test_style, "threadsafe");                                  \
+    EXPECT_EXIT(                                                                     \
         {                                                                            \
-          ::testing::ScopedFakeTestPartResultReporter freshReporter(                 \
-              ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS,    \
-              &freshResults);                                                        \
-          __VA_ARGS__;                                                               \
-        }                                                                            \
-        ::loc::testing::exitWithResults(freshResults);                               \
-      },                                                                             \
-      ::testing::ExitedWithCode(0), "")
+          ::testing::TestPartResultArray freshResults;                               \
+          {                                                                          \
+            ::testing::ScopedFakeTestPartResultReporter freshReporter(               \
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS,  \
+                &freshResults);                                                      \
+            __VA_ARGS__;                                                             \
+          }                                                                          \
+          ::loc::testing::exitWithResults(freshResults);                             \
+        },                                                                           \
+        ::testing::ExitedWithCode(0), "");                                           \
+  } while (false)

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "FreshProcess.h"
 #include "loc/ArgList.h"
 #include "loc/LocaleSetter.h"
 #include "loc/TransMap.h"
@@ -199,10 +200,13 @@ TEST(TransMap, OtherThreadsKeepTheProcessMap) {
 }
 
 TEST(TransMap, SeesKeysAddedAfterItWasBuilt) {
-  ScopedLocales en({"en"});
-  EXPECT_EQ(loc::translateIfPresent("zzloc_late", false), nullptr);
-  loc::Localize::instance().add("en", "zzloc_late", "late");
-  EXPECT_STREQ(loc::translateIfPresent("zzloc_late", false), "late");
+  // A key of the store stays until the process ends.
+  IN_FRESH_PROCESS({
+    ScopedLocales en({"en"});
+    EXPECT_EQ(loc::translateIfPresent("zzloc_late", false), nullptr);
+    loc::Localize::instance().add("en", "zzloc_late", "late");
+    EXPECT_STREQ(loc::translateIfPresent("zzloc_late", false), "late");
+  });
 }
 
 using TransMapDeathTest = ::testing::Test;

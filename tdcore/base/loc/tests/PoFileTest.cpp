@@ -184,20 +184,24 @@ TEST(ParsePo, RepairsBadUtf8AndReportsIt) {
 }
 
 TEST(ParsePo, FileTextsReplaceCompiledTextsAndResetTheirUse) {
-  loc::Localize& store = loc::Localize::instance();
-  store.add("zzpo_f", "zzpo_override", "compiled 100%%");
-  store.add("zzpo_f", "zzpo_emptied", "compiled");
-  loc::TransMap map;
-  store.setLocales({"zzpo_f"}, &map);
-  EXPECT_STREQ(LOC_TR("zzpo_override"), "compiled 100%");
-  parse("msgid \"zzpo_override\"\nmsgstr \"from file 50%%\"\n\n"
-        "msgid \"zzpo_emptied\"\nmsgstr \"\"\n\n"
-        "msgid \"zzpo_new_key\"\nmsgstr \"new\"\n",
-        "zzpo_f");
-  // Used raw now: the replaced text starts unused again.
-  EXPECT_STREQ(LOC_TR_RAW("zzpo_override"), "from file 50%%");
-  EXPECT_STREQ(LOC_TR("zzpo_emptied"), "");
-  EXPECT_STREQ(LOC_TR("zzpo_new_key"), "new");
+  // Texts stay in the store, in the state of their last use, until the
+  // process ends.
+  IN_FRESH_PROCESS({
+    loc::Localize& store = loc::Localize::instance();
+    store.add("zzpo_f", "zzpo_override", "compiled 100%%");
+    store.add("zzpo_f", "zzpo_emptied", "compiled");
+    loc::TransMap map;
+    store.setLocales({"zzpo_f"}, &map);
+    EXPECT_STREQ(LOC_TR("zzpo_override"), "compiled 100%");
+    parse("msgid \"zzpo_override\"\nmsgstr \"from file 50%%\"\n\n"
+          "msgid \"zzpo_emptied\"\nmsgstr \"\"\n\n"
+          "msgid \"zzpo_new_key\"\nmsgstr \"new\"\n",
+          "zzpo_f");
+    // Used raw now: the replaced text starts unused again.
+    EXPECT_STREQ(LOC_TR_RAW("zzpo_override"), "from file 50%%");
+    EXPECT_STREQ(LOC_TR("zzpo_emptied"), "");
+    EXPECT_STREQ(LOC_TR("zzpo_new_key"), "new");
+  });
 }
 
 // A temporary directory removed with its files at the end of the test.
