@@ -13,7 +13,7 @@ namespace {
 
 plat::LogSrc vlog("LaunchWithNamedPipe");
 
-int64_t nowMs() { return plat::getMonotonicTime() / 10000; }
+int64_t nowMs() { return plat::getMonotonicTime() / plat::kTicksPerMs; }
 
 }  // namespace
 
