@@ -67,6 +67,12 @@ io::IoOwner LaunchWithNamedPipe::launchAndWait() {
   }
 }
 
+void LaunchWithNamedPipe::startAsync(LaunchWithPipeCallback* cb) {
+  resultCallback_ = cb;
+  bool started = start(true);
+  timer_.start(started ? kPollMs : 0);
+}
+
 void LaunchWithNamedPipe::launchComplete(io::IoOwner& io) {
   io_ = std::move(io);
   process_.reset();
