@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 #include "plat/LogSrc.h"
@@ -30,7 +29,7 @@ bool isWordChar(unsigned cp) { return cp > 0x7f || (cp != 0 && std::isalnum(stat
 }  // namespace
 
 WEdit::WEdit(int maxLength, const char* text, bool contextMenu) : maxLength_(maxLength), contextMenu_(contextMenu) {
-  text_.reserve(1);
+  // The text always has an array: the byte limit cuts it in place.
   text_.appendRaw(nullptr);
   if (text)
     setText(text, true);
@@ -69,7 +68,7 @@ void WEdit::setText(const char* text, bool cursorAtEnd) {
     text_.clear();
     text_.append(text);
   }
-  const int kept = text_.data() ? cutToLimit(text_.data(), maxLength_) : 0;
+  const int kept = cutToLimit(text_.data(), maxLength_);
   selectionExtent_ = 0;
   cursor_ = cursorAtEnd ? kept : 0;
   damageAll();
@@ -100,13 +99,8 @@ void WEdit::setMaxLength(int n) {
 }
 
 bool WEdit::replaceSelection(const char* s, unsigned codePoint) {
-  // s may point into the text itself, which the replacement rewrites.
-  plat::String own;
-  const std::less<const char*> before;
-  if (s && text_.get() && !before(s, text_.get()) && before(s, text_.get() + text_.capacity())) {
-    own = plat::String::copy(s);
-    s = own.get();
-  }
+  // s may point into the text itself: both paths below read all of s before
+  // they write the text.
   if (!s)
     s = "";
   const int start = selectionStart();
@@ -188,33 +182,27 @@ bool WEdit::cursorRight(bool extend) {
 }
 
 void WEdit::wordLeft(bool extend) {
-  // Back over the separators before the cursor.
-  do {
-    if (!cursorLeft(extend))
-      return;
-  } while (cursor_ > 0 && !isWordChar(charAt(cursor_)));
-  if (!isWordChar(charAt(cursor_)))
-    return;
-  // Back to the word's first character.
-  while (cursor_ > 0) {
-    if (!cursorLeft(extend))
-      return;
-    if (!isWordChar(charAt(cursor_))) {
-      cursorRight(extend);
-      return;
-    }
-  }
+  // Back over the separators before the cursor, then to the word's first
+  // character.
+  int at = cursor_;
+  while (at > 0 && !isWordChar(charAt(prevOffset(at))))
+    at = prevOffset(at);
+  while (at > 0 && isWordChar(charAt(prevOffset(at))))
+    at = prevOffset(at);
+  if (at != cursor_)
+    moveCursorTo(at, extend);
 }
 
 void WEdit::wordRight(bool extend) {
-  while (charAt(cursor_) && !isWordChar(charAt(cursor_))) {
-    if (!cursorRight(extend))
-      return;
-  }
-  while (isWordChar(charAt(cursor_))) {
-    if (!cursorRight(extend))
-      return;
-  }
+  // Over the separators after the cursor, then past the word's last
+  // character.
+  int at = cursor_;
+  while (charAt(at) && !isWordChar(charAt(at)))
+    at = nextOffset(at);
+  while (isWordChar(charAt(at)))
+    at = nextOffset(at);
+  if (at != cursor_)
+    moveCursorTo(at, extend);
 }
 
 bool WEdit::deleteForward() {

@@ -30,7 +30,7 @@ void WEditAutocomplete::setCompletions(const std::vector<std::string>& strings, 
 bool WEditAutocomplete::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
   if (!down)
     return WEdit::keyEvent(keysym, down, target);
-  const int oldStart = std::min(getCursor(), getAnchor());
+  const int oldStart = selectionStart();
   const bool result = WEdit::keyEvent(keysym, down, target);
   const int length = textLength();
   if (oldStart >= length || hasSelection() || getCursor() != length || completions_.empty())

@@ -260,7 +260,7 @@ void WTabSheets::relayout() {
       removeChild(&rightArrow_);
     }
   }
-  const int area = needArrows ? width_ - 2 * aw : width_;
+  const int area = visibleStripWidth();
   stripOffset_ = std::clamp(stripOffset_, std::min(0, area - total), 0);
   rightArrow_.setEnabled(stripOffset_ > area - total);
   leftArrow_.setEnabled(stripOffset_ < 0);
@@ -275,7 +275,7 @@ void WTabSheets::relayout() {
   }
   if (current_ >= 0) {
     WSheet* sheet = sheets_[static_cast<size_t>(current_)].get();
-    setChildRect(sheet, Rect(0, sh - 1, width_, sh - 1 + height_ - sh));
+    setChildRect(sheet, Rect(0, sh - 1, width_, height_ - 1));
   }
   int x = 0;
   for (size_t i = 0; i < tabs_.size(); i++) {

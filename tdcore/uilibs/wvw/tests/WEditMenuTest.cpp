@@ -36,6 +36,12 @@ std::vector<std::string> captions(const wvw::WEditMenu& menu) {
   return out;
 }
 
+// Presses and releases the right button at p.
+void editMenuRightClick(wvw::Widget& w, const Point& p) {
+  w.pointerEvent(p, 4);
+  w.pointerEvent(p, 0);
+}
+
 class EditMenuFixture : public ::testing::Test {
 protected:
   EditMenuFixture() { loc::Localize::instance().setLocales({"en"}, &translations); }
@@ -128,8 +134,7 @@ TEST_F(EditMenuFixture, TheWidgetSetInstallsTheMenuForLabelsBeforeMain) {
   label.setSelectable(true);
   label.resize({120, 20});
   host.attach(&label);
-  label.pointerEvent(Point(5, 5), 4);
-  label.pointerEvent(Point(5, 5), 0);
+  editMenuRightClick(label, Point(5, 5));
   auto* menu = dynamic_cast<wvw::WEditMenu*>(label.editMenu());
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(captions(*menu), (std::vector<std::string>{"Copy", "Select All"}));
@@ -147,8 +152,7 @@ TEST_F(EditMenuFixture, AnEditsRightClickOpensAllThreeEntriesAtThePointer) {
   wvw::WEdit edit(100, "some text", true);
   edit.resize({150, 24});
   host.attach(&edit);
-  edit.pointerEvent(Point(30, 10), 4);
-  edit.pointerEvent(Point(30, 10), 0);
+  editMenuRightClick(edit, Point(30, 10));
   wvw::WEditMenu* menu = edit.getMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(captions(*menu), (std::vector<std::string>{"Copy", "Paste", "Select All"}));
@@ -158,14 +162,12 @@ TEST_F(EditMenuFixture, AnEditsRightClickOpensAllThreeEntriesAtThePointer) {
   EXPECT_EQ(edit.selectionStart(), 0);
   EXPECT_EQ(edit.selectionEnd(), 9);
   EXPECT_EQ(host.focusRequests.back(), &edit);
-  edit.pointerEvent(Point(31, 10), 4);
-  edit.pointerEvent(Point(31, 10), 0);
+  editMenuRightClick(edit, Point(31, 10));
   EXPECT_EQ(edit.getMenu(), menu);  // made once
   menu->copyItem()->activated(menu->copyItem());
   EXPECT_EQ(host.clipboard, "some text");
   host.clipboard = "new";
-  edit.pointerEvent(Point(31, 10), 4);
-  edit.pointerEvent(Point(31, 10), 0);
+  editMenuRightClick(edit, Point(31, 10));
   menu->pasteItem()->activated(menu->pasteItem());
   EXPECT_STREQ(edit.getText(), "new");
   host.detach();
@@ -175,8 +177,7 @@ TEST_F(EditMenuFixture, AnEditWithoutContextMenuPassesTheRightClickOn) {
   wvw::WEdit edit(100, "x", false);
   edit.resize({150, 24});
   host.attach(&edit);
-  edit.pointerEvent(Point(30, 10), 4);
-  edit.pointerEvent(Point(30, 10), 0);
+  editMenuRightClick(edit, Point(30, 10));
   EXPECT_EQ(edit.getMenu(), nullptr);
   EXPECT_TRUE(root.popups.empty());
   host.detach();
