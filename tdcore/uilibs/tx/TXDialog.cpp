@@ -50,13 +50,7 @@ bool TXDialog::endDialog(int result) {
   return true;
 }
 
-void TXDialog::close() {
-  done_ = true;
-  result_ = 0;
-  setVisible(false);
-  if (resultCallback_)
-    resultCallback_->dialogResult(this, 0);
-}
+void TXDialog::close() { endDialog(0); }
 
 void TXDialog::deleteWindow(TXWindow*) { close(); }
 
@@ -92,9 +86,6 @@ void TXDialog::waitForX(int timeoutMs) {
 }
 
 rfb::u8 TXDialog::runModal() {
-  done_ = false;
-  result_ = 0;
-  setTransientForParent();
   {
     // Runs after the nested manager is gone, also when an error ends the
     // loop: that manager took the timers started during the loop with it.
@@ -105,8 +96,7 @@ rfb::u8 TXDialog::runModal() {
       }
     } resume;
     plat::TimerManager timers(true);
-    preShow();
-    setVisible(true);
+    show();
     addModalWindow(this);
     while (true) {
       processPendingEvents();
