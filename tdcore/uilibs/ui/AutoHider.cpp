@@ -22,7 +22,7 @@ int64_t AutoHider::now() {
 
 void AutoHider::start(bool show, int duration) {
   showing_ = show;
-  duration_ = duration < 0 ? defaultDuration_ : duration;
+  duration_ = duration < 0 ? kDefaultDuration : duration;
   hideTimer_.stop();
   if (callback_)
     callback_->slideChanged(true, showing_, this);

@@ -91,7 +91,6 @@ private:
   double progress_ = 0.0;
   int64_t lastTick_ = 0;
   int duration_ = 0;
-  int defaultDuration_ = kDefaultDuration;
   bool showing_ = true;
   bool hold_ = false;
 };
