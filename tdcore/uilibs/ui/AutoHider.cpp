@@ -8,11 +8,6 @@ namespace ui {
 
 AutoHider::AutoHider(int edge, int margin, Callback* callback) : callback_(callback), edge_(edge), margin_(margin) {}
 
-AutoHider::~AutoHider() {
-  slideTimer_.stop();
-  hideTimer_.stop();
-}
-
 // The clock of the thread's timer manager, so that the slide and its timer
 // agree on the time (and a test's manager can set both).
 int64_t AutoHider::now() {

@@ -41,8 +41,8 @@ public:
   };
 
   AutoHider(int edge, int margin, Callback* callback);
-  // Stops both timers.
-  ~AutoHider() override;
+  // Both timers stop with it.
+  ~AutoHider() override = default;
   AutoHider(const AutoHider&) = delete;
   AutoHider& operator=(const AutoHider&) = delete;
 
