@@ -59,9 +59,6 @@ protected:
 
 private:
   void setTransientForParent();
-  // Waits for the X connection to become readable, at most timeoutMs
-  // (negative: without limit).
-  static void waitForX(int timeoutMs);
 
   wvw::WCanvas canvas_;
   TXWindow* parentWindow_;

@@ -2,11 +2,16 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <sys/select.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <map>
 
+#include "plat/Exception.h"
 #include "plat/Time.h"
 #include "tx/HandlerList.h"
 #include "tx/TXDisplay.h"
@@ -101,6 +106,37 @@ void processPendingEvents() {
     XEvent event;
     XNextEvent(display, &event);
     handleXEvent(&event);
+  }
+}
+
+void waitForInput(int timeoutMs) {
+  const int fd = ConnectionNumber(display);
+  if (fd >= FD_SETSIZE)
+    throw plat::SystemException("select", EMFILE);
+  // A delay of 0 polls; any other gets a millisecond more, so that what the
+  // caller waits for is due when the wait ends.
+  int wait = timeoutMs;
+  if (wait > 0 && wait < INT_MAX)
+    wait++;
+  const int64_t deadline = plat::getMonotonicTime() + int64_t(wait) * plat::kTicksPerMs;
+  while (true) {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(fd, &readable);
+    timeval tv{};
+    if (wait >= 0) {
+      tv.tv_sec = wait / 1000;
+      tv.tv_usec = (wait % 1000) * 1000;
+    }
+    if (select(fd + 1, &readable, nullptr, nullptr, wait >= 0 ? &tv : nullptr) >= 0)
+      return;
+    if (errno != EINTR)
+      throw plat::SystemException("select", errno);
+    if (wait > 0) {
+      // What is left of the whole wait, rounded up to milliseconds.
+      const int64_t leftTicks = deadline - plat::getMonotonicTime();
+      wait = static_cast<int>(std::max<int64_t>(0, (leftTicks + plat::kTicksPerMs - 1) / plat::kTicksPerMs));
+    }
   }
 }
 

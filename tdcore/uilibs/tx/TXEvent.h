@@ -25,6 +25,10 @@ extern plat::BoolParameter debugEvents;
 void processPendingEvents();
 // Dispatches one event; redirection may rewrite its window and coordinates.
 void handleXEvent(XEvent* event);
+// Waits until the X connection has input to read, at most timeoutMs (0 only
+// polls, negative waits without limit); a signal does not cut the wait
+// short. Throws plat::SystemException "select" when waiting fails.
+void waitForInput(int timeoutMs);
 
 // Process-wide handlers, asked oldest registration first for every event.
 void setGlobalEventHandler(TXEventHandler* h, bool add);

@@ -2,15 +2,12 @@
 // CLIPBOARD with a text, answering other clients' requests for it, cut
 // buffer 0, and reading a selection synchronously as UTF-8 text.
 #include <X11/Xatom.h>
-#include <sys/select.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <map>
 
-#include "plat/Exception.h"
 #include "plat/LogSrc.h"
 #include "plat/Time.h"
 #include "plat/Utf8.h"
@@ -106,32 +103,14 @@ bool TXWindow::convertSelection(Atom selection, Atom target, int timeoutMs) {
 
 bool TXWindow::waitForEvent(int type, int timeoutMs, XEvent* out) {
   int64_t deadline = plat::getMonotonicTime() + static_cast<int64_t>(std::max(timeoutMs, 0)) * plat::kTicksPerMs;
-  int fd = ConnectionNumber(display);
   while (true) {
     if (XCheckTypedWindowEvent(display, win_, type, out))
       return true;
     int64_t now = plat::getMonotonicTime();
     if (now >= deadline)
       return false;
-    if (fd >= FD_SETSIZE)
-      throw plat::SystemException("select", EMFILE);
-    while (true) {
-      int64_t remaining = std::max<int64_t>((deadline - now + plat::kTicksPerMs - 1) / plat::kTicksPerMs, 0);
-      int ms = static_cast<int>(std::min<int64_t>(remaining, INT_MAX));
-      if (ms != 0 && ms != INT_MAX)
-        ms++;
-      timeval tv;
-      tv.tv_sec = ms / 1000;
-      tv.tv_usec = (ms % 1000) * 1000;
-      fd_set readSet;
-      FD_ZERO(&readSet);
-      FD_SET(fd, &readSet);
-      if (select(fd + 1, &readSet, nullptr, nullptr, &tv) >= 0)
-        break;
-      if (errno != EINTR)
-        throw plat::SystemException("select", errno);
-      now = plat::getMonotonicTime();
-    }
+    int64_t remaining = (deadline - now + plat::kTicksPerMs - 1) / plat::kTicksPerMs;
+    waitForInput(static_cast<int>(std::min<int64_t>(remaining, INT_MAX)));
   }
 }
 

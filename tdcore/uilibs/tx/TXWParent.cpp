@@ -129,13 +129,12 @@ void TXWParent::fitToContent() {
 void TXWParent::updateAttachment() {
   if (!content_)
     return;
-  const bool attached = content_->getParent() != nullptr;
-  if (isMapped() && !attached) {
+  if (isMapped() && !content_->getParent()) {
     content_->setParent(this, this, this);
     content_->focusChanged(0, content_);
     damage_ = rfb::Region();
     backingStore_ = std::make_unique<TXImage>(rfb::Point(width(), height()));
-  } else if (!isMapped() && attached && content_->getParent() == this) {
+  } else if (!isMapped() && content_->getParent() == this) {
     detachContent();
   }
 }

@@ -8,11 +8,6 @@ namespace ui {
 
 AutoHider::AutoHider(int edge, int margin, Callback* callback) : callback_(callback), edge_(edge), margin_(margin) {}
 
-AutoHider::~AutoHider() {
-  slideTimer_.stop();
-  hideTimer_.stop();
-}
-
 // The clock of the thread's timer manager, so that the slide and its timer
 // agree on the time (and a test's manager can set both).
 int64_t AutoHider::now() {
@@ -22,7 +17,7 @@ int64_t AutoHider::now() {
 
 void AutoHider::start(bool show, int duration) {
   showing_ = show;
-  duration_ = duration < 0 ? defaultDuration_ : duration;
+  duration_ = duration < 0 ? kDefaultDuration : duration;
   hideTimer_.stop();
   if (callback_)
     callback_->slideChanged(true, showing_, this);

@@ -41,8 +41,8 @@ public:
   };
 
   AutoHider(int edge, int margin, Callback* callback);
-  // Stops both timers.
-  ~AutoHider() override;
+  // Both timers stop with it.
+  ~AutoHider() override = default;
   AutoHider(const AutoHider&) = delete;
   AutoHider& operator=(const AutoHider&) = delete;
 
@@ -91,7 +91,6 @@ private:
   double progress_ = 0.0;
   int64_t lastTick_ = 0;
   int duration_ = 0;
-  int defaultDuration_ = kDefaultDuration;
   bool showing_ = true;
   bool hold_ = false;
 };
