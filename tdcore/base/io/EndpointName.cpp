@@ -286,13 +286,11 @@ void parseEndpointName(const char* text, plat::String* host, int* port, int base
       value = static_cast<long long>(basePort) + number;
     havePort = true;
   }
-  if (!havePort) {
-    if (port) {
-      if (basePort < 0)
-        throw EndpointInvalid(kBadPort);
-      value = basePort;
-      havePort = true;
-    }
+  if (!havePort && port) {
+    if (basePort < 0)
+      throw EndpointInvalid(kBadPort);
+    value = basePort;
+    havePort = true;
   }
   if (havePort && (value < 1 || value > 65535))
     throw EndpointInvalid(kBadPort);

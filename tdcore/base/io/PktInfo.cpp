@@ -88,7 +88,7 @@ void PktInfo::toMessage(msghdr& msg) const {
   if (family_ == AF_INET6) {
     in6_pktinfo info;
     memcpy(&info, data_, sizeof info);
-    if (!(info.ipi6_addr.s6_addr[0] == 0xFE && (info.ipi6_addr.s6_addr[1] & 0xC0) == 0x80))
+    if (!IN6_IS_ADDR_LINKLOCAL(&info.ipi6_addr))
       info.ipi6_ifindex = 0;
     header.cmsg_len = kHeaderSize + sizeof info;
     header.cmsg_level = IPPROTO_IPV6;

@@ -1,7 +1,5 @@
 #include "os/LaunchPipeListener.h"
 
-#include <unistd.h>
-
 #include "crypto/RandomStream.h"
 #include "crypto/Sha.h"
 #include "os/Elevate.h"
@@ -25,7 +23,9 @@ plat::BoolParameter lppDebug("_lppDebug", "", false);
 
 LaunchPipeListener::LaunchPipeListener(LaunchProcess::Config& config, LaunchWithPipeCallback* callback)
     : config_(&config), callback_(callback) {
-  std::string user = std::to_string(config.runAsUid != 0 ? config.runAsUid : geteuid());
+  // The runtime folder of the user who will connect: the target user's, or
+  // this process's own.
+  std::string user = std::to_string(config.runAsUid);
   const char* owner = config.runAsUid != 0 ? user.c_str() : nullptr;
 
   plat::String hashHex;

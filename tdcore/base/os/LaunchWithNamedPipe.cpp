@@ -13,7 +13,7 @@ namespace {
 
 plat::LogSrc vlog("LaunchWithNamedPipe");
 
-int64_t nowMs() { return plat::getMonotonicTime() / 10000; }
+int64_t nowMs() { return plat::getMonotonicTime() / plat::kTicksPerMs; }
 
 }  // namespace
 
@@ -65,6 +65,12 @@ io::IoOwner LaunchWithNamedPipe::launchAndWait() {
       throw LaunchFailed("Launch failed: timed out waiting for %s", cfg_->programName());
     }
   }
+}
+
+void LaunchWithNamedPipe::startAsync(LaunchWithPipeCallback* cb) {
+  resultCallback_ = cb;
+  bool started = start(true);
+  timer_.start(started ? kPollMs : 0);
 }
 
 void LaunchWithNamedPipe::launchComplete(io::IoOwner& io) {

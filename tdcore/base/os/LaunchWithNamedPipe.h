@@ -35,10 +35,9 @@ public:
   // failed with status %d for %s" or "Launch failed: timed out waiting for %s".
   io::IoOwner launchAndWait();
 
-  // The result of an asynchronous launch goes to cb.
-  void setResultCallback(LaunchWithPipeCallback* cb) { resultCallback_ = cb; }
-  // The timer that polls an asynchronous launch.
-  plat::Timer& timer() { return timer_; }
+  // start(true), then polls the launch from the loop's timers; the result
+  // (the connection, or none when the launch failed) goes to cb.
+  void startAsync(LaunchWithPipeCallback* cb);
 
   // The child connected (from the launch pipe).
   void launchComplete(io::IoOwner& io) override;

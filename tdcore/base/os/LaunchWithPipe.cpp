@@ -167,9 +167,7 @@ void LaunchWithPipe::runWithInput(int len, const uint8_t* data) {
 void LaunchWithPipe::startAsync(LaunchWithPipeCallback* cb) {
   callback_ = cb;
   if (elevated()) {
-    namedPipe_->setResultCallback(cb);
-    bool started = namedPipe_->start(true);
-    namedPipe_->timer().start(started ? LaunchWithNamedPipe::kPollMs : 0);
+    namedPipe_->startAsync(cb);
     return;
   }
   PLAT_ASSERT(!timerDeferredIo_);

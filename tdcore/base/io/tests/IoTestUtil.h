@@ -94,9 +94,7 @@ public:
   const char* getName() override { return "<mem>"; }
   void setTimeout(int) override {}
 
-  std::string written() {
-    return std::string(reinterpret_cast<const char*>(outStream_.data()), static_cast<size_t>(outStream_.length()));
-  }
+  std::string written() { return rdrtest::contents(outStream_); }
   // Lets the handler read.
   void readable() { handler->ioReadable(*this); }
 

@@ -31,7 +31,7 @@ std::string message(const std::string& name, const std::string& body = "") {
   out.writeBytes(name.data(), static_cast<int>(name.size()));
   out.writeBytes(body.data(), static_cast<int>(body.size()));
   out.endMsg(false);
-  return std::string(reinterpret_cast<const char*>(mem.data()), static_cast<size_t>(mem.length()));
+  return rdrtest::contents(mem);
 }
 
 struct Owner : io::MsgIpc::Callback {
