@@ -22,25 +22,27 @@ using Args = Scaler::KernelArgs;
 
 bool allMaxes255(const PixelFormat& pf) { return pf.redMax == 255 && pf.greenMax == 255 && pf.blueMax == 255; }
 
-// A channel of range 0..max scaled to 0..255, and back.
-int64_t to255(uint32_t c, unsigned max) { return max ? (int64_t(c) * 255 + max / 2) / max : 0; }
+// A channel of range 0..255 scaled to 0..max, the inverse of rfb::scaleUp.
 uint32_t from255(int64_t c, unsigned max) { return uint32_t((c * max + 127) / 255); }
 
-// A source pixel as red, green and blue 0..255: true colour by shift and max,
-// colour map through the map (black without one).
+// The value of a source pixel in host order.
 template <int Bytes>
-void readRgb(const uint8_t* p, const PixelFormat& pf, const rfb::ColourMap* cm, Channels& c) {
+uint32_t sourceValue(const uint8_t* p, const PixelFormat& pf) {
   uint32_t v = rfb::loadPixel<Bytes>(p);
-  if (pf.bigEndian)
-    v = rfb::swapPixel(v, Bytes * 8);
+  return pf.bigEndian ? rfb::swapPixel(v, Bytes * 8) : v;
+}
+
+// A source pixel value as red, green and blue 0..255: true colour by shift
+// and max, colour map through the map (black without one).
+void readRgb(uint32_t v, const PixelFormat& pf, const rfb::ColourMap* cm, Channels& c) {
   if (pf.trueColour) {
-    uint32_t r = (v >> pf.redShift) & pf.redMax;
-    uint32_t g = (v >> pf.greenShift) & pf.greenMax;
-    uint32_t b = (v >> pf.blueShift) & pf.blueMax;
+    int r = int((v >> pf.redShift) & pf.redMax);
+    int g = int((v >> pf.greenShift) & pf.greenMax);
+    int b = int((v >> pf.blueShift) & pf.blueMax);
     if (allMaxes255(pf)) {
       c[0] = r, c[1] = g, c[2] = b;
     } else {
-      c[0] = to255(r, pf.redMax), c[1] = to255(g, pf.greenMax), c[2] = to255(b, pf.blueMax);
+      c[0] = rfb::scaleUp(r, pf.redMax), c[1] = rfb::scaleUp(g, pf.greenMax), c[2] = rfb::scaleUp(b, pf.blueMax);
     }
   } else {
     rfb::RGB rgb{0, 0, 0};
@@ -55,7 +57,9 @@ void readRgb(const uint8_t* p, const PixelFormat& pf, const rfb::ColourMap* cm, 
 template <int SrcBytes, int DstBytes, bool SwapOut>
 struct General {
   static constexpr int kSrcBytes = SrcBytes, kDstBytes = DstBytes, kChannels = 3;
-  static void read(const uint8_t* p, const Args& a, Channels& c) { readRgb<SrcBytes>(p, *a.srcPf, a.srcCm, c); }
+  static void read(const uint8_t* p, const Args& a, Channels& c) {
+    readRgb(sourceValue<SrcBytes>(p, *a.srcPf), *a.srcPf, a.srcCm, c);
+  }
   static void write(uint8_t* p, const Channels& c, const Args& a) {
     const PixelFormat& pf = *a.outPf;
     uint32_t v;
@@ -79,14 +83,12 @@ struct AlphaOut {
   static constexpr int kSrcBytes = SrcBytes, kDstBytes = 4, kChannels = 4;
   static void read(const uint8_t* p, const Args& a, Channels& c) {
     const PixelFormat& pf = *a.srcPf;
-    readRgb<SrcBytes>(p, pf, a.srcCm, c);
+    const uint32_t v = sourceValue<SrcBytes>(p, pf);
+    readRgb(v, pf, a.srcCm, c);
     c[3] = 255;
     if (pf.trueColour && pf.alphaMax) {
-      uint32_t v = rfb::loadPixel<SrcBytes>(p);
-      if (pf.bigEndian)
-        v = rfb::swapPixel(v, SrcBytes * 8);
-      uint32_t alpha = (v >> pf.alphaShift) & pf.alphaMax;
-      c[3] = pf.alphaMax == 255 ? alpha : to255(alpha, pf.alphaMax);
+      int alpha = int((v >> pf.alphaShift) & pf.alphaMax);
+      c[3] = pf.alphaMax == 255 ? alpha : rfb::scaleUp(alpha, pf.alphaMax);
     }
   }
   static void write(uint8_t* p, const Channels& c, const Args& a) {
