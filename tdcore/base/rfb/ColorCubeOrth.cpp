@@ -9,7 +9,7 @@ namespace rfb {
 
 namespace {
 
-int level(int n, int c) { return ((n - 1) * std::clamp(c, 0, 255) + 127) / 255; }
+int level(int n, int c) { return scaleDown(std::clamp(c, 0, 255), n - 1); }
 
 }  // namespace
 

@@ -93,6 +93,8 @@ inline T* rowAt(T* base, int y, int stride, int bytes) {
 
 // A channel value of 0 to max as 0 to 255, rounded; 0 for a channel of max 0.
 inline int scaleUp(int c, int max) { return max ? (c * 255 + max / 2) / max : 0; }
+// A channel value of 0 to 255 as 0 to max, rounded.
+inline int scaleDown(int c, int max) { return (c * max + 127) / 255; }
 
 // The byte swap of a big-endian pixel: the two low bytes at 16 bpp, all four
 // at 32 bpp; 8- and 24-bit pixels are never swapped.

@@ -66,10 +66,10 @@ public:
                   std::clamp(c.a, 0, 255)};
       if (scaleColours_) {
         for (int i = 0; i < 3; i++)
-          v[i] = (v[i] * max_[i] + 127) / 255;
+          v[i] = scaleDown(v[i], max_[i]);
       }
       if (max_[3] != 255)
-        v[3] = (v[3] * max_[3] + 127) / 255;
+        v[3] = scaleDown(v[3], max_[3]);
       p = 0;
       for (int i = 0; i < 4; i++)
         p |= (u32(v[i]) & mask_[i]) << shift_[i];
