@@ -70,22 +70,6 @@ bool storeLongRun(u8* dst, Pixel p, size_t count, int bytes) {
 bool storeLongRun(u8*, Pixel, size_t, int) { return false; }
 #endif
 
-// The part of r inside pb with its bytes per pixel, row distance and first
-// pixel; base is null when there is nothing to draw.
-struct DrawArea {
-  Rect c;
-  int bytes;
-  int stride;
-  u8* base;
-};
-
-DrawArea drawArea(WritablePixelBuffer& pb, const Rect& r) {
-  DrawArea a{r.intersected(pb.getRect()), pixelBytes(pb.getPf().bpp), 0, nullptr};
-  if (!a.c.isEmpty() && a.bytes != 0)
-    a.base = pb.getPixelsRW(a.c, &a.stride);
-  return a;
-}
-
 void plot(WritablePixelBuffer& pb, int x, int y, Pixel p, int bytes) {
   if (!pb.getRect().contains(Point(x, y)))
     return;
