@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "plat/Exception.h"
+#include "rfb/PixelAccess.h"
 
 namespace rfb {
 
 namespace {
 
-int level(int n, int c) { return ((n - 1) * std::clamp(c, 0, 255) + 127) / 255; }
-
-int channel(int n, int level) { return n > 1 ? (level * 255 + (n - 1) / 2) / (n - 1) : 0; }
+int level(int n, int c) { return scaleDown(std::clamp(c, 0, 255), n - 1); }
 
 }  // namespace
 
@@ -25,9 +24,9 @@ void ColorCubeOrth::getColour(int index, RGB* out) const {
   int q = index / nBlue;
   int levelG = q % nGreen;
   int levelR = q / nGreen;
-  out->r = channel(nRed, levelR);
-  out->g = channel(nGreen, levelG);
-  out->b = channel(nBlue, levelB);
+  out->r = scaleUp(levelR, nRed - 1);
+  out->g = scaleUp(levelG, nGreen - 1);
+  out->b = scaleUp(levelB, nBlue - 1);
 }
 
 int ColorCubeOrth::cubeIndex(const RGB& c) const {

@@ -31,6 +31,7 @@ inline void fillPattern(u8* dst, Pixel p, size_t count) {
   memcpy(dst, pattern, bytes);
 }
 
+#if defined(__x86_64__)
 // Long runs go through the processor's string stores, which write whole
 // cache lines without reading them first, as memset does; a 24-bit run
 // repeats its first 1024 pixels by an overlapping forward byte copy.
@@ -40,8 +41,11 @@ constexpr size_t kLongRun24 = 64 * 1024;
 constexpr size_t kPeriod24 = 1024 * 3;
 static_assert(kLongRun24 > kPeriod24);
 
-#if defined(__x86_64__)
-void storeRun(u8* dst, Pixel p, size_t count, int bytes) {
+// Stores a run of 2, 3 or 4-byte pixels when it is long enough to gain from
+// the string stores; false leaves it to the caller.
+bool storeLongRun(u8* dst, Pixel p, size_t count, int bytes) {
+  if (count * bytes < (bytes == 3 ? kLongRun24 : kLongRun))
+    return false;
   switch (bytes) {
   case 2: {
     u16 v = static_cast<u16>(p);
@@ -60,38 +64,11 @@ void storeRun(u8* dst, Pixel p, size_t count, int bytes) {
     break;
   }
   }
+  return true;
 }
 #else
-void storeRun(u8* dst, Pixel p, size_t count, int bytes) {
-  switch (bytes) {
-  case 2:
-    fillPattern<2>(dst, p, count);
-    break;
-  case 4:
-    fillPattern<4>(dst, p, count);
-    break;
-  default:
-    fillPattern<3>(dst, p, count);
-    break;
-  }
-}
+bool storeLongRun(u8*, Pixel, size_t, int) { return false; }
 #endif
-
-// The part of r inside pb with its bytes per pixel, row distance and first
-// pixel; base is null when there is nothing to draw.
-struct DrawArea {
-  Rect c;
-  int bytes;
-  int stride;
-  u8* base;
-};
-
-DrawArea drawArea(WritablePixelBuffer& pb, const Rect& r) {
-  DrawArea a{r.intersected(pb.getRect()), pixelBytes(pb.getPf().bpp), 0, nullptr};
-  if (!a.c.isEmpty() && a.bytes != 0)
-    a.base = pb.getPixelsRW(a.c, &a.stride);
-  return a;
-}
 
 void plot(WritablePixelBuffer& pb, int x, int y, Pixel p, int bytes) {
   if (!pb.getRect().contains(Point(x, y)))
@@ -113,9 +90,9 @@ void fillPixels(u8* dst, Pixel p, int count, int bytesPerPixel) {
   case 2:
   case 3:
   case 4:
-    if (size_t(count) * bytesPerPixel >= (bytesPerPixel == 3 ? kLongRun24 : kLongRun))
-      storeRun(dst, p, count, bytesPerPixel);
-    else if (bytesPerPixel == 2)
+    if (storeLongRun(dst, p, count, bytesPerPixel))
+      break;
+    if (bytesPerPixel == 2)
       fillPattern<2>(dst, p, count);
     else if (bytesPerPixel == 3)
       fillPattern<3>(dst, p, count);

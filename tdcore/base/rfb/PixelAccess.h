@@ -1,12 +1,14 @@
 // Reading and writing one stored pixel by its size in bytes: 1 byte; 2 as a
 // host-order 16-bit word; 3 as three bytes, least significant first; 4 as a
 // host-order 32-bit word. Other sizes read 0 and write nothing. Also the
-// addressing of pixel rows and the per-format helpers the converters share.
+// addressing of pixel rows, the per-format helpers the converters share and
+// the clipped area that the drawing routines write.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 
+#include "rfb/PixelBuffer.h"
 #include "rfb/Types.h"
 
 namespace rfb {
@@ -91,8 +93,26 @@ inline T* rowAt(T* base, int y, int stride, int bytes) {
   return base + ptrdiff_t(y) * stride * bytes;
 }
 
+// The part of r inside pb with its bytes per pixel, row distance and first
+// pixel; base is null when there is nothing to draw.
+struct DrawArea {
+  Rect c;
+  int bytes;
+  int stride;
+  u8* base;
+};
+
+inline DrawArea drawArea(WritablePixelBuffer& pb, const Rect& r) {
+  DrawArea a{r.intersected(pb.getRect()), pixelBytes(pb.getPf().bpp), 0, nullptr};
+  if (!a.c.isEmpty() && a.bytes != 0)
+    a.base = pb.getPixelsRW(a.c, &a.stride);
+  return a;
+}
+
 // A channel value of 0 to max as 0 to 255, rounded; 0 for a channel of max 0.
 inline int scaleUp(int c, int max) { return max ? (c * 255 + max / 2) / max : 0; }
+// A channel value of 0 to 255 as 0 to max, rounded.
+inline int scaleDown(int c, int max) { return (c * max + 127) / 255; }
 
 // The byte swap of a big-endian pixel: the two low bytes at 16 bpp, all four
 // at 32 bpp; 8- and 24-bit pixels are never swapped.

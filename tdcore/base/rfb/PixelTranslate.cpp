@@ -196,9 +196,9 @@ std::vector<u8> buildPixelTable(const PixelFormat& inPF, const ColourMap* inMap,
       if (outFull)
         out = u32(c.r) << outPF.redShift | u32(c.g) << outPF.greenShift | u32(c.b) << outPF.blueShift;
       else
-        out = u32((c.r * outPF.redMax + 127) / 255) << outPF.redShift |
-              u32((c.g * outPF.greenMax + 127) / 255) << outPF.greenShift |
-              u32((c.b * outPF.blueMax + 127) / 255) << outPF.blueShift;
+        out = u32(scaleDown(c.r, outPF.redMax)) << outPF.redShift |
+              u32(scaleDown(c.g, outPF.greenMax)) << outPF.greenShift |
+              u32(scaleDown(c.b, outPF.blueMax)) << outPF.blueShift;
     } else {
       out = outMap ? u32(outMap->lookup(c)) : 0;
     }

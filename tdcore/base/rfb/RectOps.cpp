@@ -66,10 +66,10 @@ public:
                   std::clamp(c.a, 0, 255)};
       if (scaleColours_) {
         for (int i = 0; i < 3; i++)
-          v[i] = (v[i] * max_[i] + 127) / 255;
+          v[i] = scaleDown(v[i], max_[i]);
       }
       if (max_[3] != 255)
-        v[3] = (v[3] * max_[3] + 127) / 255;
+        v[3] = scaleDown(v[3], max_[3]);
       p = 0;
       for (int i = 0; i < 4; i++)
         p |= (u32(v[i]) & mask_[i]) << shift_[i];
@@ -184,17 +184,12 @@ void copyPixels(const u8* src, u8* dst, const Point& size, int bytesPerPixel, in
 }
 
 void putImage(WritablePixelBuffer& pb, const Rect& r, const void* pixels, int stride) {
-  Rect c = r.intersected(pb.getRect());
-  if (c.isEmpty())
-    return;
-  int bytes = pixelBytes(pb.getPf().bpp);
-  if (bytes == 0)
+  auto [c, bytes, dstStride, dst] = drawArea(pb, r);
+  if (!dst)
     return;
   int s = stride ? stride : r.width();
   const u8* first = static_cast<const u8*>(pixels) +
                     (ptrdiff_t(c.x1 - r.x1) + ptrdiff_t(c.y1 - r.y1) * s) * bytes;
-  int dstStride = 0;
-  u8* dst = pb.getPixelsRW(c, &dstStride);
   copyPixels(first, dst, c.size(), bytes, s, dstStride);
 }
 
@@ -328,16 +323,11 @@ void copyRotated(const u8* src, u8* dst, const Point& size, int bytesPerPixel, i
 }
 
 void fillAlphaMask(WritablePixelBuffer& pb, const Rect& r, const RGBA& colour, const u8* coverage, int stride) {
-  Rect c = r.intersected(pb.getRect());
-  if (c.isEmpty())
+  auto [c, bytes, pbStride, base] = drawArea(pb, r);
+  if (!base)
     return;
   const PixelFormat& pf = pb.getPf();
-  int bytes = pixelBytes(pf.bpp);
-  if (bytes == 0)
-    return;
   int maskStride = stride ? stride : r.width();
-  int pbStride = 0;
-  u8* base = pb.getPixelsRW(c, &pbStride);
   const PixelCodec codec(pf, pb.getColourMap());
   const int alpha = colour.a;
   bool fast = pf.equal(PixelFormat::rgb888());

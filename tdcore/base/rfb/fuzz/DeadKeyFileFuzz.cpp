@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "plat/LogSrc.h"
+#include "plat/fuzz/FuzzSupport.h"
 #include "rdr/MemInStream.h"
 #include "rfb/DeadKeyUtil.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = (plat::logStartupComplete(), true);
+  static const bool quiet = (fuzz::quietLogging(), true);
   (void)quiet;
   rfb::DeadKeyUtil dk;
   rdr::MemInStream in(data, size);

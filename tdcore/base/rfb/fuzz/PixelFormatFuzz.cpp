@@ -5,10 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "plat/Exception.h"
+#include "plat/fuzz/FuzzSupport.h"
 #include "rdr/MemInStream.h"
 #include "rdr/MemOutStream.h"
 #include "rfb/ColorCubeOrth.h"
@@ -30,13 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rdr::MemInStream back(out.data(), out.length());
   rfb::PixelFormat again;
   again.read(back);
-  if (!again.equal(pf))
-    abort();
+  FUZZ_CHECK(again.equal(pf));
 
   std::string rest(reinterpret_cast<const char*>(data + 16), size - 16);
   rfb::PixelFormat parsed;
-  if (parsed.parse(rest.c_str()) && !parsed.isValid())
-    abort();
+  bool parsedOk = parsed.parse(rest.c_str());
+  FUZZ_CHECK(!parsedOk || parsed.isValid());
 
   if (!pf.isValid())
     return 0;

@@ -4,21 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "plat/Exception.h"
+#include "plat/fuzz/FuzzSupport.h"
 #include "rdr/MemInStream.h"
 #include "rdr/MemOutStream.h"
 #include "rfb/Region.h"
-
-namespace {
-
-void check(bool ok) {
-  if (!ok)
-    abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rdr::MemInStream in(data, size);
@@ -29,15 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const plat::Exception&) {
     return 0;
   }
-  check(index == -1);
-  check(Xregion::isValid(region.rgn()));
+  FUZZ_CHECK(index == -1);
+  FUZZ_CHECK(Xregion::isValid(region.rgn()));
 
   rdr::MemOutStream out;
   region.write(out);
   rdr::MemInStream again(out.data(), out.length());
   rfb::Region copy;
   copy.read(again, index);
-  check(copy.equals(region) || (copy.isEmpty() && region.isEmpty()));
+  FUZZ_CHECK(copy.equals(region) || (copy.isEmpty() && region.isEmpty()));
 
   // Combined with a region made from the rest of the input.
   rfb::Region other;
@@ -50,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   u.unite(other);
   n.intersect(other);
   d.subtract(other);
-  check(Xregion::isValid(u.rgn()) && Xregion::isValid(n.rgn()) && Xregion::isValid(d.rgn()));
+  FUZZ_CHECK(Xregion::isValid(u.rgn()) && Xregion::isValid(n.rgn()) && Xregion::isValid(d.rgn()));
   u.translate(size % 2 ? 30000 : -30000, int(size) * 97 % 60000 - 30000);
-  check(Xregion::isValid(u.rgn()));
+  FUZZ_CHECK(Xregion::isValid(u.rgn()));
   rfb::Region grown = d.expandToMultiple({1 + int(size % 33), 1 + int(size % 17)}, {int(size % 7), -3});
-  check(Xregion::isValid(grown.rgn()));
+  FUZZ_CHECK(Xregion::isValid(grown.rgn()));
   return 0;
 }

@@ -21,7 +21,7 @@ using rfb::Region;
 
 using Rects = std::vector<Rect>;
 
-std::string wire(const Region& r) {
+std::string regionWire(const Region& r) {
   rdr::MemOutStream os;
   r.write(os);
   return std::string(reinterpret_cast<const char*>(os.data()), os.length());
@@ -175,11 +175,11 @@ TEST(Region, ExpandToMultipleRoundsOutwardsToTheGrid) {
 }
 
 TEST(Region, WireFormOfSingleAndEmptyRegions) {
-  EXPECT_EQ(wire(Region(Rect(1, 2, 3, 4))), be16({1, 1, 2, 3, 4}));
-  EXPECT_EQ(wire(Region(Rect(-1, 0, 3, 4))), be16({1, 0xFFFF, 0, 3, 4}));
+  EXPECT_EQ(regionWire(Region(Rect(1, 2, 3, 4))), be16({1, 1, 2, 3, 4}));
+  EXPECT_EQ(regionWire(Region(Rect(-1, 0, 3, 4))), be16({1, 0xFFFF, 0, 3, 4}));
   Region empty(Rect(9, 9, 10, 10));
   empty.subtract(Rect(0, 0, 20, 20));
-  std::string bytes = wire(empty);
+  std::string bytes = regionWire(empty);
   ASSERT_EQ(bytes.size(), 10u);
   EXPECT_EQ(bytes.substr(0, 2), be16({0}));
   EXPECT_EQ(bytes.substr(2, 2), bytes.substr(6, 2));
@@ -190,19 +190,19 @@ TEST(Region, WireFormOfSingleAndEmptyRegions) {
 TEST(Region, WireFormRoundTrips) {
   Region ring(Rect(-10, -10, 10, 10));
   ring.subtract(Rect(-3, -3, 3, 3));
-  std::string bytes = wire(ring);
+  std::string bytes = regionWire(ring);
   EXPECT_EQ(bytes, be16({4, 0xFFF6, 0xFFF6, 10, 10, 0xFFF6, 0xFFF6, 10, 0xFFFD, 0xFFF6, 0xFFFD, 0xFFFD, 3,
                          3, 0xFFFD, 10, 3, 0xFFF6, 3, 10, 10}));
   EXPECT_TRUE(readAll(bytes).equals(ring));
   for (const Region& r : {Region(), Region(Rect(0, 0, 5, 5)), Region(Rects{{0, 0, 2, 2}, {3, 3, 5, 5}})})
-    EXPECT_TRUE(readAll(wire(r)).equals(r)) << wire(r).size();
+    EXPECT_TRUE(readAll(regionWire(r)).equals(r)) << regionWire(r).size();
 }
 
 TEST(Region, ReadingResumesWhereTheStreamRanShort) {
   Region ring(Rect(0, 0, 30, 30));
   for (int i = 0; i < 5; i++)
     ring.subtract(Rect(2 + 5 * i, 2 + 5 * i, 4 + 5 * i, 4 + 5 * i));
-  std::string bytes = wire(ring);
+  std::string bytes = regionWire(ring);
   rdrtest::ScriptedInStream is(bytes, 64, 3);
   for (size_t at : {size_t(0), size_t(9), size_t(21), size_t(51), size_t(60)})
     is.blockAt(at);
@@ -262,7 +262,7 @@ TEST(Region, WritingMoreBoxesThanTheCountHoldsThrows) {
   rdr::MemOutStream os;
   EXPECT_THROW(many.write(os), plat::Exception);
   many.subtract(Rect(0, 0, 4, 1));
-  EXPECT_EQ(readAll(wire(many)).numRects(), 65535);
+  EXPECT_EQ(readAll(regionWire(many)).numRects(), 65535);
 }
 
 TEST(Region, DebugPrint) {
