@@ -203,7 +203,7 @@ void WDiscreteSlider::paint(rfb::WritablePixelBuffer& pb) {
   const Rect thumb = thumbRect();
   paintThumb(pb, thumb, !dragging_, true);
   if (hasFocus())
-    rfb::drawRoundRect(pb, thumb, 3, style->pixel(pb, WidgetStyle::kFrame));
+    paintFrame(pb, thumb, true);
 
   const rfb::Pixel tick = style->pixel(pb, WidgetStyle::kDarkEdge);
   const int range = horizontal_ ? range_.x : range_.y;
