@@ -40,28 +40,21 @@ bool WButton::acceptsFocus() { return enabled_ && visible_; }
 bool WButton::pointerMove(const Point& pos, Widget* target) {
   // Only the left button presses a button: a drag with another button held
   // would leave it pressed, as no release of that button clears it.
-  if (target == this && (buttonMask_ & 1) && !pressed_) {
-    pressed_ = true;
-    changed(this);
-  }
+  if (target == this && (buttonMask_ & 1))
+    setPressed(true);
   return WLayout::pointerMove(pos, target);
 }
 
 bool WButton::buttonDown(rfb::u8 button, Widget* target) {
-  if (button == 0 && target == this && !pressed_) {
-    pressed_ = true;
-    changed(this);
-  }
+  if (button == 0 && target == this)
+    setPressed(true);
   return WLayout::buttonDown(button, target);
 }
 
 bool WButton::buttonUp(rfb::u8 button, Widget* target) {
-  if (button == 0 && target == this && pressed_) {
-    pressed_ = false;
-    changed(this);
-    if (Rect(0, 0, width_, height_).contains(pointerPos_) && activated(this))
-      return true;
-  }
+  if (button == 0 && target == this && setPressed(false) && Rect(0, 0, width_, height_).contains(pointerPos_) &&
+      activated(this))
+    return true;
   return WLayout::buttonUp(button, target);
 }
 

@@ -12,7 +12,7 @@ constexpr int kSmallBuffer = 128;
 
 WDragDropData::WDragDropData(const char* typeName) : typeName_(plat::String::copy(typeName)) {}
 
-WDragDropData::~WDragDropData() { bytes_.release(); }
+WDragDropData::~WDragDropData() = default;
 
 void WDragDropData::store(tdutil::DragBytes& buf, const void* bytes, int n) {
   if (n < 0 || (n > 0 && !bytes))

@@ -42,10 +42,8 @@ void WLabelWithMnemonic::paint(rfb::WritablePixelBuffer& pb) {
   tdutil::Font* f = font();
   const char* text = text_.get();
   const char* start = text + mnemonicPos_;
-  const char* end = start + 1;
-  const auto lead = static_cast<unsigned char>(*start);
-  if (lead >= 0x80)
-    plat::utf8DecodeTail(lead, end, static_cast<int>(strlen(start)));
+  const char* end = start;
+  plat::utf8Next(end, nullptr);
   const int x0 = f->textWidth(text, start);
   const int x1 = f->textWidth(text, end);
   const Point line = linePosition(0);

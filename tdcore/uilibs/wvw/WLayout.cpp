@@ -88,12 +88,16 @@ void WLayout::removeChild(Widget* child) {
   }
 }
 
-void WLayout::moveChild(Widget* child, const Point& pos) {
+WLayout::Entry& WLayout::entryOf(const Widget* child) {
   const int at = indexOf(child);
   // The failed check reads as the lookup in the child list that found nothing.
   if (at < 0)
     throw plat::AssertionFail("i != ws.end()", __FILE__, __LINE__);
-  Entry& e = children_[static_cast<size_t>(at)];
+  return children_[static_cast<size_t>(at)];
+}
+
+void WLayout::moveChild(Widget* child, const Point& pos) {
+  Entry& e = entryOf(child);
   if (e.pos == pos)
     return;
   rfb::Region area(e.rect());
@@ -102,17 +106,9 @@ void WLayout::moveChild(Widget* child, const Point& pos) {
   damage(area);
 }
 
-Point WLayout::childPosition(Widget* child) {
-  const int at = indexOf(child);
-  if (at < 0)
-    throw plat::AssertionFail("i != ws.end()", __FILE__, __LINE__);
-  return children_[static_cast<size_t>(at)].pos;
-}
+Point WLayout::childPosition(Widget* child) { return entryOf(child).pos; }
 
-Rect WLayout::childRect(Widget* child) {
-  const Point p = childPosition(child);
-  return {p.x, p.y, p.x + child->width(), p.y + child->height()};
-}
+Rect WLayout::childRect(Widget* child) { return entryOf(child).rect(); }
 
 // ---- WParent operations
 

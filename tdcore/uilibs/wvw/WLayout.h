@@ -108,6 +108,8 @@ protected:
 
   // The index of child in children_, or -1.
   int indexOf(const Widget* child) const;
+  // child's entry; asserts it is a child.
+  Entry& entryOf(const Widget* child);
   // The topmost visible child (also enabled when enabledOnly) whose rectangle
   // holds p, or null.
   Widget* childAtPoint(const Point& p, bool enabledOnly) const;

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "rfb/Graphics.h"
-#include "wvw/WidgetStyle.h"
-
 namespace wvw {
 
 namespace {
@@ -38,10 +35,7 @@ bool WPanel::sizeChanged(Widget* target) {
 }
 
 void WPanel::paint(rfb::WritablePixelBuffer& pb) {
-  const WidgetStyle* style = getStyle();
-  const Rect frame(0, frameTop_, width_, height_);
-  rfb::drawRoundRect(pb, insetRect(frame, -1), 2, style->pixel(pb, WidgetStyle::kLightEdge));
-  rfb::drawRoundRect(pb, frame, 3, style->pixel(pb, WidgetStyle::kDarkEdge));
+  paintBevel(pb, Rect(0, frameTop_, width_, height_), true, false);
   WLayout::paint(pb);
 }
 

@@ -25,6 +25,10 @@ constexpr rfb::RGB kDisabledFace{216, 216, 216};
 constexpr int kDiscreteThumb = 11;
 constexpr int kGroove = 6;
 
+// The band of the discrete slider's thumb and groove: taken from the height
+// whatever the axis.
+int thumbBand(int height) { return std::min(height, 20); }
+
 int clampInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); }
 
 int thumbLength(int page, int range, int length) {
@@ -50,8 +54,12 @@ WSlider2D::~WSlider2D() = default;
 
 void WSlider2D::setPage(const Point& page) {
   page_ = Point(std::max(page.x, 1), std::max(page.y, 1));
-  thumbSize_ = Size(thumbLength(page_.x, range_.x, width_), thumbLength(page_.y, range_.y, height_));
+  thumbSize_ = computeThumbSize();
   damageAll();
+}
+
+Size WSlider2D::computeThumbSize() const {
+  return {thumbLength(page_.x, range_.x, width_), thumbLength(page_.y, range_.y, height_)};
 }
 
 void WSlider2D::setRange(const Point& range) {
@@ -150,7 +158,11 @@ WSlider::~WSlider() = default;
 
 // ---- WDiscreteSlider
 
-WDiscreteSlider::WDiscreteSlider(bool horizontal) : WSlider(horizontal) {}
+WDiscreteSlider::WDiscreteSlider(bool horizontal) : WSlider(horizontal) {
+  // The base constructors sized the thumb before this class's own sizing
+  // was reachable.
+  setPage(page_);
+}
 
 WDiscreteSlider::~WDiscreteSlider() = default;
 
@@ -180,22 +192,18 @@ bool WDiscreteSlider::enabledChanged(Widget* target) {
   return WSlider::enabledChanged(target);
 }
 
+Size WDiscreteSlider::computeThumbSize() const {
+  return horizontal_ ? Size(kDiscreteThumb, thumbBand(height_)) : Size(thumbBand(height_), kDiscreteThumb);
+}
+
 Size WDiscreteSlider::preferredSize() { return horizontal_ ? Size(10, 26) : Size(26, 10); }
 
 bool WDiscreteSlider::acceptsFocus() { return enabled_ && visible_; }
 
 void WDiscreteSlider::paint(rfb::WritablePixelBuffer& pb) {
   const WidgetStyle* style = getStyle();
-  const int t = std::min(height_, 20);
-  const int a = (t - kGroove) / 2, b = a + kGroove;
-  Rect groove;
-  if (horizontal_) {
-    thumbSize_ = Size(kDiscreteThumb, t);
-    groove = Rect(0, a, width_, b);
-  } else {
-    thumbSize_ = Size(t, kDiscreteThumb);
-    groove = Rect(a, 0, b, height_);
-  }
+  const int a = (thumbBand(height_) - kGroove) / 2, b = a + kGroove;
+  const Rect groove = horizontal_ ? Rect(0, a, width_, b) : Rect(a, 0, b, height_);
   if (enabled_)
     rfb::fillRect(pb, insetRect(groove, -1), style->pixel(pb, WidgetStyle::kContentBg));
   paintBevel(pb, groove, true, false);
@@ -203,7 +211,7 @@ void WDiscreteSlider::paint(rfb::WritablePixelBuffer& pb) {
   const Rect thumb = thumbRect();
   paintThumb(pb, thumb, !dragging_, true);
   if (hasFocus())
-    rfb::drawRoundRect(pb, thumb, 3, style->pixel(pb, WidgetStyle::kFrame));
+    paintFrame(pb, thumb, true);
 
   const rfb::Pixel tick = style->pixel(pb, WidgetStyle::kDarkEdge);
   const int range = horizontal_ ? range_.x : range_.y;

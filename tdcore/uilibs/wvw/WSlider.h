@@ -39,6 +39,8 @@ public:
   bool buttonUp(rfb::u8 button, Widget* target) override;
 
 protected:
+  // The thumb's size for the page, range and widget size: setPage stores it.
+  virtual Size computeThumbSize() const;
   // Paints the thumb's gradient face (flat grey when disabled, if asked) and
   // its bevel.
   void paintThumb(rfb::WritablePixelBuffer& pb, const Rect& thumb, bool swapBevel, bool flatWhenDisabled) const;
@@ -78,6 +80,10 @@ public:
   void paint(rfb::WritablePixelBuffer& pb) override;
   Size preferredSize() override;
   bool acceptsFocus() override;
+
+protected:
+  // A fixed length along the axis, the height of the thumb band across it.
+  Size computeThumbSize() const override;
 };
 
 // a / d rounded to the nearest integer, halves away from zero; 0 for d = 0.

@@ -14,9 +14,6 @@ using wvwtest::FakeHost;
 using wvwtest::RefCanvas;
 using wvwtest::rgbOf;
 
-// The colour as the gradient fill takes it.
-rfb::RGB asRGB(const plat::Color& c) { return {c.red, c.green, c.blue}; }
-
 class ButtonFixture : public ::testing::Test {
 protected:
   ButtonFixture() : style(wvwtest::distinctStyle()) {
@@ -110,8 +107,8 @@ RefCanvas bevelPicture(const WidgetStyle& s, Rect r, bool pressed, bool enabled,
     top = pressed ? WidgetStyle::kFaceShade : WidgetStyle::kLightEdge;
     bottom = pressed ? WidgetStyle::kPressedFace : WidgetStyle::kFaceShade;
   }
-  rfb::fillGradient(ref.buffer, Rect(r.x1 + 2, r.y1 + 2, r.x2 - 2, r.y2 - 2), asRGB(s.colours[top]),
-                    asRGB(s.colours[bottom]));
+  rfb::fillGradient(ref.buffer, Rect(r.x1 + 2, r.y1 + 2, r.x2 - 2, r.y2 - 2), wvw::colourRGB(s.colours[top]),
+                    wvw::colourRGB(s.colours[bottom]));
   const rfb::Pixel light = ref.px(s.colours[WidgetStyle::kLightEdge]);
   const rfb::Pixel dark = ref.px(s.colours[WidgetStyle::kDarkEdge]);
   rfb::drawRoundRect(ref.buffer, Rect(r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1), 2, pressed ? dark : light);

@@ -230,6 +230,16 @@ TEST_F(DiscreteFixture, AnOffsetOfFiveAndARangeOfThreeDrawFourTicks) {
   EXPECT_EQ(s.thumbSize(), Point(11, 20));
 }
 
+TEST_F(DiscreteFixture, TheThumbHasItsSizeBeforeTheFirstPaint) {
+  for (bool horizontal : {true, false}) {
+    WDiscreteSlider s(horizontal);
+    s.resize(horizontal ? Point(100, 30) : Point(30, 100));
+    s.setRange(horizontal ? Point(3, 0) : Point(0, 3));
+    EXPECT_EQ(s.thumbSize(), horizontal ? Point(11, 20) : Point(20, 11)) << horizontal;
+    EXPECT_EQ(s.thumbRect().size(), s.thumbSize()) << horizontal;
+  }
+}
+
 TEST_F(DiscreteFixture, ArrowKeysStopAtTheEndsOfTheLargestRange) {
   for (bool horizontal : {true, false}) {
     WDiscreteSlider s(horizontal);
