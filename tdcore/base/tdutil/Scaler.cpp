@@ -22,8 +22,8 @@ using Args = Scaler::KernelArgs;
 
 bool allMaxes255(const PixelFormat& pf) { return pf.redMax == 255 && pf.greenMax == 255 && pf.blueMax == 255; }
 
-// A channel of range 0..255 scaled to 0..max, the inverse of rfb::scaleUp.
-uint32_t from255(int64_t c, unsigned max) { return uint32_t((c * max + 127) / 255); }
+// An averaged channel (0..255) scaled to 0..max.
+uint32_t from255(int64_t c, unsigned max) { return uint32_t(rfb::scaleDown(int(c), int(max))); }
 
 // The value of a source pixel in host order.
 template <int Bytes>
