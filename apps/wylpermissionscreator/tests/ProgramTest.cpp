@@ -170,6 +170,36 @@ TEST_F(ProgramTest, HelpPrintsTheUsageAndExitsZero) {
   }
 }
 
+// The product information block that -help prints before the usage: up to the
+// first empty line.
+std::string infoBlockOf(const std::string& out) { return out.substr(0, out.find("\n\n")); }
+
+TEST_F(ProgramTest, HelpStartsWithTheProductInformationInTheChosenLanguage) {
+  Result en = run({"Locale=en", "-help"});
+  Result de = run({"Locale=de", "-help"});
+  ASSERT_EQ(en.status, 0) << en.err;
+  ASSERT_EQ(de.status, 0) << de.err;
+  for (const Result* r : {&en, &de}) {
+    std::string block = infoBlockOf(r->out);
+    EXPECT_EQ(block.rfind("WYL(R) Permissions Creator 7.19.0 (r13) x64 (", 0), 0u) << r->out;
+    for (const char* sign : {"\u00AE", "\u00A9", "\u2122"})
+      EXPECT_EQ(block.find(sign), std::string::npos) << block;
+    size_t start = 0;
+    for (size_t end; (end = block.find('\n', start)) != std::string::npos || start < block.size(); start = end + 1) {
+      if (end == std::string::npos)
+        end = block.size();
+      std::string line = block.substr(start, end - start);
+      EXPECT_TRUE(line.size() <= 79 || line.find(' ') == std::string::npos) << line;
+    }
+    EXPECT_NE(block.find("https://www.tandoro.example/wyl/7/acknowledgements\nOS: "), std::string::npos) << block;
+    EXPECT_NE(block.find(", Linux "), std::string::npos) << block;
+    EXPECT_NE(r->out.find("-<param>=0", block.size()), std::string::npos) << "the usage follows" << r->out;
+  }
+  EXPECT_NE(infoBlockOf(en.out).find("For third party acknowledgements see:"), std::string::npos) << en.out;
+  EXPECT_NE(infoBlockOf(de.out), infoBlockOf(en.out));
+  EXPECT_EQ(infoBlockOf(de.out).find("For third party acknowledgements see:"), std::string::npos) << de.out;
+}
+
 TEST_F(ProgramTest, FullHelpAddsAdvancedParametersAndLogNames) {
   Result r = run({"-help", "all"});
   EXPECT_EQ(r.status, 0);

@@ -221,12 +221,16 @@ std::string productInfoText;
 
 void setProductInfoText(const char* text) { productInfoText = text ? text : ""; }
 
+void printProductInfo() {
+  if (!productInfoText.empty())
+    printf("%s\n\n", productInfoText.c_str());
+}
+
 void handleHelpOption(int kind, plat::Configuration* group) {
   if (kind == 2) {
     plat::XmlConfig::writeHelp(group, stdout);
   } else {
-    if (!productInfoText.empty())
-      printf("%s\n\n", productInfoText.c_str());
+    printProductInfo();
     plat::printUsage(*group, kind == 1, true);
   }
   fflush(stdout);
