@@ -1,0 +1,140 @@
+#include "smisc/NameResolverSystemAuth.h"
+
+#include <unistd.h>
+
+#include "loc/ArgList.h"
+#include "loc/Localize.h"
+#include "os/GroupEntry.h"
+#include "os/PasswdEntry.h"
+#include "plat/DString.h"
+#include "plat/Exception.h"
+#include "plat/NumParse.h"
+#include "score/ServerMode.h"
+#include "smisc/PermissionsControl.h"
+
+namespace smisc {
+
+namespace {
+
+[[maybe_unused]] const bool registered = (registerTranslations(), true);
+
+const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
+
+std::string unknown(const char* key, const char* name) {
+  return plat::DString::format("%s (%s)", tr(key), name ? name : "").c_str();
+}
+
+// The group `text` names, by name first and then, for a number, by id; false
+// when none (a failing lookup counts as none). byId tells which found it.
+bool findGroup(os::GroupEntry& entry, const char* text, bool& byId) {
+  byId = false;
+  try {
+    entry.lookup(text);
+    return true;
+  } catch (const plat::Exception&) {
+  }
+  unsigned id = 0;
+  if (!isIdNumber(text, id))
+    return false;
+  try {
+    entry.lookup(nullptr, static_cast<gid_t>(id));
+    byId = true;
+    return true;
+  } catch (const plat::Exception&) {
+    return false;
+  }
+}
+
+// The same for accounts.
+bool findUser(os::PasswdEntry& entry, const char* text, bool& byId) {
+  byId = false;
+  try {
+    entry.lookup(true, text, 0);
+    return true;
+  } catch (const plat::Exception&) {
+  }
+  unsigned id = 0;
+  if (!isIdNumber(text, id))
+    return false;
+  try {
+    entry.lookup(false, nullptr, static_cast<uid_t>(id));
+    byId = true;
+    return true;
+  } catch (const plat::Exception&) {
+    return false;
+  }
+}
+
+std::string groupDisplayName(const char* text) {
+  os::GroupEntry entry;
+  bool byId = false;
+  std::string shown;
+  if (findGroup(entry, text, byId))
+    shown = byId ? plat::DString::format("%u (=%s)", static_cast<unsigned>(entry.gid()), entry.name()).c_str()
+                 : text;
+  if (shown.empty())
+    return unknown("smisc_suimodulesystemauth_unknown_group", text);
+  return shown;
+}
+
+std::string serverOwnerName() {
+  uid_t owner = score::isServiceMode() ? 0 : getuid();
+  os::PasswdEntry entry;
+  const char* account = entry.nameForUid(owner, tr("smisc_suimodulesystemauth_unknown_user"));
+  plat::String text = loc::formatArgs(loc::translate("smisc_suimodulesystemauth_server_owner", __FILE__, __LINE__, true),
+                                      loc::ArgList(account));
+  return text.c_str();
+}
+
+std::string userDisplayName(const char* name) {
+  if (!name || !*name)
+    return serverOwnerName();
+  os::PasswdEntry entry;
+  bool byId = false;
+  if (!findUser(entry, name, byId))
+    return unknown("smisc_suimodulesystemauth_unknown_user", name);
+  std::string fullName = entry.pw().pw_gecos ? entry.pw().pw_gecos : "";
+  fullName = fullName.substr(0, fullName.find(','));
+  if (byId)
+    return plat::DString::format("%s (%u=%s)", fullName.c_str(), static_cast<unsigned>(entry.uid()), entry.name())
+        .c_str();
+  return plat::DString::format("%s (%s)", fullName.c_str(), name).c_str();
+}
+
+}  // namespace
+
+bool isIdNumber(const char* text, unsigned& id) {
+  if (!text || *text < '0' || *text > '9')
+    return false;
+  const char* cursor = text;
+  return plat::parseUnsigned(id, cursor, 10) && *cursor == '\0';
+}
+
+std::optional<std::string> NameResolverSystemAuth::resolveDisplayName(const char* name, const char*, bool isGroup) {
+  return isGroup ? groupDisplayName(name ? name : "") : userDisplayName(name);
+}
+
+std::string NameResolverSystemAuth::canonicalName(const char* name, bool isGroup) {
+  std::string text = name ? name : "";
+  bool byId = false;
+  try {
+    if (isGroup) {
+      os::GroupEntry found;
+      if (!findGroup(found, text.c_str(), byId))
+        return text;
+      os::GroupEntry byGid;
+      byGid.lookup(nullptr, found.gid());
+      return byGid.name();
+    }
+    os::PasswdEntry found;
+    if (!findUser(found, text.c_str(), byId))
+      return text;
+    os::PasswdEntry byUid;
+    byUid.lookup(false, nullptr, found.uid());
+    return byUid.name();
+  } catch (const plat::Exception&) {
+    return text;
+  }
+}
+
+}  // namespace smisc
