@@ -19,14 +19,6 @@
 
 namespace {
 
-// A negative value (only the default) selects text mode; 0 or more is the X
-// display number of the live server whose configuration is edited.
-plat::IntParameter updateConfigOnDisplay(
-    "UpdateConfigOnDisplay",
-    "wylpermissionscreator will attempt to update the configuration of a live virtual mode session on the given "
-    "display number if available",
-    -1, true, nullptr, 0, 2147483647);
-
 struct Catalogues {
   Catalogues() {
     plat::registerTranslations();
