@@ -38,19 +38,6 @@ std::vector<std::string> withArgs(std::vector<std::string> command, const char* 
   return command;
 }
 
-// Reads everything the child writes; null when the answer is longer than the
-// limit (it would be cut short).
-std::optional<std::string> readAnswer(const std::vector<std::string>& command) {
-  os::LaunchWithPipe launcher(os::LaunchProcess::Config::stdioExchange(command));
-  rdr::MemOutStream out(-1, kMaxConfigAnswer);
-  launcher.readAllOutput(out);
-  if (out.length() >= kMaxConfigAnswer) {
-    vlog.error("the server's answer is longer than %d bytes", kMaxConfigAnswer);
-    return std::nullopt;
-  }
-  return std::string(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(out.length()));
-}
-
 void reportSetConfigFailed() { showMessage(exchangeFailedText("setconfig_failed").c_str(), 0x10); }
 
 }  // namespace
@@ -100,15 +87,26 @@ std::optional<std::string> parseConfigAnswer(std::string_view answer) {
   return std::string(value);
 }
 
+std::optional<std::string> readConfigAnswer(io::Io& io) {
+  rdr::MemOutStream out(-1, kMaxConfigAnswer);
+  os::LaunchWithPipe::copyAllInput(io, out);
+  if (out.length() >= kMaxConfigAnswer) {
+    vlog.error("the server's answer reaches %d bytes: refused", kMaxConfigAnswer);
+    return std::nullopt;
+  }
+  std::optional<std::string> value =
+      parseConfigAnswer(std::string_view(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(out.length())));
+  if (!value)
+    vlog.error("the server's answer holds no setting");
+  return value;
+}
+
 std::optional<std::string> getConfig() {
   try {
-    std::optional<std::string> answer = readAnswer(withArgs(getServerCommand(), "-getconfig", "Permissions"));
-    if (!answer)
-      return std::nullopt;
-    std::optional<std::string> value = parseConfigAnswer(*answer);
-    if (!value)
-      vlog.error("the server's answer holds no setting");
-    return value;
+    os::LaunchWithPipe launcher(
+        os::LaunchProcess::Config::stdioExchange(withArgs(getServerCommand(), "-getconfig", "Permissions")));
+    io::IoOwner io = launcher.start();
+    return readConfigAnswer(*io);
   } catch (const plat::Exception& e) {
     vlog.error("reading the server's configuration: %s", e.str());
     return std::nullopt;

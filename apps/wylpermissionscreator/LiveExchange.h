@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/Io.h"
 #include "plat/ConfigParameter.h"
 
 namespace wylpermissionscreator {
@@ -34,6 +35,12 @@ std::vector<std::string> getServerCommand();
 // blanks, tabs, CR and LF trimmed at both ends. Null for an empty answer, an
 // answer without '=', and one holding a NUL byte (a value cut short).
 std::optional<std::string> parseConfigAnswer(std::string_view answer);
+
+// Reads a "-getconfig" answer from the server's end of the exchange to its
+// end and gives its value: null for an answer parseConfigAnswer refuses or
+// one of kMaxConfigAnswer bytes or more (it would be cut short). A read error
+// throws, never a partial answer.
+std::optional<std::string> readConfigAnswer(io::Io& io);
 
 // The server's current Permissions value; null on any failure (program not
 // found, launch or read failed, an answer parseConfigAnswer refuses, an
