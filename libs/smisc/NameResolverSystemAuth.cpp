@@ -24,12 +24,14 @@ std::string unknown(const char* key, const char* name) {
   return plat::DString::format("%s (%s)", tr(key), name ? name : "").c_str();
 }
 
-// The group `text` names, by name first and then, for a number, by id; false
-// when none (a failing lookup counts as none). byId tells which found it.
-bool findGroup(os::GroupEntry& entry, const char* text, bool& byId) {
+// Looks `text` up by name first and then, when it is a number, by id; false
+// when neither finds it (a lookup that throws finds nothing). byId tells
+// which lookup found it.
+template <class ByName, class ById>
+bool findByNameOrId(const char* text, bool& byId, ByName lookupName, ById lookupId) {
   byId = false;
   try {
-    entry.lookup(text);
+    lookupName();
     return true;
   } catch (const plat::Exception&) {
   }
@@ -37,7 +39,7 @@ bool findGroup(os::GroupEntry& entry, const char* text, bool& byId) {
   if (!isIdNumber(text, id))
     return false;
   try {
-    entry.lookup(nullptr, static_cast<gid_t>(id));
+    lookupId(id);
     byId = true;
     return true;
   } catch (const plat::Exception&) {
@@ -45,24 +47,15 @@ bool findGroup(os::GroupEntry& entry, const char* text, bool& byId) {
   }
 }
 
-// The same for accounts.
+bool findGroup(os::GroupEntry& entry, const char* text, bool& byId) {
+  return findByNameOrId(
+      text, byId, [&] { entry.lookup(text); }, [&](unsigned id) { entry.lookup(nullptr, static_cast<gid_t>(id)); });
+}
+
 bool findUser(os::PasswdEntry& entry, const char* text, bool& byId) {
-  byId = false;
-  try {
-    entry.lookup(true, text, 0);
-    return true;
-  } catch (const plat::Exception&) {
-  }
-  unsigned id = 0;
-  if (!isIdNumber(text, id))
-    return false;
-  try {
-    entry.lookup(false, nullptr, static_cast<uid_t>(id));
-    byId = true;
-    return true;
-  } catch (const plat::Exception&) {
-    return false;
-  }
+  return findByNameOrId(
+      text, byId, [&] { entry.lookup(true, text, 0); },
+      [&](unsigned id) { entry.lookup(false, nullptr, static_cast<uid_t>(id)); });
 }
 
 std::string groupDisplayName(const char* text) {
