@@ -10,9 +10,6 @@ namespace smisc {
 // "Permissions": string, default empty, in the global configuration.
 plat::StringParameter& permissionsParam();
 
-// Registers the smisc message catalogue (once; later calls are cheap).
-void registerTranslations();
-
 // Follows changes of the Permissions parameter for its own lifetime.
 class PermissionsControl : public plat::ParameterChangedCallback {
 public:
