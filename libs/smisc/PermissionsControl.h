@@ -4,6 +4,7 @@
 
 #include "plat/ConfigParameter.h"
 #include "plat/String.h"
+#include "smisc/SmiscCatalogue.h"
 
 namespace smisc {
 
