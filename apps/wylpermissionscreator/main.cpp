@@ -1,6 +1,7 @@
 // wylpermissionscreator: composes the permission string of the WYL Server.
 
 #include "chat/ChatCatalogue.h"
+#include "cloudAuth/CloudAuthCatalogue.h"
 #include "ftCommon/FtCommonCatalogue.h"
 #include "plat/CommandLine.h"
 #include "plat/ConfigParameter.h"
@@ -12,7 +13,8 @@
 #include "product/Product.h"
 #include "product/VersionInfo.h"
 #include "screenrecorder/ScreenrecorderCatalogue.h"
-#include "smisc/PermissionsControl.h"
+#include "smisc/SmiscCatalogue.h"
+#include "sui/SuiCatalogue.h"
 #include "tdauth/TdauthCatalogue.h"
 #include "wylpermissionscreator/AppCatalogue.h"
 #include "wylpermissionscreator/FeatureLetters.h"
@@ -21,6 +23,7 @@ namespace {
 
 struct Catalogues {
   Catalogues() {
+    sui::registerTranslations();
     plat::registerTranslations();
     wylpermissionscreator::registerTranslations();
     tdauth::registerTranslations();
@@ -29,6 +32,7 @@ struct Catalogues {
     print::registerTranslations();
     screenrecorder::registerTranslations();
     smisc::registerTranslations();
+    cloudAuth::registerTranslations();
   }
 } catalogues;
 

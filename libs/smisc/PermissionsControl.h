@@ -4,14 +4,12 @@
 
 #include "plat/ConfigParameter.h"
 #include "plat/String.h"
+#include "smisc/SmiscCatalogue.h"
 
 namespace smisc {
 
 // "Permissions": string, default empty, in the global configuration.
 plat::StringParameter& permissionsParam();
-
-// Registers the smisc message catalogue (once; later calls are cheap).
-void registerTranslations();
 
 // Follows changes of the Permissions parameter for its own lifetime.
 class PermissionsControl : public plat::ParameterChangedCallback {

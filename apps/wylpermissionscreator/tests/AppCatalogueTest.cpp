@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "loc/tests/CatalogueCheck.h"
+#include "plat/Utf8.h"
 
 namespace {
 
@@ -16,20 +18,32 @@ std::map<std::string, std::string> allTexts(const char* locale) {
 }
 
 TEST(AppCatalogue, HoldsEveryKeyInEveryLanguage) {
+  const std::vector<std::string> keys = {
+      "about_link",       "edit_permissions",   "getconfig_failed", "scheme_cloud_sso",
+      "scheme_label",     "scheme_system",      "setconfig_failed", "update_text_button",
+      "update_ui_button", "update_ui_invalid_string", "wylpermissionscreator_app_name_r",
+  };
+
   std::map<std::string, std::string> english = allTexts("en");
-  EXPECT_EQ(english.size(), 11u);
-  for (const char* locale : {"de", "es", "fr", "pt"}) {
+  EXPECT_EQ(english.size(), keys.size());
+  for (const char* locale : {"de", "es", "fr", "en", "pt"}) {
     std::map<std::string, std::string> texts = allTexts(locale);
-    EXPECT_EQ(texts.size(), english.size()) << locale;
-    for (const auto& [key, text] : english) {
+    EXPECT_EQ(texts.size(), keys.size()) << locale;
+    for (const std::string& key : keys) {
       ASSERT_EQ(texts.count(key), 1u) << locale << " " << key;
-      if (key == "wylpermissionscreator_app_name_r")
-        EXPECT_EQ(texts[key], text) << "the product name is the same everywhere";
-      else
-        EXPECT_NE(texts[key], text) << locale << " " << key;
+      const std::string& text = texts[key];
+      const std::string& en = english[key];
+      EXPECT_TRUE(plat::isValidUtf8(text.c_str())) << locale << " " << key;
       // Mnemonics and literal ampersands survive translation.
-      EXPECT_EQ(texts[key].find("&&") != std::string::npos, text.find("&&") != std::string::npos) << locale << key;
-      EXPECT_EQ(texts[key].back() == ' ', text.back() == ' ') << locale << " " << key;
+      EXPECT_EQ(loc::testing::mnemonicCount(text), loc::testing::mnemonicCount(en)) << locale << " " << key;
+      EXPECT_EQ(text.find("&&") != std::string::npos, en.find("&&") != std::string::npos) << locale << " " << key;
+      EXPECT_EQ(text.back() == ' ', en.back() == ' ') << locale << " " << key;
+      if (std::string(locale) == "en")
+        continue;
+      if (key == "wylpermissionscreator_app_name_r")
+        EXPECT_EQ(text, en) << "the product name is the same everywhere";
+      else
+        EXPECT_NE(text, en) << locale << " " << key;
     }
   }
 }

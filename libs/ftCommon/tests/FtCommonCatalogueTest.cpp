@@ -2,14 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include "loc/Catalogue.h"
-#include "loc/Localize.h"
+#include <string>
+#include <vector>
+
 #include "loc/tests/CatalogueCheck.h"
 
 namespace {
 
-TEST(FtCommonCatalogue, HoldsTheFeatureDescriptionInEveryLanguage) {
-  loc::testing::checkCatalogue("ft_", {}, 1);
+// Every key of the catalogue (12), in registration order.
+const std::vector<std::string> kKeys = {
+    "ftCommon_audit_created_dir", "ftCommon_audit_deleted_path", "ftCommon_audit_downloaded_files",
+    "ftCommon_audit_downloaded_files_cancelled", "ftCommon_audit_downloaded_files_failed",
+    "ftCommon_audit_renamed_path", "ftCommon_audit_uploaded_files", "ftCommon_audit_uploaded_files_cancelled",
+    "ftCommon_audit_uploaded_files_failed", "ftCommon_client_param_sharefiles", "ftCommon_param_sharefiles",
+    "ft_permission_desc",
+};
+
+TEST(FtCommonCatalogue, HoldsEveryKeyInEveryLanguage) {
+  loc::testing::checkCatalogueTable("ft", kKeys, {});
+}
+
+TEST(FtCommonCatalogue, DescribesThePermissionLetter) {
   const std::pair<const char*, const char*> expected[] = {
       {"de", "Dateien in beide Richtungen übertragen"},
       {"es", "Transferir archivos en cualquier dirección"},
@@ -17,24 +30,15 @@ TEST(FtCommonCatalogue, HoldsTheFeatureDescriptionInEveryLanguage) {
       {"en", "Transfer files in either direction"},
       {"pt", "Transferir arquivos em qualquer direção"},
   };
-  std::lock_guard<std::recursive_mutex> lock(loc::Localize::mutex());
-  for (const auto& [locale, text] : expected) {
-    const loc::Localize::KeyMap* keys = loc::Localize::instance().keyMap(locale);
-    ASSERT_NE(keys, nullptr) << locale;
-    auto i = keys->find("ft_permission_desc");
-    ASSERT_NE(i, keys->end()) << locale;
-    EXPECT_STREQ(i->second.text(), text) << locale;
-  }
+  for (const auto& [locale, text] : expected)
+    EXPECT_EQ(loc::testing::catalogueTexts(locale, "ft_permission_desc")["ft_permission_desc"], text) << locale;
 }
 
 TEST(FtCommonCatalogue, RegistersOnlyOnce) {
-  const loc::Localize::KeyMap* keys = loc::Localize::instance().keyMap("en");
-  ASSERT_NE(keys, nullptr);
-  const char* before = keys->find("ft_permission_desc")->second.text();
+  std::map<std::string, std::string> before = loc::testing::catalogueTexts("de", "ft");
   ftCommon::registerTranslations();
   ftCommon::registerTranslations();
-  EXPECT_EQ(keys->find("ft_permission_desc")->second.text(), before);
-  EXPECT_EQ(loc::testing::catalogueTexts("en", "ft_").size(), 1u);
+  EXPECT_EQ(loc::testing::catalogueTexts("de", "ft"), before);
 }
 
 }  // namespace

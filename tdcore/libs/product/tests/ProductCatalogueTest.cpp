@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "loc/tests/CatalogueCheck.h"
 
 namespace {
 
 TEST(ProductCatalogue, HoldsEveryKeyInEveryLanguage) {
-  loc::testing::checkCatalogue("product_", {}, 7);
+  const std::vector<std::string> keys = {
+      "product_about_fmt",          "product_ack_intro", "product_copyright",  "product_further_info",
+      "product_info_marked_up_fmt", "product_patents",   "product_trademarks",
+  };
+  loc::testing::checkCatalogueTable("product_", keys);
   std::map<std::string, std::string> english = loc::testing::catalogueTexts("en", "product_");
   EXPECT_EQ(english["product_about_fmt"], "About %S");
   EXPECT_EQ(english["product_ack_intro"], "For third party acknowledgements see:");

@@ -1,0 +1,10 @@
+// The single sign-on library's message catalogue in German, Spanish, French,
+// English and Portuguese, registered into the translation store before main.
+#pragma once
+
+namespace cloudAuth {
+
+// Registers the catalogue on the first call; later calls only count.
+void registerTranslations();
+
+}  // namespace cloudAuth
