@@ -10,7 +10,7 @@
 #include "plat/Exception.h"
 #include "plat/NumParse.h"
 #include "score/ServerMode.h"
-#include "smisc/PermissionsControl.h"
+#include "smisc/SmiscCatalogue.h"
 
 namespace smisc {
 

@@ -12,6 +12,8 @@
 
 #include "loc/ArgList.h"
 #include "loc/Localize.h"
+#include "plat/ConfigTestGuard.h"
+#include "plat/Configuration.h"
 #include "sysauth/SecurityPrincipal.h"
 
 namespace {
@@ -107,6 +109,23 @@ TEST(NameResolverSystemAuth, NamesEveryPrincipalOfAListOnceInstalled) {
     EXPECT_NE(std::find(shown.begin(), shown.end(), expected), shown.end()) << expected;
   }
   EXPECT_EQ(shown.size(), 5u);
+}
+
+TEST(NameResolverSystemAuth, TextsFollowTheLocale) {
+  loc::Localize::instance().init({});
+  plat::ConfigTestGuard guard;
+  struct passwd* pw = getpwuid(getuid());
+  ASSERT_NE(pw, nullptr);
+  std::string owner = pw->pw_name;
+  smisc::NameResolverSystemAuth resolver;
+  plat::Configuration::global().setParam("Locale", "en", plat::kPriorityPreference);
+  EXPECT_EQ(resolver.resolveDisplayName(kNoSuchName, nullptr, false), std::string("Unknown user (") + kNoSuchName + ")");
+  EXPECT_EQ(resolver.resolveDisplayName("", nullptr, true), "Unknown group ()");
+  EXPECT_EQ(resolver.resolveDisplayName("", nullptr, false), "Tandoro Server owner [" + owner + "]");
+  plat::Configuration::global().setParam("Locale", "fr", plat::kPriorityPreference);
+  EXPECT_EQ(resolver.resolveDisplayName("", nullptr, false), "Propriétaire Tandoro Server [" + owner + "]");
+  EXPECT_EQ(resolver.resolveDisplayName("staf-7f3a", nullptr, true), "Groupe inconnu (staf-7f3a)");
+  plat::Configuration::global().setParam("Locale", "en", plat::kPriorityPreference);
 }
 
 TEST(NameResolverSystemAuth, NumberTestTakesWholeUnsignedDecimals) {
