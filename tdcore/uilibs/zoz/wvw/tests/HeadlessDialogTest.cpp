@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wvw/tests/WvwTestUtil.h"
 #include "zoz/MuSpacer.h"
 #include "zoz/wvw/MuLayoutWvw.h"
 #include "zoz/wvw/tests/ZozWvwTestUtil.h"
@@ -132,6 +133,41 @@ TEST(HeadlessDialogTest, ObserversHearTheLayoutOfTheDialog) {
   HeadlessUi::instance().setGlobalObserver(&counter, false);
   ASSERT_FALSE(counter.dialogs.empty());
   EXPECT_EQ(counter.dialogs.back(), d.dialog.get());
+}
+
+TEST(HeadlessDialogTest, DeclaredDialogPaintsItsPanelsApart) {
+  Declared d;
+  LabelElement* cancel = LabelElement::add(d.buttons, "cancel", "Cancel", 0u);
+  // As the static elements set them: no margin, so the natural width is the text's.
+  for (LabelElement* label : {d.title, d.body, d.ok, cancel})
+    label->widget.setMargin(0);
+  d.dialog->relayout();
+  d.buttons->setChildMode(d.ok, MuLayout::ModeStretch, 1);
+  d.dialog->setShown(true);
+  wvwtest::FakeHost host({300, 200});
+  host.attach(&d.head().content());
+  host.paintAll();
+  std::string path = host.savePng("zoz_headless_dialog");
+  EXPECT_FALSE(path.empty());
+  // The panels' widgets are disjoint and inside the dialog.
+  std::vector<Rect> rects;
+  for (MuElement* e : {static_cast<MuElement*>(d.header), static_cast<MuElement*>(d.column),
+                       static_cast<MuElement*>(d.buttons)}) {
+    Point p = e->getPos();
+    Size s = e->getSize();
+    rects.push_back(Rect(p.x, p.y, p.x + s.x, p.y + s.y));
+  }
+  for (size_t i = 0; i < rects.size(); i++) {
+    EXPECT_GE(rects[i].x1, 0);
+    EXPECT_LE(rects[i].x2, 300);
+    EXPECT_GE(rects[i].y1, 0);
+    EXPECT_LE(rects[i].y2, 200);
+    for (size_t j = i + 1; j < rects.size(); j++)
+      EXPECT_TRUE(rects[i].intersected(rects[j]).isEmpty()) << i << " " << j;
+  }
+  // Within the button row, the stretching OK takes what Cancel leaves.
+  EXPECT_EQ(d.ok->getSize().x + d.buttons->getSpacing() + cancel->getSize().x, 300);
+  host.detach();
 }
 
 }  // namespace
