@@ -50,9 +50,13 @@ MuElement::~MuElement() {
 // ---- Virtual operations
 
 void MuElement::setShown(bool show) {
-  if (common_)
-    common_->setShown(show);
-  sizeHintsChanged();
+  if (!common_)
+    return;
+  bool was = common_->isShown();
+  common_->setShown(show);
+  // The boxes above measured this element as shown or hidden.
+  if (was != show)
+    sizeHintsChanged();
 }
 
 bool MuElement::isShown() { return common_ ? common_->isShown() : false; }
