@@ -19,7 +19,8 @@ template <typename W>
 class Leaf : public zoz::MuElement {
 public:
   template <typename... Args>
-  Leaf(zoz::MuElement* parent, Args&&... args) : MuElement(parent, nullptr, nullptr), widget_(args...) {
+  Leaf(zoz::MuElement* parent, Args&&... args)
+      : MuElement(parent, nullptr, nullptr), widget_(args...) {
     setCommon(std::make_unique<zoz::MuCommonWvw>(this, &widget_));
   }
 
@@ -29,7 +30,8 @@ private:
 
 void addLeaf(zoz::MuLayout* box, int i) {
   if (i % 2)
-    zoz::MuContainer::adopt(box, std::make_unique<Leaf<wvw::WLabel>>(box, "Label text", 0u).release());
+    zoz::MuContainer::adopt(box,
+                            std::make_unique<Leaf<wvw::WLabel>>(box, "Label text", 0u).release());
   else
     zoz::MuContainer::adopt(
         box, std::make_unique<Leaf<wvw::WCheckBox>>(box, wvw::WCheckBox::kCheckSet, 0u).release());
@@ -90,7 +92,8 @@ void BM_BuildAndRelayout(benchmark::State& state) {
   zoz::HeadlessUi ui;
   int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    std::unique_ptr<zoz::MuDialog> dialog(zoz::MuDialog::create("bench", "Bench", {800, 600}, 0, nullptr, nullptr));
+    std::unique_ptr<zoz::MuDialog> dialog(
+        zoz::MuDialog::create("bench", "Bench", {800, 600}, 0, nullptr, nullptr));
     buildTree(dialog.get(), count, state.range(1) != 0);
     dialog->relayout();
     dialog->setSize({640, 480});
@@ -103,7 +106,8 @@ BENCHMARK(BM_BuildAndRelayout)->ArgsProduct({{100, 1000}, {0, 1}});
 void BM_Relayout(benchmark::State& state) {
   zoz::HeadlessUi ui;
   int count = static_cast<int>(state.range(0));
-  std::unique_ptr<zoz::MuDialog> dialog(zoz::MuDialog::create("bench", "Bench", {800, 600}, 0, nullptr, nullptr));
+  std::unique_ptr<zoz::MuDialog> dialog(
+      zoz::MuDialog::create("bench", "Bench", {800, 600}, 0, nullptr, nullptr));
   buildTree(dialog.get(), count);
   for (auto _ : state)
     dialog->relayout();
@@ -115,7 +119,8 @@ BENCHMARK(BM_Relayout)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 void BM_LayoutUnchanged(benchmark::State& state) {
   zoz::HeadlessUi ui;
   int count = static_cast<int>(state.range(0));
-  std::unique_ptr<zoz::MuDialog> dialog(zoz::MuDialog::create("bench", "Bench", {800, 600}, 0, nullptr, nullptr));
+  std::unique_ptr<zoz::MuDialog> dialog(
+      zoz::MuDialog::create("bench", "Bench", {800, 600}, 0, nullptr, nullptr));
   buildTree(dialog.get(), count);
   dialog->relayout();
   for (auto _ : state)
