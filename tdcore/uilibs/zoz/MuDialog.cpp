@@ -205,6 +205,13 @@ MuElement* MuDialog::getKeyElement(int key) const {
   return key == KeyReturn || key == KeyEscape ? keyElements_[key] : nullptr;
 }
 
+void MuDialog::forgetKeyElement(MuElement* element) {
+  for (MuElement*& k : keyElements_) {
+    if (k == element)
+      k = nullptr;
+  }
+}
+
 bool MuDialog::handleKey(int key) {
   if (keyCallback_ && keyCallback_->handleKey(key, this))
     return true;

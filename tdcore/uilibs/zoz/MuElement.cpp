@@ -45,6 +45,11 @@ MuElement::~MuElement() {
     d->end = d->pos;
   }
   deliveries_ = nullptr;
+  // The dialog must not keep this element as its Return or Escape element.
+  if (parent_) {
+    if (auto* dialog = dynamic_cast<MuDialog*>(getRoot(this)))
+      dialog->forgetKeyElement(this);
+  }
 }
 
 // ---- Virtual operations

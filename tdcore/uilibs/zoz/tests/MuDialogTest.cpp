@@ -124,6 +124,20 @@ TEST(MuDialogTest, ReturnAndEscapeClickTheirUsableElements) {
   EXPECT_FALSE(p.dialog.handleKey(7));
 }
 
+TEST(MuDialogTest, DeletedKeyElementIsForgotten) {
+  Panels p;
+  FakeLayout* row = FakeLayout::add(&p.dialog, "row", MuLayout::Horizontal);
+  FakeElement* ok = FakeElement::add(row, "ok");
+  p.dialog.setKeyElement(MuDialog::KeyReturn, ok);
+  p.dialog.setKeyElement(MuDialog::KeyEscape, p.fill);
+  row->removeChild(ok);
+  EXPECT_EQ(p.dialog.getKeyElement(MuDialog::KeyReturn), nullptr);
+  EXPECT_FALSE(p.dialog.handleKey(MuDialog::KeyReturn));
+  p.dialog.removeChild(p.fill);
+  EXPECT_EQ(p.dialog.getKeyElement(MuDialog::KeyEscape), nullptr);
+  EXPECT_TRUE(p.log.empty());
+}
+
 struct KeyVeto : MuDialog::KeyCallback, MuDialog::CloseCallback {
   bool handleKey(int key, MuDialog*) override {
     keys.push_back(key);
