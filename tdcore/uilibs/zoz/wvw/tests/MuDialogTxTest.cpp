@@ -62,18 +62,7 @@ struct Recorder : zoz::MuObserver {
   std::function<void(zoz::MuElement*, int)> onCode;
 };
 
-// A timer that runs an action.
-struct Action : plat::Timer::Callback {
-  explicit Action(std::function<void()> f) : f(std::move(f)) {}
-  bool handleTimeout(plat::Timer*) override {
-    fired++;
-    f();
-    return false;
-  }
-  std::function<void()> f;
-  int fired = 0;
-  plat::Timer timer{this};
-};
+using hosttest::Action;
 
 class MuDialogTxTest : public txtest::XTest {
 protected:
@@ -425,18 +414,7 @@ TEST_F(MuDialogTxTest, DeleteWindowClosesUnlessTheCloseCallbackVetoes) {
   } veto;
   d->setCloseCallback(&veto);
   showAndWait(d);
-  auto sendDelete = [&] {
-    txtest::Peer peer;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = d->win();
-    e.xclient.message_type = peer.atom("WM_PROTOCOLS");
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(peer.atom("WM_DELETE_WINDOW"));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(peer.display, d->win(), False, 0, &e);
-    XSync(peer.display, False);
-  };
+  auto sendDelete = [&] { hosttest::sendDeleteWindow(d->win()); };
   sendDelete();
   ASSERT_TRUE(pump.until([&] { return veto.asked == 1; }));
   EXPECT_TRUE(d->isShown());
