@@ -45,7 +45,8 @@ BoxElement* addBox(MuDialog* dialog, const char* name, rfb::u32 rgb, Log* log = 
 struct Recorder : zoz::MuObserver {
   void onEvent(zoz::MuElement* source, int code) override {
     codes.push_back(code);
-    events.push_back(std::string(source->getName() ? source->getName() : "") + " " + std::to_string(code));
+    events.push_back(std::string(source->getName() ? source->getName() : "") + " " +
+                     std::to_string(code));
     if (onCode)
       onCode(source, code);
   }
@@ -83,7 +84,8 @@ protected:
     txtest::XTest::TearDown();
   }
 
-  MuDialogTx* make(Size size, uint32_t flags = 0, MuDialog* parent = nullptr, const char* title = "Dialog") {
+  MuDialogTx* make(Size size, uint32_t flags = 0, MuDialog* parent = nullptr,
+                   const char* title = "Dialog") {
     MuDialog* d = MuDialog::create("dlg", title, size, flags, parent, nullptr);
     dialogs_.emplace_back(d);
     auto* tx = dynamic_cast<MuDialogTx*>(d);
@@ -194,7 +196,8 @@ TEST_F(MuDialogTxTest, WithAMappedOwnerTheDialogIsCentredOnIt) {
   showAndWait(d);
   EXPECT_EQ(d->getPos(), Point(100 + (401 - 200) / 2, 50 + (300 - 101) / 2));
   txtest::Peer peer;
-  EXPECT_EQ(peer.property(d->win(), XA_WM_TRANSIENT_FOR).longs, std::vector<long>{long(owner->win())});
+  EXPECT_EQ(peer.property(d->win(), XA_WM_TRANSIENT_FOR).longs,
+            std::vector<long>{long(owner->win())});
   // Once hidden and shown again it is placed anew; setPos makes that stop.
   d->setShown(false);
   owner->setPos({300, 60});
@@ -475,7 +478,7 @@ TEST_F(MuDialogTxTest, DraggingWhereTheMoveCallbackAllowsAsksTheWindowManagerToM
   const Point o = d->getPos();
   const int margin = d->getMargin();
   hosttest::click(o.x + margin + 5, o.y + margin + 6);  // over the box
-  hosttest::click(o.x + 2, o.y + 3);                      // over the margin
+  hosttest::click(o.x + 2, o.y + 3);                    // over the margin
   pump.run(30);
   EXPECT_EQ(callback.asked, (std::vector<std::string>{"box", "background"}));
   EXPECT_EQ(callback.positions.front(), Point(5, 6));
@@ -491,7 +494,8 @@ TEST_F(MuDialogTxTest, DraggingWhereTheMoveCallbackAllowsAsksTheWindowManagerToM
     if (m.message_type != moveResize)
       continue;
     EXPECT_EQ(m.window, d->win());
-    EXPECT_EQ(std::vector<long>(m.data.l, m.data.l + 5), (std::vector<long>{o.x + 4, o.y + 5, 8, 1, 1}));
+    EXPECT_EQ(std::vector<long>(m.data.l, m.data.l + 5),
+              (std::vector<long>{o.x + 4, o.y + 5, 8, 1, 1}));
   }
   // A button-down hook that takes the press stops it first.
   struct Hook : MuDialog::ButtonDownHook {
@@ -554,12 +558,13 @@ TEST_F(MuDialogTxTest, BorderFramesTheWindowInTheFrameColour) {
 // A small framed dialog as a user sees it: a message and an OK button.
 TEST_F(MuDialogTxTest, FramedDialogScreenshot) {
   wvw::WLabel caption("OK", 1);
-  std::unique_ptr<MuDialog> owned(
-      MuDialog::create("framed", "Framed", {260, 110}, MuDialog::Border | MuDialog::FixedSize, nullptr, nullptr));
+  std::unique_ptr<MuDialog> owned(MuDialog::create(
+      "framed", "Framed", {260, 110}, MuDialog::Border | MuDialog::FixedSize, nullptr, nullptr));
   auto* d = dynamic_cast<MuDialogTx*>(owned.get());
   ASSERT_NE(d, nullptr);
   zoz::MuLayout* rows = zoz::MuLayout::create(d, "rows", 0);
-  auto* text = zoztest::BoundElement<wvw::WLabel>::add(rows, "text", "The settings were saved.", 0u);
+  auto* text =
+      zoztest::BoundElement<wvw::WLabel>::add(rows, "text", "The settings were saved.", 0u);
   auto* ok = zoztest::BoundElement<wvw::WBevelButton>::add(rows, "ok");
   ok->widget.setContent(&caption);
   rows->setChildMode(text, 2, 1);
@@ -570,7 +575,8 @@ TEST_F(MuDialogTxTest, FramedDialogScreenshot) {
   const std::string path = testsupport::saveWindowPng(tx::display, d->win(), "MuDialogTx-framed");
   EXPECT_FALSE(path.empty());
   const plat::Color frame = d->border()->getStyle()->colours[wvw::WidgetStyle::kFrame];
-  EXPECT_EQ(hosttest::pixelAt(d->win(), 0, 0), rfb::u32(frame.red) << 16 | rfb::u32(frame.green) << 8 | frame.blue);
+  EXPECT_EQ(hosttest::pixelAt(d->win(), 0, 0),
+            rfb::u32(frame.red) << 16 | rfb::u32(frame.green) << 8 | frame.blue);
   d->setShown(false);
 }
 
