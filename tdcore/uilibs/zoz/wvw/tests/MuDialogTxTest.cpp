@@ -618,14 +618,15 @@ TEST_F(MuDialogTxTest, WindowExtrasReachTheServer) {
 }
 
 // The menu-bar binding hands its panel over through adoptMenuBar; here a
-// stand-in element over a wvw::WMenuBar.
+// stand-in element over a wvw::WMenuBar with one menu, "&File".
 class WithBar : public MuDialogTx {
 public:
   WithBar() : MuDialogTx("bar", "Bar", {300, 200}, 0, nullptr, nullptr) {
     auto* bar = zoztest::BoundElement<wvw::WMenuBar>::add(this, "menubar");
-    bar->widget.addMenu("File", nullptr);
+    file = bar->widget.addMenu("&File", nullptr);
     adoptMenuBar(bar, nullptr);
   }
+  wvw::WMenuBar::Menu* file;
 };
 
 TEST_F(MuDialogTxTest, AMenuBarIsDockedAtTheTopAcrossTheWindow) {
@@ -639,8 +640,66 @@ TEST_F(MuDialogTxTest, AMenuBarIsDockedAtTheTopAcrossTheWindow) {
   EXPECT_GT(h, 0);
   EXPECT_EQ(bar->getSize(), Size(300, h));
   EXPECT_EQ(box->getPos(), Point(d.getMargin(), h + d.getMargin()));
+  d.setSize({340, 200});
+  EXPECT_EQ(bar->getSize(), Size(340, h));
   d.deleteChild(bar);
   EXPECT_EQ(d.menuBarElement(), nullptr);
+}
+
+TEST_F(MuDialogTxTest, TheMenuBarTakesItsAcceleratorsBeforeReturnAndEscape) {
+  WithBar d;
+  BoxElement* ok = addBox(&d, "ok", hosttest::kGreen);
+  d.setKeyElement(MuDialog::KeyReturn, ok);
+  Recorder recorder;
+  d.setObserver(&recorder, true);
+  showAndWait(&d);
+  d.takeInputFocus(CurrentTime);
+  const Point o = d.getPos();
+  hosttest::moveTo(o.x + 150, o.y + 150);
+  pump.run(20);
+  recorder.events.clear();
+  hosttest::key(XK_Alt_L, true);
+  hosttest::key(XK_f, true);
+  hosttest::key(XK_f, false);
+  hosttest::key(XK_Alt_L, false);
+  ASSERT_TRUE(pump.until([&] { return d.file->isOpen(); }));
+  auto clicks = [&] { return std::count(recorder.events.begin(), recorder.events.end(), "ok 1"); };
+  EXPECT_EQ(clicks(), 0);
+  d.file->showDropDown(false);
+  pump.run(20);
+  hosttest::key(XK_Return, true);
+  hosttest::key(XK_Return, false);
+  pump.run(30);
+  EXPECT_EQ(clicks(), 1);
+  d.setShown(false);
+}
+
+// FixedSize: minimum = maximum = the size; NoFocusOnShow maps without the
+// input hint and turns it on again afterwards, unless override-redirect.
+TEST_F(MuDialogTxTest, FixedSizeHintsAndTheInputHintAroundShowing) {
+  MuDialogTx* fixed = make({150, 90}, MuDialog::FixedSize);
+  txtest::Peer peer;
+  XSync(tx::display, False);
+  XSizeHints hints{};
+  long supplied = 0;
+  XGetWMNormalHints(peer.display, fixed->win(), &hints, &supplied);
+  EXPECT_EQ(hints.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
+  EXPECT_EQ(Size(hints.min_width, hints.min_height), Size(150, 90));
+  EXPECT_EQ(Size(hints.max_width, hints.max_height), Size(150, 90));
+  auto inputHint = [&](Window w) {
+    XSync(tx::display, False);
+    XWMHints* h = XGetWMHints(peer.display, w);
+    const bool input = h && (h->flags & InputHint) && h->input;
+    if (h)
+      XFree(h);
+    return input;
+  };
+  MuDialogTx* quiet = make({100, 60}, MuDialog::NoFocusOnShow);
+  MuDialogTx* quietOverride = make({100, 60}, MuDialog::NoFocusOnShow | MuDialog::OverrideRedirect);
+  showAndWait(quiet);
+  showAndWait(quietOverride);
+  EXPECT_TRUE(inputHint(quiet->win()));
+  EXPECT_FALSE(inputHint(quietOverride->win()));
 }
 
 }  // namespace
