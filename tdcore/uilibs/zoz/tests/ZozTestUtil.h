@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plat/Exception.h"
+#include "wvw/WidgetEvent.h"
 #include "zoz/MuCommon.h"
 #include "zoz/MuDialog.h"
 #include "zoz/MuElement.h"
@@ -83,8 +84,10 @@ public:
       *deleted = true;
   }
   // Adds a new FakeElement to parent.
-  static FakeElement* add(zoz::MuContainer* parent, const char* name, int width = 0, int height = 0) {
-    return zoz::MuContainer::adopt(parent, std::make_unique<FakeElement>(parent, name, width, height).release());
+  static FakeElement* add(zoz::MuContainer* parent, const char* name, int width = 0,
+                          int height = 0) {
+    return zoz::MuContainer::adopt(
+        parent, std::make_unique<FakeElement>(parent, name, width, height).release());
   }
 
   FakeCommon* fake;
@@ -101,7 +104,8 @@ public:
     setCommon(std::move(c));
   }
   static FakeLayout* add(zoz::MuContainer* parent, const char* name, uint32_t orientation) {
-    return zoz::MuContainer::adopt(parent, std::make_unique<FakeLayout>(parent, name, orientation).release());
+    return zoz::MuContainer::adopt(
+        parent, std::make_unique<FakeLayout>(parent, name, orientation).release());
   }
   FakeCommon* fake;
 };
@@ -149,6 +153,15 @@ public:
 private:
   std::vector<std::string>* log_;
   std::string tag_;
+};
+
+// A mouse delegate that keeps the kinds of the reports and handles them.
+struct RecordingDelegate : tdutil::MouseCallback {
+  bool widgetEvent(const wvw::WidgetEvent* event) override {
+    kinds.push_back(event->kind);
+    return true;
+  }
+  std::vector<uint32_t> kinds;
 };
 
 // A fresh Zoz instance, current for the scope.

@@ -7,7 +7,8 @@
 
 namespace zoz {
 
-MuCommonWvw::MuCommonWvw(MuElement* element, wvw::Widget* widget) : element_(element), widget_(widget) {
+MuCommonWvw::MuCommonWvw(MuElement* element, wvw::Widget* widget)
+    : element_(element), widget_(widget) {
   widget_->setClickListener(element);
 }
 
@@ -70,6 +71,17 @@ wvw::Widget* MuCommonWvw::getWidget(MuElement* element, bool assertCommon) {
   auto* c = dynamic_cast<MuCommonWvw*>(element->getCommon());
   PLAT_ASSERT_THROW(!assertCommon || c);
   return c ? c->widget() : nullptr;
+}
+
+void MuCommonWvw::addWidget(wvw::WLayout& layout, MuElement* element) {
+  if (wvw::Widget* w = getWidget(element, false))
+    layout.addChild(w, nullptr);
+}
+
+void MuCommonWvw::removeWidget(wvw::WLayout& layout, MuElement* element) {
+  wvw::Widget* w = getWidget(element, false);
+  if (w && w->getParentLayout() == &layout)
+    layout.removeChild(w);
 }
 
 }  // namespace zoz

@@ -4,13 +4,13 @@
 
 #include "wvw/tests/WvwTestUtil.h"
 #include "zoz/MuSpacer.h"
-#include "zoz/wvw/testsupport/HeadlessDialog.h"
 #include "zoz/wvw/tests/ZozWvwTestUtil.h"
+#include "zoz/wvw/testsupport/HeadlessDialog.h"
 
 namespace zoz {
 namespace {
 
-using zoztest::LabelElement;
+using namespace zoztest;
 
 struct Row {
   HeadlessUi ui;
