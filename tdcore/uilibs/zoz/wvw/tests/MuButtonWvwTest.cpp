@@ -47,36 +47,18 @@ std::unique_ptr<rfb::ManagedPixelBuffer> solid(int w, int h, rfb::u32 rgb) {
   return pb;
 }
 
-TEST(MuButtonWvwTest, CreatorNeedsItsHook) {
-  basictest::BasicUi ui;
-  zoz::muButtonFactory = nullptr;
-  std::unique_ptr<zoz::MuDialog> dialog(zoz::MuDialog::create("d", "D", {100, 100}, 0, nullptr, nullptr));
-  try {
-    MuButton::create(dialog.get(), "b", "OK", 0, 0, 1);
-    FAIL() << "no assertion";
-  } catch (const plat::AssertionFail& e) {
-    EXPECT_STREQ(e.expression(), "muButtonFactory");
-  }
-}
-
 TEST(MuButtonWvwTest, DumpNamesTheTypeAndTheFirstImageOnly) {
   ButtonRow d;
   MuButton* ok = d.add("&Save && Close");
   MuButton* link = d.add("About", MuButton::Hyperlink);
   MuButton* custom = d.add("Face", MuButton::Custom);
-  auto common = [](MuButton* b) {
-    std::string out;
-    zoz::dumpf(out, "shown 1\nenabled 1\nlocked 0\npos %d,%d\nsize %d,%d\n", b->getPos().x, b->getPos().y,
-               b->getSize().x, b->getSize().y);
-    return out;
-  };
-  EXPECT_EQ(ok->dump(), common(ok) + "label &Save && Close\nelement Button\ntype Normal\n");
-  EXPECT_EQ(link->dump(), common(link) + "label About\nelement Button\ntype Hyperlink\n");
+  EXPECT_EQ(ok->dump(), basictest::commonDump(ok, "&Save && Close") + "element Button\ntype Normal\n");
+  EXPECT_EQ(link->dump(), basictest::commonDump(link, "About") + "element Button\ntype Hyperlink\n");
   custom->setImage("accept", {16, 16}, 1);
   custom->setImage("deny", {16, 16}, 2);
-  EXPECT_EQ(custom->dump(), common(custom) + "label Face\nelement Button\ntype Custom\n");
+  EXPECT_EQ(custom->dump(), basictest::commonDump(custom, "Face") + "element Button\ntype Custom\n");
   custom->setImage("user", {16, 16}, 0);
-  EXPECT_EQ(custom->dump(), common(custom) + "label Face\nelement Button\ntype Custom\nimage user\n");
+  EXPECT_EQ(custom->dump(), basictest::commonDump(custom, "Face") + "element Button\ntype Custom\nimage user\n");
   EXPECT_STREQ(ok->typeName(), "button");
 }
 

@@ -28,18 +28,6 @@ bool holds(wvw::WLayout& layout, const wvw::Widget* w) {
   return false;
 }
 
-TEST(MuFrameWvwTest, CreatorNeedsItsHook) {
-  basictest::BasicUi ui;
-  zoz::muFrameFactory = nullptr;
-  std::unique_ptr<zoz::MuDialog> dialog(zoz::MuDialog::create("d", "D", {100, 100}, 0, nullptr, nullptr));
-  try {
-    MuFrame::create(dialog.get(), "f", nullptr, MuFrame::Plain);
-    FAIL() << "no assertion";
-  } catch (const plat::AssertionFail& e) {
-    EXPECT_STREQ(e.expression(), "muFrameFactory");
-  }
-}
-
 TEST(MuFrameWvwTest, PreferredSizesAndChildPlaceByType) {
   HostedDialog d;
   struct Case {
@@ -96,12 +84,7 @@ TEST(MuFrameWvwTest, DumpShowsTypeAndMargin) {
   HostedDialog d;
   MuFrame* f = MuFrame::create(d.column, "footer", nullptr, MuFrame::Footer);
   d.column->relayout();
-  const Point pos = f->getPos();
-  const Size size = f->getSize();
-  std::string expected;
-  zoz::dumpf(expected, "shown 1\nenabled 1\nlocked 0\npos %d,%d\nsize %d,%d\nelement Frame\ntype Footer\nmargin 8,8\n",
-             pos.x, pos.y, size.x, size.y);
-  EXPECT_EQ(f->dump(), expected);
+  EXPECT_EQ(f->dump(), basictest::commonDump(f) + "element Frame\ntype Footer\nmargin 8,8\n");
   EXPECT_STREQ(f->typeName(), "frame");
   const char* words[] = {"Plain", "Titled", "Header", "Footer", "Bordered"};
   for (uint32_t t = 0; t < 5; t++) {

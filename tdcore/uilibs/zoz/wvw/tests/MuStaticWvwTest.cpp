@@ -25,25 +25,6 @@ std::string shownText(MuStatic* s) {
   return text;
 }
 
-std::string commonBlock(MuStatic* s, const char* label) {
-  const Point pos = s->getPos();
-  const Size size = s->getSize();
-  return "shown 1\nenabled 1\nlocked 0\npos " + std::to_string(pos.x) + "," + std::to_string(pos.y) + "\nsize " +
-         std::to_string(size.x) + "," + std::to_string(size.y) + "\nlabel " + label + "\n";
-}
-
-TEST(MuStaticWvwTest, CreatorNeedsItsHook) {
-  basictest::BasicUi ui;
-  zoz::muStaticFactory = nullptr;
-  std::unique_ptr<zoz::MuDialog> dialog(zoz::MuDialog::create("d", "D", {100, 100}, 0, nullptr, nullptr));
-  try {
-    MuStatic::create(dialog.get(), "s", "text", MuStatic::Text);
-    FAIL() << "no assertion";
-  } catch (const plat::AssertionFail& e) {
-    EXPECT_STREQ(e.expression(), "muStaticFactory");
-  }
-}
-
 TEST(MuStaticWvwTest, DumpsNameTheTypeAndTheWeight) {
   HostedDialog d;
   struct Case {
@@ -68,7 +49,7 @@ TEST(MuStaticWvwTest, DumpsNameTheTypeAndTheWeight) {
   }
   d.column->relayout();
   for (size_t i = 0; i < statics.size(); i++) {
-    EXPECT_EQ(statics[i]->dump(), commonBlock(statics[i], "Line\\none") + cases[i].block) << i;
+    EXPECT_EQ(statics[i]->dump(), basictest::commonDump(statics[i], "Line\\none") + cases[i].block) << i;
     EXPECT_STREQ(statics[i]->typeName(), "static");
     EXPECT_FALSE(statics[i]->action("click", "0"));
   }

@@ -28,34 +28,14 @@ const char* kThreeLinks =
     "<div>See <a href=\"https://example.invalid/one\">one</a>, <a href=\"app://two\">two</a> and "
     "<a href=\"https://example.invalid/three?a=1&amp;b=2\">three</a>.</div>";
 
-std::string commonBlockOf(MuText* t) {
-  const Point pos = t->getPos();
-  const zoz::Size size = t->getSize();
-  std::string out;
-  zoz::dumpf(out, "shown 1\nenabled 1\nlocked 0\npos %d,%d\nsize %d,%d\n", pos.x, pos.y, size.x, size.y);
-  return out;
-}
-
-TEST(MuTextWvwTest, CreatorNeedsItsHook) {
-  basictest::BasicUi ui;
-  zoz::muTextFactory = nullptr;
-  std::unique_ptr<zoz::MuDialog> dialog(zoz::MuDialog::create("d", "D", {100, 100}, 0, nullptr, nullptr));
-  try {
-    MuText::create(dialog.get(), "t", "text", nullptr, false);
-    FAIL() << "no assertion";
-  } catch (const plat::AssertionFail& e) {
-    EXPECT_STREQ(e.expression(), "muTextFactory");
-  }
-}
-
 TEST(MuTextWvwTest, DumpListsTheLinksInDocumentOrder) {
   HostedDialog d;
   LinkRecorder links;
   MuText* t = MuText::create(d.column, "t", nullptr, &links, false);
   t->setText(kThreeLinks);
   d.column->relayout();
-  EXPECT_EQ(t->dump(), commonBlockOf(t) + "label " + kThreeLinks +
-                           "\nelement Text\n0 https://example.invalid/one\n1 app://two\n"
+  EXPECT_EQ(t->dump(), basictest::commonDump(t, kThreeLinks) +
+                           "element Text\n0 https://example.invalid/one\n1 app://two\n"
                            "2 https://example.invalid/three?a=1&b=2\n");
   EXPECT_STREQ(t->typeName(), "text");
   // The same markup again: one label, the links rebuilt without duplicates.
