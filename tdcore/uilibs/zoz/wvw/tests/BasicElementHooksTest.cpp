@@ -23,16 +23,26 @@ TEST(BasicElementHooksTest, CreatorsGoThroughTheirHooks) {
   };
   const Case cases[] = {
       {"muStaticFactory", [] { zoz::muStaticFactory = nullptr; },
-       [](zoz::MuContainer* p) { return zoz::MuStatic::create(p, "e", "text", zoz::MuStatic::Text); }, "static"},
+       [](zoz::MuContainer* p) {
+         return zoz::MuStatic::create(p, "e", "text", zoz::MuStatic::Text);
+       },
+       "static"},
       {"muTextFactory", [] { zoz::muTextFactory = nullptr; },
-       [](zoz::MuContainer* p) { return zoz::MuText::create(p, "e", "text", nullptr, false); }, "text"},
+       [](zoz::MuContainer* p) { return zoz::MuText::create(p, "e", "text", nullptr, false); },
+       "text"},
       {"muButtonFactory", [] { zoz::muButtonFactory = nullptr; },
-       [](zoz::MuContainer* p) { return zoz::MuButton::create(p, "e", "OK", zoz::MuButton::Normal, 0, 1); },
+       [](zoz::MuContainer* p) {
+         return zoz::MuButton::create(p, "e", "OK", zoz::MuButton::Normal, 0, 1);
+       },
        "button"},
       {"muFrameFactory", [] { zoz::muFrameFactory = nullptr; },
-       [](zoz::MuContainer* p) { return zoz::MuFrame::create(p, "e", "Title", zoz::MuFrame::Titled); }, "frame"},
+       [](zoz::MuContainer* p) {
+         return zoz::MuFrame::create(p, "e", "Title", zoz::MuFrame::Titled);
+       },
+       "frame"},
       {"muImageFactory", [] { zoz::muImageFactory = nullptr; },
-       [](zoz::MuContainer* p) { return zoz::MuImage::create(p, "e", "accept", nullptr); }, "image"},
+       [](zoz::MuContainer* p) { return zoz::MuImage::create(p, "e", "accept", nullptr); },
+       "image"},
   };
   for (const Case& c : cases) {
     basictest::HostedDialog d;

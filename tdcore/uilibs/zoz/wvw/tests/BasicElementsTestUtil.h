@@ -110,7 +110,8 @@ inline std::string commonDump(zoz::MuElement* e, const char* label = nullptr) {
   const Point pos = e->getPos();
   const Size size = e->getSize();
   std::string out;
-  zoz::dumpf(out, "shown 1\nenabled 1\nlocked 0\npos %d,%d\nsize %d,%d\n", pos.x, pos.y, size.x, size.y);
+  zoz::dumpf(out, "shown 1\nenabled 1\nlocked 0\npos %d,%d\nsize %d,%d\n", pos.x, pos.y, size.x,
+             size.y);
   if (label)
     out += std::string("label ") + label + "\n";
   return out;

@@ -37,9 +37,12 @@ TEST(MuFrameWvwTest, PreferredSizesAndChildPlaceByType) {
     Point childPos;
   };
   const Case cases[] = {
-      {MuFrame::Plain, nullptr, {132, 52}, {16, 16}},     {MuFrame::Header, nullptr, {132, 52}, {16, 16}},
-      {MuFrame::Footer, nullptr, {132, 52}, {16, 16}},    {MuFrame::Bordered, nullptr, {136, 56}, {18, 18}},
-      {MuFrame::Titled, nullptr, {136, 56}, {18, 18}},    {MuFrame::Titled, "", {136, 56}, {18, 18}},
+      {MuFrame::Plain, nullptr, {132, 52}, {16, 16}},
+      {MuFrame::Header, nullptr, {132, 52}, {16, 16}},
+      {MuFrame::Footer, nullptr, {132, 52}, {16, 16}},
+      {MuFrame::Bordered, nullptr, {136, 56}, {18, 18}},
+      {MuFrame::Titled, nullptr, {136, 56}, {18, 18}},
+      {MuFrame::Titled, "", {136, 56}, {18, 18}},
       {MuFrame::Titled, "Group", {136, 66}, {18, 28}},
   };
   for (const Case& c : cases) {
@@ -50,7 +53,8 @@ TEST(MuFrameWvwTest, PreferredSizesAndChildPlaceByType) {
     EXPECT_EQ(f->preferredHeight(0), c.preferred.y) << c.type;
     f->setSize({200, 120});
     EXPECT_EQ(child->getPos(), c.childPos) << c.type;
-    EXPECT_EQ(child->getSize(), Size(200 - 2 * c.childPos.x, 120 - 2 * c.childPos.x - (c.childPos.y - c.childPos.x)))
+    EXPECT_EQ(child->getSize(),
+              Size(200 - 2 * c.childPos.x, 120 - 2 * c.childPos.x - (c.childPos.y - c.childPos.x)))
         << c.type;
     d.column->deleteChild(f);
   }
@@ -90,7 +94,8 @@ TEST(MuFrameWvwTest, DumpShowsTypeAndMargin) {
   for (uint32_t t = 0; t < 5; t++) {
     MuFrame* g = MuFrame::create(d.column, nullptr, "T", t);
     g->setMargin({1, 2});
-    EXPECT_EQ(basictest::ownBlock(g->dump()), std::string("element Frame\ntype ") + words[t] + "\nmargin 1,2\n");
+    EXPECT_EQ(basictest::ownBlock(g->dump()),
+              std::string("element Frame\ntype ") + words[t] + "\nmargin 1,2\n");
   }
 }
 

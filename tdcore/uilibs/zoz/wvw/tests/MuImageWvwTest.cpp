@@ -40,7 +40,8 @@ TEST(MuImageWvwTest, NamedImageAtTheRequestedSizeAndItsDump) {
   d.column->setChildMode(image, zoz::MuLayout::ModeNatural | 0x10, 1);
   d.column->relayout();
   EXPECT_EQ(image->getSize(), size);
-  EXPECT_EQ(image->dump(), basictest::commonDump(image) + "element Image\nvalue statusInfo\nimSize 24,24\n");
+  EXPECT_EQ(image->dump(),
+            basictest::commonDump(image) + "element Image\nvalue statusInfo\nimSize 24,24\n");
   EXPECT_STREQ(image->typeName(), "image");
   // imSize is the element's size, not the picture's.
   image->setSize({40, 30});
@@ -78,8 +79,8 @@ TEST(MuImageWvwTest, NullNameAtCreationIsAnEmptyImage) {
   EXPECT_EQ(image->getImageSize(), Size(0, 0));
   EXPECT_EQ(image->getImageName(), nullptr);
   EXPECT_EQ(basictest::ownBlock(image->dump()), "element Image\nvalue <unknown>\nimSize " +
-                                                      std::to_string(image->getSize().x) + "," +
-                                                      std::to_string(image->getSize().y) + "\n");
+                                                    std::to_string(image->getSize().x) + "," +
+                                                    std::to_string(image->getSize().y) + "\n");
 }
 
 TEST(MuImageWvwTest, SettingTheSameNameReloadsWithoutCopyingIt) {

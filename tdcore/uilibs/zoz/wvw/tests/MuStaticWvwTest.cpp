@@ -10,10 +10,10 @@
 namespace staticwvwtest {
 
 using basictest::HostedDialog;
-using zoz::Point;
-using zoz::Size;
 using zoz::MuStatic;
 using zoz::MuStaticWvw;
+using zoz::Point;
+using zoz::Size;
 
 MuStaticWvw& bound(MuStatic* s) { return *static_cast<MuStaticWvw*>(s); }
 
@@ -49,7 +49,8 @@ TEST(MuStaticWvwTest, DumpsNameTheTypeAndTheWeight) {
   }
   d.column->relayout();
   for (size_t i = 0; i < statics.size(); i++) {
-    EXPECT_EQ(statics[i]->dump(), basictest::commonDump(statics[i], "Line\\none") + cases[i].block) << i;
+    EXPECT_EQ(statics[i]->dump(), basictest::commonDump(statics[i], "Line\\none") + cases[i].block)
+        << i;
     EXPECT_STREQ(statics[i]->typeName(), "static");
     EXPECT_FALSE(statics[i]->action("click", "0"));
   }
@@ -62,8 +63,11 @@ TEST(MuStaticWvwTest, TextIsShownLiterallyWithTheTypesAlignment) {
     uint32_t type;
     rfb::u32 align;
   };
-  const Case cases[] = {{MuStatic::Text, 0}, {MuStatic::CenteredText, 1}, {MuStatic::RightText, 2},
-                        {MuStatic::Heading, 0}, {MuStatic::Selectable, 0}};
+  const Case cases[] = {{MuStatic::Text, 0},
+                        {MuStatic::CenteredText, 1},
+                        {MuStatic::RightText, 2},
+                        {MuStatic::Heading, 0},
+                        {MuStatic::Selectable, 0}};
   for (const Case& c : cases) {
     MuStatic* s = MuStatic::create(d.column, nullptr, text, c.type);
     d.column->relayout();
@@ -154,7 +158,8 @@ TEST(MuStaticWvwTest, ElidedTextFollowsTheWidthButDumpsAndMeasuresTheWholeLabel)
 
 TEST(MuStaticWvwTest, WrappedTextIsAsHighAsItsLinesAtTheWidth) {
   HostedDialog d;
-  MuStatic* s = MuStatic::create(d.column, "s", "one two three four five six seven eight nine ten", 0);
+  MuStatic* s =
+      MuStatic::create(d.column, "s", "one two three four five six seven eight nine ten", 0);
   const int oneLine = s->preferredHeight(1000);
   EXPECT_GT(s->preferredHeight(60), oneLine);
   EXPECT_EQ(s->preferredHeight(60), bound(s).widget().preferredHeight(60));

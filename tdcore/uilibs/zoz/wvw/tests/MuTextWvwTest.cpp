@@ -56,15 +56,17 @@ TEST(MuTextWvwTest, ClickActionPicksTheLinkByIndex) {
     bool answer;
   };
   const Case cases[] = {
-      {"click", "2", true},   {"click", "0", true},    {"click", "3", false}, {"click", "-1", false},
-      {"click", nullptr, false}, {"click", "x", true}, {"select", "1", false}, {"Click", "1", false},
+      {"click", "2", true},   {"click", "0", true},      {"click", "3", false},
+      {"click", "-1", false}, {"click", nullptr, false}, {"click", "x", true},
+      {"select", "1", false}, {"Click", "1", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(t->action(c.name, c.argument), c.answer) << c.name << " " << (c.argument ? c.argument : "null");
+    EXPECT_EQ(t->action(c.name, c.argument), c.answer)
+        << c.name << " " << (c.argument ? c.argument : "null");
   // "x" reads as 0.
-  EXPECT_EQ(links.hrefs,
-            (std::vector<std::string>{"https://example.invalid/three?a=1&b=2", "https://example.invalid/one",
-                                      "https://example.invalid/one"}));
+  EXPECT_EQ(links.hrefs, (std::vector<std::string>{"https://example.invalid/three?a=1&b=2",
+                                                   "https://example.invalid/one",
+                                                   "https://example.invalid/one"}));
   // Disabled and hidden texts still follow the action.
   t->setEnabled(false);
   t->setShown(false);
@@ -153,7 +155,8 @@ TEST(MuTextWvwTest, PointerAndKeysOnTheLabelFollowLinks) {
       second = &run;
   }
   ASSERT_NE(second, nullptr);
-  const Point at = t->getAbsolutePos() + Point((second->box.x1 + second->box.x2) / 2, (second->box.y1 + second->box.y2) / 2);
+  const Point at = t->getAbsolutePos() + Point((second->box.x1 + second->box.x2) / 2,
+                                               (second->box.y1 + second->box.y2) / 2);
   d.click(at);
   EXPECT_EQ(links.hrefs, std::vector<std::string>{"app://two"});
 
@@ -183,7 +186,8 @@ struct RecordingOpener {
     mkdir(out.c_str(), 0777);
     chmod(out.c_str(), 0777);
     testutil::writeFile(bin + "/xdg-open",
-                        "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + out + "/tmp\n/bin/mv " + out + "/tmp " + out + "/args\n",
+                        "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + out + "/tmp\n/bin/mv " + out +
+                            "/tmp " + out + "/args\n",
                         0755);
   }
 };
