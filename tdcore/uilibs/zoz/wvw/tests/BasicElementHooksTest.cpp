@@ -63,4 +63,44 @@ TEST(BasicElementHooksTest, CreatorsGoThroughTheirHooks) {
   }
 }
 
+// What the program sets is never reported: only the user's clicks are.
+TEST(BasicElementHooksTest, SettersNotifyNothing) {
+  basictest::HostedDialog d;
+  basictest::EventLog log;
+  d.dialog->setObserver(&log, true);
+  basictest::LinkRecorder links;
+  zoz::MuStatic* s = zoz::MuStatic::create(d.column, "s", "text", zoz::MuStatic::Text);
+  zoz::MuText* t = zoz::MuText::create(d.column, "t", "text", &links, false);
+  zoz::MuButton* b = zoz::MuButton::create(d.column, "b", "OK", zoz::MuButton::Normal, 0, 1);
+  zoz::MuFrame* f = zoz::MuFrame::create(d.column, "f", nullptr, zoz::MuFrame::Plain);
+  zoz::MuImage* i = zoz::MuImage::create(d.column, "i", nullptr, nullptr);
+  plat::Markup::Style big;
+  big.size = 150;
+  s->setText("other", true, true);
+  s->setFont(big);
+  t->setText("<div><a href=\"app://x\">x</a></div>");
+  t->setFont(big);
+  b->setLabel("&Other");
+  b->setImage("accept", {16, 16}, 0);
+  b->setInsets({1, 1}, {1, 1});
+  b->setFont(big);
+  b->setEnabled(false);
+  b->setEnabled(true);
+  f->setMargin({2, 2});
+  f->setBackgroundColor("#101010");
+  i->setImage("accept", nullptr);
+  i->setPixelBuffer(nullptr, false);
+  for (zoz::MuElement* e : std::initializer_list<zoz::MuElement*>{s, t, b, f, i}) {
+    e->setShown(false);
+    e->setShown(true);
+  }
+  std::vector<std::string> reported;
+  for (const std::string& e : log.events) {
+    if (e.rfind("6 ", 0) != 0)
+      reported.push_back(e);
+  }
+  EXPECT_EQ(reported, std::vector<std::string>{});
+  EXPECT_TRUE(links.hrefs.empty());
+}
+
 }  // namespace hookstest
