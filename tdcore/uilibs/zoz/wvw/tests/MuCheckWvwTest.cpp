@@ -140,13 +140,16 @@ TEST_F(CheckTest, TheClickActionIsRefusedWhenHiddenDisabledOrLocked) {
 }
 
 TEST_F(CheckTest, TheGroupGoesWithItsLastMemberInAnyOrder) {
+  observer.extra = nullptr;
   MuCheck::Group* group = b->getGroup();
   box->deleteChild(b);
   EXPECT_EQ(group->members(), (std::vector<MuCheck*>{a, c}));
-  a->action("click", "1");
+  c->action("click", "1");
+  EXPECT_FALSE(a->getValue());
   box->deleteChild(a);
   EXPECT_EQ(group->memberCount(), 1u);
-  EXPECT_TRUE(c->getValue() == false);
+  c->action("click", "0");
+  EXPECT_TRUE(c->getValue());
   box->deleteChild(c);  // the group goes with it (the sanitizer build checks that it does)
   EXPECT_EQ(dialog->find("box.c"), nullptr);
 }
