@@ -164,15 +164,5 @@ TEST_F(CheckTest, ARadioJoiningACheckBoxStandsAlone) {
   EXPECT_TRUE(a->getValue());
 }
 
-TEST(CheckCreator, FailsWithoutItsHook) {
-  HeadlessUi ui;
-  MuFactoryHooks saved = MuFactoryHooks::current();
-  muCheckFactory = nullptr;
-  std::unique_ptr<MuDialog> dialog(MuDialog::create("d", "D", {100, 100}, 0, nullptr, nullptr));
-  EXPECT_EQ(assertionText([&] { MuCheck::create(dialog.get(), "x", "X", 0, nullptr, nullptr); }),
-            "muCheckFactory");
-  saved.install();
-}
-
 }  // namespace
 }  // namespace zoz

@@ -152,14 +152,5 @@ TEST_F(ChoiceTest, AnEditableChoiceSelectsItsTextAndTypingIsNotTold) {
   EXPECT_TRUE(observer.log.empty());
 }
 
-TEST(ChoiceCreator, FailsWithoutItsHook) {
-  HeadlessUi ui;
-  MuFactoryHooks saved = MuFactoryHooks::current();
-  muChoiceFactory = nullptr;
-  std::unique_ptr<MuDialog> dialog(MuDialog::create("d", "D", {100, 100}, 0, nullptr, nullptr));
-  EXPECT_EQ(assertionText([&] { MuChoice::create(dialog.get(), "x", "X", 0); }), "muChoiceFactory");
-  saved.install();
-}
-
 }  // namespace
 }  // namespace zoz

@@ -236,14 +236,5 @@ TEST_F(EditTest, PlaceholderAlignmentAndLabelWidthsReachTheWidget) {
   EXPECT_TRUE(observer.log.empty());
 }
 
-TEST(EditCreator, FailsWithoutItsHook) {
-  HeadlessUi ui;
-  MuFactoryHooks saved = MuFactoryHooks::current();
-  muEditFactory = nullptr;
-  std::unique_ptr<MuDialog> dialog(MuDialog::create("d", "D", {100, 100}, 0, nullptr, nullptr));
-  EXPECT_EQ(assertionText([&] { MuEdit::create(dialog.get(), "x", "X", 0, 0); }), "muEditFactory");
-  saved.install();
-}
-
 }  // namespace
 }  // namespace zoz

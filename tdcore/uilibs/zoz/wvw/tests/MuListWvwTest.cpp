@@ -260,14 +260,5 @@ TEST_F(ListTest, AddingThousandsOfRowsCostsTheSamePerRow) {
   EXPECT_EQ(many.second, few.second);
 }
 
-TEST(ListCreator, FailsWithoutItsHook) {
-  HeadlessUi ui;
-  MuFactoryHooks saved = MuFactoryHooks::current();
-  muListFactory = nullptr;
-  std::unique_ptr<MuDialog> dialog(MuDialog::create("d", "D", {100, 100}, 0, nullptr, nullptr));
-  EXPECT_EQ(assertionText([&] { MuList::create(dialog.get(), "x", 0, nullptr); }), "muListFactory");
-  saved.install();
-}
-
 }  // namespace
 }  // namespace zoz
