@@ -1,7 +1,7 @@
-// wvw::WBgLayout: a container widget that can paint a background colour
-// behind its children and, over them, a line along its top (footer) or its
-// bottom (header) edge, or a two-tone rectangle around it (bordered). Frames
-// and scroll areas of the element layer use it.
+// wvw::WBgLayout: a container widget that paints an optional background
+// colour under its children and, on request, a separator line along its
+// bottom edge (header), along its top edge (footer) or a two-tone rectangle
+// around it (bordered). The widget of the element layer's frames.
 #pragma once
 
 #include "plat/Color.h"
@@ -11,16 +11,11 @@ namespace wvw {
 
 class WBgLayout : public WLayout {
 public:
-  // A layout that passes pointer input to its children; no background, no
-  // lines.
-  WBgLayout();
+  // Routes pointer input to the children; no background until one is set.
+  WBgLayout(bool bordered, bool footer, bool header);
   ~WBgLayout() override;
 
-  // Each stores its flag and repaints.
-  void setBordered(bool bordered);
-  void setFooter(bool footer);
-  void setHeader(bool header);
-  // The background is painted from now on, in this colour; repaints.
+  // The background from now on; repaints.
   void setBackground(const plat::Color& colour);
 
   bool isBordered() const { return bordered_; }
@@ -29,17 +24,17 @@ public:
   bool hasBackground() const { return backgroundSet_; }
   const plat::Color& background() const { return background_; }
 
-  // The background (inside the border when bordered), the children, then
-  // the footer line (colour 8) along the top, the header line (colour 11)
-  // along the bottom, and the border: colour 8 outside, colour 7 inside.
+  // The background (inside the border when bordered), the children, then the
+  // footer line (colour 8), the header line (colour 11) and the border
+  // (colour 8 outside, colour 7 inside).
   void paint(rfb::WritablePixelBuffer& pb) override;
 
 private:
-  bool bordered_ = false;
-  bool footer_ = false;
-  bool header_ = false;
+  bool bordered_;
+  bool footer_;
+  bool header_;
   bool backgroundSet_ = false;
-  plat::Color background_{0, 0, 0};
+  plat::Color background_{};
 };
 
 }  // namespace wvw

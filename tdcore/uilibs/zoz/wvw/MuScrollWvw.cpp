@@ -8,8 +8,7 @@
 namespace zoz {
 
 MuScrollWvw::MuScrollWvw(MuElement* parent, const char* name, uint32_t style)
-    : MuScroll(parent, name, style), scrollView_(kLineStep) {
-  background_.setBordered((style & Bordered) != 0);
+    : MuScroll(parent, name, style), background_((style & Bordered) != 0, false, false), scrollView_(kLineStep) {
   const Point origin = (style & Bordered) ? borderSize() : Point();
   background_.addChildAt(&scrollView_, origin, nullptr);
   background_.setKeyHandler(this);

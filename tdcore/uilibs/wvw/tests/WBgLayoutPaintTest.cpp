@@ -55,7 +55,7 @@ protected:
   }
 
   WidgetStyle style;
-  wvw::WBgLayout layout;
+  wvw::WBgLayout layout{false, false, false};
   wvwtest::Probe child{"child", nullptr, 0x00ff00, nullptr};
   FakeHost host{{20, 12}};
 };
@@ -74,7 +74,7 @@ TEST_F(BgLayoutPaint, PaintsEachCombinationOfBackgroundAndLines) {
                         Case{false, true, false, false}, Case{true, false, true, false},
                         Case{true, false, false, true}, Case{false, false, true, true}}) {
     SCOPED_TRACE(testing::Message() << c.background << c.bordered << c.footer << c.header);
-    wvw::WBgLayout fresh;
+    wvw::WBgLayout fresh(c.bordered, c.footer, c.header);
     fresh.setStyle(&style);
     fresh.resize({20, 12});
     wvwtest::Probe probe("child", nullptr, 0x00ff00, nullptr);
@@ -82,9 +82,6 @@ TEST_F(BgLayoutPaint, PaintsEachCombinationOfBackgroundAndLines) {
     fresh.addChildAt(&probe, {8, 4}, nullptr);
     if (c.background)
       fresh.setBackground({0x20, 0x40, 0x60});
-    fresh.setBordered(c.bordered);
-    fresh.setFooter(c.footer);
-    fresh.setHeader(c.header);
     FakeHost h{{20, 12}};
     h.attach(&fresh);
     h.paintAll();
