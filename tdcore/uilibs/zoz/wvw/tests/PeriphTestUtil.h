@@ -28,8 +28,9 @@ using zoz::Size;
 using zoztest::LogObserver;
 using zoztest::assertionText;
 
-// Headless dialogs and layouts, and the creators of lines, pagers, sliders
-// and splitters, for the scope; every hook comes back after it.
+// Headless dialogs and layouts, the creators of lines, pagers, sliders and
+// splitters, and a timer manager on a hand-moved clock (widgets time their
+// clicks), for the scope; every hook comes back after it.
 class PeriphScope {
 public:
   PeriphScope() {
@@ -45,6 +46,8 @@ public:
     return std::unique_ptr<zoz::HeadlessDialog>(
         static_cast<zoz::HeadlessDialog*>(zoz::MuDialog::create("dlg", "Test", size, 0, nullptr, nullptr)));
   }
+
+  wvwtest::FakeClockManager timers;
 
 private:
   zoz::MuFactoryHooks saved_ = zoz::MuFactoryHooks::current();
