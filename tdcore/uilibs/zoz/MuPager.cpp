@@ -106,7 +106,8 @@ void MuPager::removeChild(MuElement* element) {
   auto i = pages_.begin();
   while (i != pages_.end() && i->element.get() != element)
     ++i;
-  PLAT_ASSERT_THROW(i != pages_.end());
+  const auto& pages = pages_;
+  PLAT_ASSERT_THROW(i != pages.end());
   const int index = static_cast<int>(i - pages_.begin());
   if (current_ >= index)
     current_ = std::max(0, current_ - 1);

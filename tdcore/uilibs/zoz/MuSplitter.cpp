@@ -142,7 +142,8 @@ void MuSplitter::addPane(MuElement* child) {
 
 void MuSplitter::removePane(MuElement* child) {
   auto i = std::find_if(panes_.begin(), panes_.end(), [&](const Pane& p) { return p.child.get() == child; });
-  PLAT_ASSERT_THROW(i != panes_.end());
+  const auto& panes = panes_;
+  PLAT_ASSERT_THROW(i != panes.end());
   const int index = static_cast<int>(i - panes_.begin());
   if (dragging_ && dragIndex_ >= index) {
     dragging_ = false;

@@ -35,7 +35,8 @@ void MuSplitterWvw::addChild(MuElement* element) {
 void MuSplitterWvw::removeChild(MuElement* element) {
   const auto i =
       std::find_if(panes_.begin(), panes_.end(), [&](const Pane& p) { return p.child.get() == element; });
-  PLAT_ASSERT_THROW(i != panes_.end());
+  const auto& panes = panes_;
+  PLAT_ASSERT_THROW(i != panes.end());
   wvw::Widget* w = MuCommonWvw::getWidget(element, false);
   if (w && w->getParentLayout() == &widget_)
     widget_.removeChild(w);
