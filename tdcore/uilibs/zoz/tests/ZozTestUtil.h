@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plat/Exception.h"
+#include "wvw/WidgetEvent.h"
 #include "zoz/MuCommon.h"
 #include "zoz/MuDialog.h"
 #include "zoz/MuElement.h"
@@ -149,6 +150,15 @@ public:
 private:
   std::vector<std::string>* log_;
   std::string tag_;
+};
+
+// A mouse delegate that keeps the kinds of the reports and handles them.
+struct RecordingDelegate : tdutil::MouseCallback {
+  bool widgetEvent(const wvw::WidgetEvent* event) override {
+    kinds.push_back(event->kind);
+    return true;
+  }
+  std::vector<uint32_t> kinds;
 };
 
 // A fresh Zoz instance, current for the scope.
