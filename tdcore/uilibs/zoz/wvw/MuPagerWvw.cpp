@@ -61,8 +61,8 @@ void MuPagerWvw::deleteAllChildren() {
   for (int i = getChildCount() - 1; i >= 0; i--) {
     if (tabs_)
       tabs_->removeSheet(i);
-    else if (wvw::Widget* w = MuCommonWvw::getWidget(getChild(i), false))
-      widget_->removeChild(w);
+    else
+      MuCommonWvw::removeWidget(*widget_, getChild(i));
   }
   MuPager::deleteAllChildren();
 }

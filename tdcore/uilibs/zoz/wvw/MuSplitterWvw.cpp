@@ -27,8 +27,7 @@ MuSplitter* MuSplitterWvw::factory(MuContainer* parent, const char* name, bool v
 
 void MuSplitterWvw::addChild(MuElement* element) {
   PLAT_ASSERT_THROW(element);
-  if (wvw::Widget* w = MuCommonWvw::getWidget(element, false))
-    widget_.addChild(w, nullptr);
+  MuCommonWvw::addWidget(widget_, element);
   addPane(element);
 }
 
@@ -37,18 +36,13 @@ void MuSplitterWvw::removeChild(MuElement* element) {
       std::find_if(panes_.begin(), panes_.end(), [&](const Pane& p) { return p.child.get() == element; });
   const auto& panes = panes_;
   PLAT_ASSERT_THROW(i != panes.end());
-  wvw::Widget* w = MuCommonWvw::getWidget(element, false);
-  if (w && w->getParentLayout() == &widget_)
-    widget_.removeChild(w);
+  MuCommonWvw::removeWidget(widget_, element);
   removePane(element);
 }
 
 void MuSplitterWvw::deleteAllChildren() {
-  for (Pane& p : panes_) {
-    wvw::Widget* w = MuCommonWvw::getWidget(p.child.get(), false);
-    if (w && w->getParentLayout() == &widget_)
-      widget_.removeChild(w);
-  }
+  for (Pane& p : panes_)
+    MuCommonWvw::removeWidget(widget_, p.child.get());
   MuSplitter::deleteAllChildren();
 }
 

@@ -18,7 +18,7 @@ struct PagerFixture {
     rfb::u32 colours[] = {0xc04040, 0x40c040, 0x4040c0, 0xc0c040};
     int i = 0;
     for (const char* name : names)
-      pages.push_back(ProbeElement::add(pager, name, {60, 40}, colours[i++ % 4]));
+      pages.push_back(addProbe(pager, name, {60, 40}, colours[i++ % 4]));
     pager->setObserver(&observer, true);
     dlg->setShown(true);
   }

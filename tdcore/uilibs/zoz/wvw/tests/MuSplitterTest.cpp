@@ -27,7 +27,7 @@ struct SplitterFixture {
     for (int length : lengths) {
       const std::string name = "p" + std::to_string(i);
       const Size natural = vertical ? Size(30, length) : Size(length, 30);
-      panes.push_back(ProbeElement::add(splitter, name.c_str(), natural, colours[i++ % 4]));
+      panes.push_back(addProbe(splitter, name.c_str(), natural, colours[i++ % 4]));
     }
   }
   ~SplitterFixture() { splitter->setObserver(&observer, false); }
@@ -236,8 +236,8 @@ TEST(MuSplitter, PaneSizesAreKeptAtLeastAtTheMinimum) {
 TEST(MuSplitter, RemeasuringRaisesMinimumsAndLaysOutUpwards) {
   SplitterFixture f(false, zoz::MuSplitter::SashSolid, false, {50, 60, 40});
   f.takeLog();
-  f.panes[0]->probe.preferred = {90, 30};
-  f.panes[1]->probe.preferred = {20, 30};
+  f.panes[0]->widget.preferred = {90, 30};
+  f.panes[1]->widget.preferred = {20, 30};
   f.splitter->relayoutUp();
   EXPECT_EQ(f.splitter->getPaneMinimum(0), 90);
   EXPECT_EQ(f.splitter->getPaneMinimum(1), 20);

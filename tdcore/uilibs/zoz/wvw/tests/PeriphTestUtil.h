@@ -11,6 +11,7 @@
 
 #include "../../../wvw/tests/WvwTestUtil.h"
 #include "../../tests/ZozTestUtil.h"
+#include "ZozWvwTestUtil.h"
 #include "zoz/MuDialog.h"
 #include "zoz/Zoz.h"
 #include "zoz/wvw/MuCommonWvw.h"
@@ -55,19 +56,15 @@ private:
 };
 
 // An element drawn by a probe widget of one colour, whose natural size is
-// the probe's preferred size.
-class ProbeElement : public zoz::MuElement {
-public:
-  ProbeElement(zoz::MuElement* parent, const char* name, Size natural, rfb::u32 rgb)
-      : MuElement(parent, name, nullptr), probe(name ? name : "", nullptr, rgb) {
-    probe.preferred = natural;
-    setCommon(std::make_unique<zoz::MuCommonWvw>(this, &probe));
-  }
-  static ProbeElement* add(zoz::MuContainer* parent, const char* name, Size natural, rfb::u32 rgb = 0x808080) {
-    return zoz::MuContainer::adopt(parent, std::make_unique<ProbeElement>(parent, name, natural, rgb).release());
-  }
-  wvwtest::Probe probe;
-};
+// the probe's preferred size (widget.preferred).
+using ProbeElement = zoztest::BoundElement<wvwtest::Probe>;
+
+inline ProbeElement* addProbe(zoz::MuContainer* parent, const char* name, Size natural, rfb::u32 rgb = 0x808080) {
+  // The natural size is set before the parent measures the new child.
+  auto e = std::make_unique<ProbeElement>(parent, name, std::string(name ? name : ""), nullptr, rgb);
+  e->widget.preferred = natural;
+  return zoz::MuContainer::adopt(parent, e.release());
+}
 
 // The dialog's content attached to a host window of the dialog's size:
 // painting into memory, pointer input at content coordinates.
