@@ -3,6 +3,7 @@
 
 #include "PeriphTestUtil.h"
 #include "zoz/MuLayout.h"
+#include "zoz/MuLine.h"
 #include "zoz/MuPager.h"
 
 namespace {
@@ -212,6 +213,34 @@ TEST(MuPager, FailuresNameTheirCondition) {
   EXPECT_EQ(assertionText([&] { f.pager->addChild(nullptr); }), "element");
   zoz::muPagerFactory = nullptr;
   EXPECT_EQ(assertionText([&] { zoz::MuPager::create(f.dlg.get(), "p", 0); }), "muPagerFactory");
+}
+
+TEST(MuPager, ScreenshotOfATabbedPager) {
+  PeriphScope scope;
+  auto dlg = PeriphScope::dialog({320, 200});
+  zoz::MuPager* pager = zoz::MuPager::create(dlg.get(), "pages", zoz::MuPager::Tabbed);
+  const char* titles[] = {"General", "Advanced", "Network"};
+  const rfb::u32 colours[] = {0xc04040, 0x40a040, 0x4040c0};
+  std::vector<zoz::MuElement*> pages;
+  for (int i = 0; i < 3; i++) {
+    zoz::MuLayout* page = zoz::MuLayout::create(pager, titles[i], zoz::MuLayout::Vertical);
+    page->setChildMode(addProbe(page, "top", {40, 30}, colours[i]), zoz::MuLayout::ModeStretch, 1);
+    zoz::MuLine::create(page, "line", true, 1, 0);
+    page->setChildMode(addProbe(page, "bottom", {40, 30}, colours[(i + 1) % 3]), zoz::MuLayout::ModeStretch, 1);
+    pager->setPageTitle(page, titles[i]);
+    pages.push_back(page);
+  }
+  dlg->setShown(true);
+  DialogHost host(*dlg);
+  auto* tabs = static_cast<zoz::MuPagerWvw*>(pager)->tabSheets();
+  tabs->activated(tabs->tabAt(1));
+  EXPECT_EQ(pager->getCurrentPage(), 1);
+  host.screenshot("MuPager-tabbed-titles");
+  // The shown page lies inside the sheet, below the strip.
+  const Point at = pages[1]->getAbsolutePos();
+  EXPECT_EQ(at, Point(8 + 10, 8 + tabs->stripHeight() - 1 + 10));
+  EXPECT_EQ(host.host.pixel(at.x + 1, at.y + 1), 0x40a040u);
+  EXPECT_EQ(pager->dumpItems(), "0:General\n1:Advanced\n2:Network\n");
 }
 
 }  // namespace
