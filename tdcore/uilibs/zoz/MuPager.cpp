@@ -120,8 +120,13 @@ void MuPager::removeChild(MuElement* element) {
 }
 
 void MuPager::layout() {
-  for (size_t i = 0; i < pages_.size(); i++)
-    pages_[i].element->setShown(static_cast<int>(i) == current_);
+  // Only changes are passed on: each one makes the boxes above measure again.
+  for (size_t i = 0; i < pages_.size(); i++) {
+    MuElement* page = pages_[i].element.get();
+    const bool show = static_cast<int>(i) == current_;
+    if (page->isShown() != show)
+      page->setShown(show);
+  }
 }
 
 void MuPager::deleteAllChildren() {

@@ -46,13 +46,11 @@ void MuSliderWvw::setValue(int value) {
                                               : static_cast<long long>(value) - getMin();
   // The widget clamps to 0..range; an int is enough for that.
   const int p = clampToInt(std::clamp<long long>(pos, -1, INT_MAX));
-  struct Restore {
-    bool& flag;
-    bool saved;
-    ~Restore() { flag = saved; }
-  } restore{setting_, setting_};
+  // No observer runs while setting (the report is dropped), so nothing
+  // can leave the flag set.
   setting_ = true;
   slider_.setValue(isVertical() ? wvw::Point(0, p) : wvw::Point(p, 0));
+  setting_ = false;
 }
 
 void MuSliderWvw::setRange(int min, int max) {
