@@ -7,7 +7,8 @@
 
 namespace zoz {
 
-MuLine::MuLine(MuElement* parent, const char* name, bool horizontal, uint32_t etched, uint32_t thickness)
+MuLine::MuLine(MuElement* parent, const char* name, bool horizontal, uint32_t etched,
+               uint32_t thickness)
     : MuElement(parent, name, nullptr),
       etched_(etched ? 1 : 0),
       horizontal_(horizontal ? 1 : 0),
@@ -17,7 +18,8 @@ MuLine::~MuLine() = default;
 
 MuLine* MuLine::create(MuContainer* parent, const char* name, bool horizontal, uint32_t etched,
                        uint32_t thickness) {
-  MuLine* line = requireHook(muLineFactory, "muLineFactory")(parent, name, horizontal, etched, thickness);
+  MuLine* line =
+      requireHook(muLineFactory, "muLineFactory")(parent, name, horizontal, etched, thickness);
   return MuContainer::adopt(parent, line);
 }
 

@@ -9,7 +9,8 @@
 
 namespace zoz {
 
-MuPager::MuPager(MuElement* parent, const char* name, uint32_t type) : MuContainer(parent, name), type_(type) {}
+MuPager::MuPager(MuElement* parent, const char* name, uint32_t type)
+    : MuContainer(parent, name), type_(type) {}
 
 MuPager::~MuPager() { MuPager::deleteAllChildren(); }
 
@@ -24,7 +25,8 @@ void MuPager::setPageTitle(MuElement* page, const char* title) {
     return;
   plat::String& stored = pages_[static_cast<size_t>(i)].title;
   const char* old = stored.get();
-  const bool same = (old == nullptr && title == nullptr) || (old && title && strcmp(old, title) == 0);
+  const bool same =
+      (old == nullptr && title == nullptr) || (old && title && strcmp(old, title) == 0);
   if (!same)
     stored = plat::String::copy(title);
   pageTitleChanged(i);
@@ -120,13 +122,8 @@ void MuPager::removeChild(MuElement* element) {
 }
 
 void MuPager::layout() {
-  // Only changes are passed on: each one makes the boxes above measure again.
-  for (size_t i = 0; i < pages_.size(); i++) {
-    MuElement* page = pages_[i].element.get();
-    const bool show = static_cast<int>(i) == current_;
-    if (page->isShown() != show)
-      page->setShown(show);
-  }
+  for (size_t i = 0; i < pages_.size(); i++)
+    pages_[i].element->setShown(static_cast<int>(i) == current_);
 }
 
 void MuPager::deleteAllChildren() {

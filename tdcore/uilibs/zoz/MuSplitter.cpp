@@ -8,15 +8,19 @@
 
 namespace zoz {
 
-MuSplitter::MuSplitter(MuElement* parent, const char* name, bool vertical, int sashStyle, bool sizeFromCurrent)
-    : MuContainer(parent, name), vertical_(vertical), sashStyle_(sashStyle), sizeFromCurrent_(sizeFromCurrent) {}
+MuSplitter::MuSplitter(MuElement* parent, const char* name, bool vertical, int sashStyle,
+                       bool sizeFromCurrent)
+    : MuContainer(parent, name),
+      vertical_(vertical),
+      sashStyle_(sashStyle),
+      sizeFromCurrent_(sizeFromCurrent) {}
 
 MuSplitter::~MuSplitter() { MuSplitter::deleteAllChildren(); }
 
 MuSplitter* MuSplitter::create(MuContainer* parent, const char* name, bool vertical, int sashStyle,
                                bool sizeFromCurrent) {
-  MuSplitter* splitter =
-      requireHook(muSplitterFactory, "muSplitterFactory")(parent, name, vertical, sashStyle, sizeFromCurrent);
+  MuSplitter* splitter = requireHook(muSplitterFactory, "muSplitterFactory")(
+      parent, name, vertical, sashStyle, sizeFromCurrent);
   return MuContainer::adopt(parent, splitter);
 }
 
@@ -141,7 +145,8 @@ void MuSplitter::addPane(MuElement* child) {
 }
 
 void MuSplitter::removePane(MuElement* child) {
-  auto i = std::find_if(panes_.begin(), panes_.end(), [&](const Pane& p) { return p.child.get() == child; });
+  auto i = std::find_if(panes_.begin(), panes_.end(),
+                        [&](const Pane& p) { return p.child.get() == child; });
   const auto& panes = panes_;
   PLAT_ASSERT_THROW(i != panes.end());
   const int index = static_cast<int>(i - panes_.begin());
@@ -235,7 +240,8 @@ bool MuSplitter::dragTo(int coordinate) {
   if (dragIndex_ >= getChildCount() - 1)
     return false;
   Pane& p = panes_[static_cast<size_t>(dragIndex_)];
-  const long long wanted = static_cast<long long>(coordinate) - dragStartCoordinate_ + dragStartSize_;
+  const long long wanted =
+      static_cast<long long>(coordinate) - dragStartCoordinate_ + dragStartSize_;
   const int next = static_cast<int>(std::clamp<long long>(wanted, -(1 << 30), 1 << 30));
   if (next == p.current)
     return false;

@@ -15,11 +15,12 @@ namespace zoz {
 class MuSplitter : public MuContainer {
 public:
   // The look of the sashes.
-  static constexpr int SashSolid = 0;     // 5 pixels, solid
-  static constexpr int SashThin = 1;      // 3 pixels, solid
-  static constexpr int SashLine = 2;      // 3 pixels, a line in the middle of background
+  static constexpr int SashSolid = 0;  // 5 pixels, solid
+  static constexpr int SashThin = 1;   // 3 pixels, solid
+  static constexpr int SashLine = 2;   // 3 pixels, a line in the middle of background
 
-  MuSplitter(MuElement* parent, const char* name, bool vertical, int sashStyle, bool sizeFromCurrent);
+  MuSplitter(MuElement* parent, const char* name, bool vertical, int sashStyle,
+             bool sizeFromCurrent);
   // Deletes the panes.
   ~MuSplitter() override;
 

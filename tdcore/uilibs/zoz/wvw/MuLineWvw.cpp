@@ -5,13 +5,14 @@
 
 namespace zoz {
 
-MuLineWvw::MuLineWvw(MuElement* parent, const char* name, bool horizontal, uint32_t etched, uint32_t thickness)
+MuLineWvw::MuLineWvw(MuElement* parent, const char* name, bool horizontal, uint32_t etched,
+                     uint32_t thickness)
     : MuLine(parent, name, horizontal, etched, thickness) {
   if (isEtched())
     line_ = std::make_unique<wvw::WLineEtched>(horizontal);
   else
     line_ = std::make_unique<wvw::WLineColor>(horizontal, static_cast<int>(getThickness()),
-                                                 static_cast<wvw::WLineColor::ColorSource*>(this));
+                                              static_cast<wvw::WLineColor::ColorSource*>(this));
   setCommon(std::make_unique<MuCommonWvw>(this, line_.get()));
 }
 

@@ -11,7 +11,8 @@ namespace zoz {
 
 class MuLineWvw : public MuLine, private wvw::WLineColor::ColorSource {
 public:
-  MuLineWvw(MuElement* parent, const char* name, bool horizontal, uint32_t etched, uint32_t thickness);
+  MuLineWvw(MuElement* parent, const char* name, bool horizontal, uint32_t etched,
+            uint32_t thickness);
   ~MuLineWvw() override;
 
   // The creator behind muLineFactory.

@@ -13,7 +13,8 @@ int sheetMargin() { return Zoz::scale(4) + Zoz::metric(Zoz::FrameInset); }
 
 }  // namespace
 
-MuPagerWvw::MuPagerWvw(MuElement* parent, const char* name, uint32_t type) : MuPager(parent, name, type) {
+MuPagerWvw::MuPagerWvw(MuElement* parent, const char* name, uint32_t type)
+    : MuPager(parent, name, type) {
   if (isTabbed()) {
     auto tabs = std::make_unique<wvw::WTabSheets>();
     tabs_ = tabs.get();
@@ -67,7 +68,9 @@ void MuPagerWvw::deleteAllChildren() {
   MuPager::deleteAllChildren();
 }
 
-Point MuPagerWvw::childOffset(MuElement*) { return tabs_ ? Point(0, tabs_->stripHeight() - 1) : Point(0, 0); }
+Point MuPagerWvw::childOffset(MuElement*) {
+  return tabs_ ? Point(0, tabs_->stripHeight() - 1) : Point(0, 0);
+}
 
 void MuPagerWvw::layout() {
   MuPager::layout();

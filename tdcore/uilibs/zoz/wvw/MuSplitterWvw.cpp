@@ -13,16 +13,18 @@ namespace zoz {
 
 MuSplitterWvw::MuSplitterWvw(MuElement* parent, const char* name, bool vertical, int sashStyle,
                              bool sizeFromCurrent)
-    : MuSplitter(parent, name, vertical, sashStyle, sizeFromCurrent), widget_(this, true, nullptr, nullptr) {
+    : MuSplitter(parent, name, vertical, sashStyle, sizeFromCurrent),
+      widget_(this, true, nullptr, nullptr) {
   widget_.setKeyHandler(this);
   setCommon(std::make_unique<MuCommonWvw>(this, &widget_));
 }
 
 MuSplitterWvw::~MuSplitterWvw() { MuSplitterWvw::deleteAllChildren(); }
 
-MuSplitter* MuSplitterWvw::factory(MuContainer* parent, const char* name, bool vertical, int sashStyle,
-                                   bool sizeFromCurrent) {
-  return std::make_unique<MuSplitterWvw>(parent, name, vertical, sashStyle, sizeFromCurrent).release();
+MuSplitter* MuSplitterWvw::factory(MuContainer* parent, const char* name, bool vertical,
+                                   int sashStyle, bool sizeFromCurrent) {
+  return std::make_unique<MuSplitterWvw>(parent, name, vertical, sashStyle, sizeFromCurrent)
+      .release();
 }
 
 void MuSplitterWvw::addChild(MuElement* element) {
@@ -32,8 +34,8 @@ void MuSplitterWvw::addChild(MuElement* element) {
 }
 
 void MuSplitterWvw::removeChild(MuElement* element) {
-  const auto i =
-      std::find_if(panes_.begin(), panes_.end(), [&](const Pane& p) { return p.child.get() == element; });
+  const auto i = std::find_if(panes_.begin(), panes_.end(),
+                              [&](const Pane& p) { return p.child.get() == element; });
   const auto& panes = panes_;
   PLAT_ASSERT_THROW(i != panes.end());
   MuCommonWvw::removeWidget(widget_, element);
@@ -48,8 +50,10 @@ void MuSplitterWvw::deleteAllChildren() {
 
 void MuSplitterWvw::paint(wvw::WCustom* custom, rfb::WritablePixelBuffer& pb) {
   const Rect clip = pb.getRect();
-  const rfb::Pixel line = wvw::colourPixel(pb, plat::getColor("disabledText", plat::Color{128, 128, 128}));
-  const rfb::Pixel background = wvw::colourPixel(pb, plat::getColor("contentBg", plat::Color{255, 255, 255}));
+  const rfb::Pixel line =
+      wvw::colourPixel(pb, plat::getColor("disabledText", plat::Color{128, 128, 128}));
+  const rfb::Pixel background =
+      wvw::colourPixel(pb, plat::getColor("contentBg", plat::Color{255, 255, 255}));
   // The band from a to b along the axis, across the whole clip.
   auto band = [&](int a, int b, rfb::Pixel p) {
     if (a >= b)

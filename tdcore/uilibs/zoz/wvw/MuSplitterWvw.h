@@ -7,9 +7,12 @@
 
 namespace zoz {
 
-class MuSplitterWvw : public MuSplitter, private wvw::WInputHandler, private wvw::WCustom::Callback {
+class MuSplitterWvw : public MuSplitter,
+                      private wvw::WInputHandler,
+                      private wvw::WCustom::Callback {
 public:
-  MuSplitterWvw(MuElement* parent, const char* name, bool vertical, int sashStyle, bool sizeFromCurrent);
+  MuSplitterWvw(MuElement* parent, const char* name, bool vertical, int sashStyle,
+                bool sizeFromCurrent);
   // Deletes the panes (their widgets leave first), then the widget.
   ~MuSplitterWvw() override;
 

@@ -75,14 +75,14 @@ TEST(MuLine, ColourLinePaintsTheTextColourOfItsStyle) {
   };
   host.screenshot("MuLine-default");
   // No style on the way up names a text colour: "contentText".
-  EXPECT_EQ(row12(), (std::vector<rfb::u32>{bgRgb, textRgb, textRgb, textRgb, bgRgb, bgRgb, bgRgb, bgRgb,
-                                            textRgb, textRgb, bgRgb}));
+  EXPECT_EQ(row12(), (std::vector<rfb::u32>{bgRgb, textRgb, textRgb, textRgb, bgRgb, bgRgb, bgRgb,
+                                            bgRgb, textRgb, textRgb, bgRgb}));
   a->setTextColor("#00ff00");
   dlg->setTextColor("#0000ff");
   host.screenshot("MuLine-coloured");
   // a has its own colour; b takes the dialog's.
-  EXPECT_EQ(row12(), (std::vector<rfb::u32>{bgRgb, 0x00ff00, 0x00ff00, 0x00ff00, bgRgb, bgRgb, bgRgb, bgRgb,
-                                            0x0000ff, 0x0000ff, bgRgb}));
+  EXPECT_EQ(row12(), (std::vector<rfb::u32>{bgRgb, 0x00ff00, 0x00ff00, 0x00ff00, bgRgb, bgRgb,
+                                            bgRgb, bgRgb, 0x0000ff, 0x0000ff, bgRgb}));
 }
 
 TEST(MuLine, NewThicknessRepaintsWithoutLayingOutAgain) {
@@ -104,7 +104,8 @@ TEST(MuLine, CreatorNeedsItsHook) {
   PeriphScope scope;
   auto dlg = PeriphScope::dialog({100, 60});
   zoz::muLineFactory = nullptr;
-  EXPECT_EQ(assertionText([&] { zoz::MuLine::create(dlg.get(), "h", true, 0, 2); }), "muLineFactory");
+  EXPECT_EQ(assertionText([&] { zoz::MuLine::create(dlg.get(), "h", true, 0, 2); }),
+            "muLineFactory");
 }
 
 }  // namespace

@@ -74,10 +74,12 @@ TEST(MuPager, DumpShowsTheCurrentPage) {
   ASSERT_GT(strip, 0);
   // The page sits inside the sheet's margin (10 pixels at 4 pixels per mm),
   // below the strip.
-  EXPECT_EQ(f.pages[0]->dump(), "shown 1\nenabled 1\nlocked 0\npos 10," + std::to_string(10 + strip - 1) +
-                                    "\nsize 264," + std::to_string(184 - strip + 1 - 1 - 20) + "\n");
+  EXPECT_EQ(f.pages[0]->dump(), "shown 1\nenabled 1\nlocked 0\npos 10," +
+                                    std::to_string(10 + strip - 1) + "\nsize 264," +
+                                    std::to_string(184 - strip + 1 - 1 - 20) + "\n");
   f.pager->setCurrentPage(1);
-  EXPECT_EQ(f.pager->dump(), "shown 1\nenabled 1\nlocked 0\npos 8,8\nsize 284,184\nelement Pager\npage 1\n");
+  EXPECT_EQ(f.pager->dump(),
+            "shown 1\nenabled 1\nlocked 0\npos 8,8\nsize 284,184\nelement Pager\npage 1\n");
   EXPECT_STREQ(f.pager->typeName(), "pager");
 }
 
@@ -119,7 +121,8 @@ TEST(MuPager, UserTabSwitchesNotifyBeforeTheSheetChanges) {
   host.host.keysDown.insert(XK_Shift_L);
   f.tabs()->keyEvent(XK_Tab, true, f.tabs());
   EXPECT_EQ(f.log, (std::vector<std::string>{"pager pages 0", "pager pages 0", "pager pages 0"}));
-  EXPECT_EQ(seen, (std::vector<std::string>{"1 sheet 0 shown 010", "2 sheet 1 shown 001", "2 sheet 0 shown 001"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"1 sheet 0 shown 010", "2 sheet 1 shown 001",
+                                            "2 sheet 0 shown 001"}));
   // The pager never refuses: the callbacks after it are asked every time.
   EXPECT_EQ(after.asked, (std::vector<std::string>{"0>1", "1>2", "2>0", "0>2"}));
   EXPECT_EQ(f.tabs()->currentIndex(), 2);
@@ -226,7 +229,8 @@ TEST(MuPager, ScreenshotOfATabbedPager) {
     zoz::MuLayout* page = zoz::MuLayout::create(pager, titles[i], zoz::MuLayout::Vertical);
     page->setChildMode(addProbe(page, "top", {40, 30}, colours[i]), zoz::MuLayout::ModeStretch, 1);
     zoz::MuLine::create(page, "line", true, 1, 0);
-    page->setChildMode(addProbe(page, "bottom", {40, 30}, colours[(i + 1) % 3]), zoz::MuLayout::ModeStretch, 1);
+    page->setChildMode(addProbe(page, "bottom", {40, 30}, colours[(i + 1) % 3]),
+                       zoz::MuLayout::ModeStretch, 1);
     pager->setPageTitle(page, titles[i]);
     pages.push_back(page);
   }

@@ -73,7 +73,8 @@ TEST(MuSplitter, EachAddedPaneNotifiesTwiceAndIsPlacedAfterTheLast) {
 
 TEST(MuSplitter, DumpsEndWithAnEmptyLine) {
   SplitterFixture f(false, zoz::MuSplitter::SashThin, false, {50, 60});
-  EXPECT_EQ(f.splitter->dump(), "shown 1\nenabled 1\nlocked 0\npos 8,8\nsize 304,104\nelement Splitter\n\n");
+  EXPECT_EQ(f.splitter->dump(),
+            "shown 1\nenabled 1\nlocked 0\npos 8,8\nsize 304,104\nelement Splitter\n\n");
   EXPECT_EQ(f.panes[1]->dump(), "shown 1\nenabled 1\nlocked 0\npos 53,0\nsize 251,104\n");
   EXPECT_STREQ(f.splitter->typeName(), "splitter");
 }
@@ -83,8 +84,8 @@ TEST(MuSplitter, SashesAreFoundBetweenPanesOnly) {
   struct Case {
     int coordinate;
     int sash;
-  } cases[] = {{0, -1}, {49, -1}, {50, 0}, {54, 0}, {55, -1}, {80, -1}, {114, -1}, {115, 1}, {119, 1},
-               {120, -1}, {303, -1}};
+  } cases[] = {{0, -1},   {49, -1}, {50, 0},  {54, 0},   {55, -1}, {80, -1},
+               {114, -1}, {115, 1}, {119, 1}, {120, -1}, {303, -1}};
   for (const Case& c : cases)
     EXPECT_EQ(f.splitter->sashAt(c.coordinate), c.sash) << c.coordinate;
   EXPECT_EQ(f.splitter->sashPosition(0), 50);

@@ -26,8 +26,8 @@ namespace periphtest {
 using zoz::Point;
 using zoz::Rect;
 using zoz::Size;
-using zoztest::LogObserver;
 using zoztest::assertionText;
+using zoztest::LogObserver;
 
 // Headless dialogs and layouts, the creators of lines, pagers, sliders and
 // splitters, and a timer manager on a hand-moved clock (widgets time their
@@ -44,8 +44,8 @@ public:
 
   // A hidden headless dialog of that size (owned by the caller).
   static std::unique_ptr<zoz::HeadlessDialog> dialog(Size size) {
-    return std::unique_ptr<zoz::HeadlessDialog>(
-        static_cast<zoz::HeadlessDialog*>(zoz::MuDialog::create("dlg", "Test", size, 0, nullptr, nullptr)));
+    return std::unique_ptr<zoz::HeadlessDialog>(static_cast<zoz::HeadlessDialog*>(
+        zoz::MuDialog::create("dlg", "Test", size, 0, nullptr, nullptr)));
   }
 
   wvwtest::FakeClockManager timers;
@@ -59,9 +59,11 @@ private:
 // the probe's preferred size (widget.preferred).
 using ProbeElement = zoztest::BoundElement<wvwtest::Probe>;
 
-inline ProbeElement* addProbe(zoz::MuContainer* parent, const char* name, Size natural, rfb::u32 rgb = 0x808080) {
+inline ProbeElement* addProbe(zoz::MuContainer* parent, const char* name, Size natural,
+                              rfb::u32 rgb = 0x808080) {
   // The natural size is set before the parent measures the new child.
-  auto e = std::make_unique<ProbeElement>(parent, name, std::string(name ? name : ""), nullptr, rgb);
+  auto e =
+      std::make_unique<ProbeElement>(parent, name, std::string(name ? name : ""), nullptr, rgb);
   e->widget.preferred = natural;
   return zoz::MuContainer::adopt(parent, e.release());
 }
@@ -86,7 +88,8 @@ public:
   // Paints everything on the window background and writes <build>/screenshots/<name>.png.
   std::string screenshot(const std::string& name) {
     const wvw::WidgetStyle* style = dialog_.content().getStyle();
-    rfb::fillRect(host.buffer, host.buffer.getRect(), style->pixel(host.buffer, wvw::WidgetStyle::kBackground));
+    rfb::fillRect(host.buffer, host.buffer.getRect(),
+                  style->pixel(host.buffer, wvw::WidgetStyle::kBackground));
     host.paintAll();
     return host.savePng(name);
   }
