@@ -34,8 +34,12 @@ MuPager* MuPagerWvw::factory(MuContainer* parent, const char* name, uint32_t typ
 }
 
 void MuPagerWvw::addChild(MuElement* element) {
-  MuPager::addChild(element);
+  PLAT_ASSERT_THROW(element);
+  // A page without a widget is refused before it is entered, so that pages
+  // and sheets stay in step; the element, handed over, goes.
+  std::unique_ptr<MuElement> handedOver(element);
   wvw::Widget* w = MuCommonWvw::getWidget(element, true);
+  MuPager::addChild(handedOver.release());
   if (tabs_) {
     const char* caption = element->getName();
     tabs_->addSheet(caption ? caption : "", w, -1);

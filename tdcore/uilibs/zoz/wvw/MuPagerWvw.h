@@ -22,9 +22,10 @@ public:
   // The creator behind muPagerFactory.
   static MuPager* factory(MuContainer* parent, const char* name, uint32_t type);
 
-  // The page joins the pager; its widget (which it must have) becomes a
-  // sheet captioned with the page's name, or a child of the plain layout;
-  // the current page stays selected.
+  // The page joins the pager; its widget becomes a sheet captioned with the
+  // page's name, or a child of the plain layout; the current page stays
+  // selected. A page without a widget fails "!assertCommon || c" and is
+  // deleted.
   void addChild(MuElement* element) override;
   // "isValid(i)" fails for an element that is not a page; the widget leaves
   // first, then the page; the tab strip follows the new current page.

@@ -5,6 +5,7 @@
 #include "zoz/MuLayout.h"
 #include "zoz/MuLine.h"
 #include "zoz/MuPager.h"
+#include "zoz/MuSpacer.h"
 
 namespace {
 
@@ -214,6 +215,11 @@ TEST(MuPager, FailuresNameTheirCondition) {
   PagerFixture f(zoz::MuPager::Tabbed, {"a"});
   EXPECT_EQ(assertionText([&] { f.pager->showPage(1); }), "isValid(i)");
   EXPECT_EQ(assertionText([&] { f.pager->addChild(nullptr); }), "element");
+  // A page needs a widget: a spacer is refused (and deleted), the pages and
+  // the sheets stay in step.
+  EXPECT_EQ(assertionText([&] { zoz::MuSpacer::create(f.pager, 10, 10); }), "!assertCommon || c");
+  EXPECT_EQ(f.pager->getChildCount(), 1);
+  EXPECT_EQ(f.tabs()->sheetCount(), 1);
   zoz::muPagerFactory = nullptr;
   EXPECT_EQ(assertionText([&] { zoz::MuPager::create(f.dlg.get(), "p", 0); }), "muPagerFactory");
 }
