@@ -157,7 +157,8 @@ void MuContainerSingle::addChild(MuElement* element) {
 }
 
 void MuContainerSingle::removeChild(MuElement* element) {
-  PLAT_ASSERT_THROW(element == child_.get());
+  const auto& child = child_;
+  PLAT_ASSERT_THROW(element == child.get());
   child_.reset();
   sizeHintsChanged();
 }

@@ -90,8 +90,9 @@ void MuElement::setPos(const Point& pos) {
 Point MuElement::getPos() { return common_ ? common_->getPos() : Point(); }
 
 Point MuElement::getAbsolutePos() {
-  PLAT_ASSERT_THROW(parent_);
-  return getPos() + parent_->getAbsolutePos();
+  MuElement* parent = parent_;
+  PLAT_ASSERT_THROW(parent);
+  return getPos() + parent->getAbsolutePos();
 }
 
 int MuElement::preferredWidth(int height) { return common_ ? common_->preferredWidth(height) : 0; }

@@ -67,7 +67,9 @@ int MuLayout::getChildCount() { return static_cast<int>(children_.size()); }
 
 void MuLayout::addChild(MuElement* element) {
   PLAT_ASSERT_THROW(element);
-  children_.push_back({std::unique_ptr<MuElement>(element), ModeNatural, 1});
+  Entry entry;
+  entry.element.reset(element);
+  children_.push_back(std::move(entry));
   sizeHintsChanged();
 }
 
@@ -231,21 +233,24 @@ void MuLayout::layout() {
   int pos = 0;
   size_t shown = 0;
   for (size_t i = 0; i < children_.size() && shown < lengths_.size(); i++) {
-    MuElement* child = children_[i].element.get();
+    Entry& entry = children_[i];
+    MuElement* child = entry.element.get();
     if (!child->isShown())
       continue;
     int length = lengths_[shown++];
     int offset = 0;
     int crossLength = across;
-    if (children_[i].mode & AlignMask)
-      alignAcross(children_[i].mode, across, childAcross(child, length), &offset, &crossLength);
-    if (isHorizontal()) {
-      child->setPos({pos, offset});
-      child->setSize({std::max(0, length), std::max(0, crossLength)});
-    } else {
-      child->setPos({offset, pos});
-      child->setSize({std::max(0, crossLength), std::max(0, length)});
+    if (entry.mode & AlignMask)
+      alignAcross(entry.mode, across, childAcross(child, length), &offset, &crossLength);
+    Point childPos = isHorizontal() ? Point(pos, offset) : Point(offset, pos);
+    Size childSize = isHorizontal() ? Size(std::max(0, length), std::max(0, crossLength))
+                                    : Size(std::max(0, crossLength), std::max(0, length));
+    if (!entry.placed || entry.placedPos != childPos) {
+      child->setPos(childPos);
+      entry.placedPos = childPos;
+      entry.placed = true;
     }
+    child->setSize(childSize);
     pos += length + spacing_;
   }
   laidOutSize_ = size;

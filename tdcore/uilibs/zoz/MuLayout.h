@@ -116,6 +116,9 @@ protected:
     std::unique_ptr<MuElement> element;
     uint32_t mode = ModeNatural;
     int value = 1;
+    // Where the last layout put the child (setPos is skipped when unchanged).
+    Point placedPos;
+    bool placed = false;
   };
 
   // The entry of element, or children_.end().

@@ -35,28 +35,31 @@ void addLeaf(zoz::MuLayout* box, int i) {
         box, std::make_unique<Leaf<wvw::WCheckBox>>(box, wvw::WCheckBox::kCheckSet, 0u).release());
 }
 
-// A vertical box of rows: each row a horizontal box of leaves, every third
-// leaf's place taken by a nested vertical box of two leaves. `count` elements.
+// Fills `box` with `count` elements: up to six leaves, or two leaves and
+// four nested boxes (of the other orientation, stretching) sharing the rest,
+// as dialogs nest rows and columns.
+void fill(zoz::MuLayout* box, int count, int& leaves) {
+  if (count <= 6) {
+    for (int i = 0; i < count; i++)
+      addLeaf(box, leaves++);
+    return;
+  }
+  addLeaf(box, leaves++);
+  addLeaf(box, leaves++);
+  int rest = count - 2 - 4;
+  uint32_t orientation = box->isHorizontal() ? zoz::MuLayout::Vertical : zoz::MuLayout::Horizontal;
+  for (int k = 0; k < 4; k++) {
+    zoz::MuLayout* nested = zoz::MuLayout::create(box, nullptr, orientation);
+    box->setChildMode(nested, zoz::MuLayout::ModeStretch, 1);
+    fill(nested, rest / 4 + (k < rest % 4 ? 1 : 0), leaves);
+  }
+}
+
+// A tree of `count` elements under one vertical box.
 void buildTree(zoz::MuDialog* dialog, int count) {
   zoz::MuLayout* top = zoz::MuLayout::create(dialog, "top", zoz::MuLayout::Vertical);
-  int made = 1;
-  int i = 0;
-  while (made < count) {
-    zoz::MuLayout* row = zoz::MuLayout::create(top, nullptr, zoz::MuLayout::Horizontal);
-    made++;
-    for (int k = 0; k < 8 && made < count; k++) {
-      if (k % 3 == 2 && made + 3 <= count) {
-        zoz::MuLayout* nested = zoz::MuLayout::create(row, nullptr, zoz::MuLayout::Vertical);
-        addLeaf(nested, i++);
-        addLeaf(nested, i++);
-        row->setChildMode(nested, zoz::MuLayout::ModeStretch, 1);
-        made += 3;
-      } else {
-        addLeaf(row, i++);
-        made++;
-      }
-    }
-  }
+  int leaves = 0;
+  fill(top, count - 1, leaves);
 }
 
 void BM_BuildAndRelayout(benchmark::State& state) {

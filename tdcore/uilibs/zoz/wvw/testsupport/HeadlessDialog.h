@@ -12,10 +12,9 @@
 #include "wvw/WLayout.h"
 #include "zoz/MuDialog.h"
 #include "zoz/Zoz.h"
+#include "zoz/wvw/ZozWvw.h"
 
 namespace zoz {
-
-class ZozWvw;
 
 class HeadlessDialog : public MuDialog, private wvw::WInputHandler {
 public:
