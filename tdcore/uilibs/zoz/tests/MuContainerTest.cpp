@@ -9,11 +9,7 @@
 namespace zoz {
 namespace {
 
-using zoztest::assertionText;
-using zoztest::FakeDialog;
-using zoztest::FakeElement;
-using zoztest::FakeLayout;
-using zoztest::ZozScope;
+using namespace zoztest;
 
 MuLayout* addLayout(MuContainer* parent, const char* name) {
   return FakeLayout::add(parent, name, MuLayout::Vertical);

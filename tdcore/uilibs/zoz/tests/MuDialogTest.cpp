@@ -9,12 +9,7 @@
 namespace zoz {
 namespace {
 
-using zoztest::assertionText;
-using zoztest::FakeDialog;
-using zoztest::FakeElement;
-using zoztest::FakeLayout;
-using zoztest::LogObserver;
-using zoztest::ZozScope;
+using namespace zoztest;
 
 struct Panels {
   ZozScope scope;

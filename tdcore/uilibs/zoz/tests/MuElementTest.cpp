@@ -4,126 +4,110 @@
 
 #include <stdexcept>
 
+#include "wvw/tests/AllocationCounter.h"
 #include "zoz/MuLayout.h"
 #include "zoz/tests/ZozTestUtil.h"
 
 namespace zoz {
 namespace {
 
-using zoztest::assertionText;
-using zoztest::FakeDialog;
-using zoztest::FakeElement;
-using zoztest::FakeLayout;
-using zoztest::LogObserver;
-using zoztest::ZozScope;
+using namespace zoztest;
 
 // A dialog with an unnamed layout holding a frame-like named layout "bar"
-// that holds the element "ok".
+// that holds the element "ok"; three observers that log into one list.
 struct Tree {
   ZozScope scope;
   FakeDialog dialog{"main", {400, 300}};
   MuLayout* column;
   MuLayout* bar;
   FakeElement* ok;
+  std::vector<std::string> log;
+  LogObserver a{&log, "a"}, b{&log, "b"}, c{&log, "c"};
 
   Tree() {
-    column = adoptLayout(&dialog, nullptr);
-    bar = adoptLayout(column, "bar");
+    column = FakeLayout::add(&dialog, nullptr, MuLayout::Vertical);
+    bar = FakeLayout::add(column, "bar", MuLayout::Vertical);
     ok = FakeElement::add(bar, "ok", 10, 10);
   }
-  static MuLayout* adoptLayout(MuContainer* parent, const char* name) {
-    return FakeLayout::add(parent, name, MuLayout::Vertical);
+  // Adds the observers to the element, in order.
+  void watch(MuElement* element, std::initializer_list<MuObserver*> observers) {
+    for (MuObserver* o : observers)
+      element->setObserver(o, true);
   }
+  using Log = std::vector<std::string>;
 };
 
 TEST(MuObserverTest, ClickReachesSourceContainersAndDialogInOrder) {
   Tree t;
-  std::vector<std::string> log;
-  LogObserver a(&log, "a"), b(&log, "b"), c(&log, "c"), d(&log, "d"), global(&log, "g");
+  LogObserver d(&t.log, "d"), global(&t.log, "g");
   t.scope.zoz.setGlobalObserver(&global, true);
-  t.ok->setObserver(&a, true);
-  t.ok->setObserver(&b, true);
-  t.bar->setObserver(&c, true);
-  t.dialog.setObserver(&d, true);
+  t.watch(t.ok, {&t.a, &t.b});
+  t.watch(t.bar, {&t.c});
+  t.watch(&t.dialog, {&d});
   t.ok->notify(t.ok, kNotifyClicked);
-  EXPECT_EQ(log, (std::vector<std::string>{"a ok 1", "b ok 1", "c ok 1", "g ok 1", "d ok 1"}));
+  EXPECT_EQ(t.log, (Tree::Log{"a ok 1", "b ok 1", "c ok 1", "g ok 1", "d ok 1"}));
   t.scope.zoz.setGlobalObserver(&global, false);
 }
 
 TEST(MuObserverTest, ObserverRegisteredTwiceIsCalledTwiceAndRemovedEntirely) {
   Tree t;
-  std::vector<std::string> log;
-  LogObserver a(&log, "a");
-  t.ok->setObserver(&a, true);
-  t.ok->setObserver(&a, true);
+  t.watch(t.ok, {&t.a, &t.a});
   t.ok->notify(t.ok, 0);
-  EXPECT_EQ(log.size(), 2u);
-  t.ok->setObserver(&a, false);
-  log.clear();
+  EXPECT_EQ(t.log, (Tree::Log{"a ok 0", "a ok 0"}));
+  t.ok->setObserver(&t.a, false);
+  t.log.clear();
   t.ok->notify(t.ok, 0);
-  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(t.log.empty());
   EXPECT_TRUE(t.ok->observers().empty());
 }
 
 TEST(MuObserverTest, RemovalDuringDeliverySkipsTheRemovedObserver) {
   Tree t;
-  std::vector<std::string> log;
-  LogObserver a(&log, "a"), b(&log, "b"), c(&log, "c");
-  t.ok->setObserver(&a, true);
-  t.ok->setObserver(&b, true);
-  t.ok->setObserver(&c, true);
-  a.action = [&](MuElement*, int) { t.ok->setObserver(&b, false); };
+  t.watch(t.ok, {&t.a, &t.b, &t.c});
+  t.a.action = [&](MuElement*, int) { t.ok->setObserver(&t.b, false); };
   t.ok->notify(t.ok, 0);
-  EXPECT_EQ(log, (std::vector<std::string>{"a ok 0", "c ok 0"}));
+  EXPECT_EQ(t.log, (Tree::Log{"a ok 0", "c ok 0"}));
   // The list no longer holds b once the delivery is over.
-  EXPECT_EQ(t.ok->observers(), (std::vector<MuObserver*>{&a, &c}));
+  EXPECT_EQ(t.ok->observers(), (std::vector<MuObserver*>{&t.a, &t.c}));
 }
 
 TEST(MuObserverTest, ObserverAddedDuringDeliveryWaitsForTheNextEvent) {
   Tree t;
-  std::vector<std::string> log;
-  LogObserver a(&log, "a"), late(&log, "late");
-  t.ok->setObserver(&a, true);
-  a.action = [&](MuElement*, int code) {
+  t.watch(t.ok, {&t.a});
+  t.a.action = [&](MuElement*, int code) {
     if (code == 0)
-      t.ok->setObserver(&late, true);
+      t.ok->setObserver(&t.b, true);
   };
   t.ok->notify(t.ok, 0);
-  EXPECT_EQ(log, (std::vector<std::string>{"a ok 0"}));
-  log.clear();
+  EXPECT_EQ(t.log, (Tree::Log{"a ok 0"}));
+  t.log.clear();
   t.ok->notify(t.ok, 1);
-  EXPECT_EQ(log, (std::vector<std::string>{"a ok 1", "late ok 1"}));
+  EXPECT_EQ(t.log, (Tree::Log{"a ok 1", "b ok 1"}));
 }
 
 TEST(MuObserverTest, RemovalInNestedDeliveryReachesTheOuterOne) {
   Tree t;
-  std::vector<std::string> log;
-  LogObserver a(&log, "a"), b(&log, "b");
-  t.ok->setObserver(&a, true);
-  t.ok->setObserver(&b, true);
-  a.action = [&](MuElement*, int code) {
+  t.watch(t.ok, {&t.a, &t.b});
+  t.a.action = [&](MuElement*, int code) {
     if (code == 0) {
       t.ok->notify(t.ok, 1);  // b still hears this one
-      t.ok->setObserver(&b, false);
+      t.ok->setObserver(&t.b, false);
     }
   };
   t.ok->notify(t.ok, 0);
-  EXPECT_EQ(log, (std::vector<std::string>{"a ok 0", "a ok 1", "b ok 1"}));
+  EXPECT_EQ(t.log, (Tree::Log{"a ok 0", "a ok 1", "b ok 1"}));
 }
 
 TEST(MuObserverTest, DeletingTheSourceEndsTheDelivery) {
   Tree t;
-  std::vector<std::string> log;
-  LogObserver a(&log, "a"), b(&log, "b"), parent(&log, "parent");
-  t.ok->setObserver(&a, true);
-  t.ok->setObserver(&b, true);
-  t.bar->setObserver(&parent, true);
+  t.watch(t.ok, {&t.a, &t.b});
+  t.watch(t.bar, {&t.c});
   bool deleted = false;
   t.ok->deleted = &deleted;
-  a.action = [&](MuElement* source, int) { t.bar->removeChild(source); };
+  t.a.action = [&](MuElement* source, int) { t.bar->removeChild(source); };
   t.ok->notify(t.ok, kNotifyClicked);
   EXPECT_TRUE(deleted);
-  EXPECT_EQ(log, (std::vector<std::string>{"a ok 1"}));
+  EXPECT_EQ(t.log, (Tree::Log{"a ok 1"}));
   EXPECT_EQ(t.bar->getChildCount(), 0);
 }
 
@@ -143,22 +127,36 @@ TEST(MuObserverTest, DeletingTheDialogAtItsOwnLevelEndsTheDelivery) {
 
 TEST(MuObserverTest, ExceptionFromAnObserverReachesTheCallerAndLeavesTheElementUsable) {
   Tree t;
-  std::vector<std::string> log;
-  LogObserver a(&log, "a"), b(&log, "b"), parent(&log, "parent");
-  t.ok->setObserver(&a, true);
-  t.ok->setObserver(&b, true);
-  t.bar->setObserver(&parent, true);
-  a.action = [&](MuElement*, int code) {
-    t.ok->setObserver(&b, false);
+  t.watch(t.ok, {&t.a, &t.b});
+  t.watch(t.bar, {&t.c});
+  t.a.action = [&](MuElement*, int code) {
+    t.ok->setObserver(&t.b, false);
     if (code == 0)
       throw std::runtime_error("observer failed");
   };
   EXPECT_THROW(t.ok->notify(t.ok, 0), std::runtime_error);
-  EXPECT_EQ(log, (std::vector<std::string>{"a ok 0"}));
-  EXPECT_EQ(t.ok->observers(), (std::vector<MuObserver*>{&a}));
-  log.clear();
+  EXPECT_EQ(t.log, (Tree::Log{"a ok 0"}));
+  EXPECT_EQ(t.ok->observers(), (std::vector<MuObserver*>{&t.a}));
+  t.log.clear();
   t.ok->notify(t.ok, 1);
-  EXPECT_EQ(log, (std::vector<std::string>{"a ok 1", "parent ok 1"}));
+  EXPECT_EQ(t.log, (Tree::Log{"a ok 1", "c ok 1"}));
+}
+
+TEST(MuObserverTest, DeliveryAllocatesNothing) {
+  Tree t;
+  struct Quiet : MuObserver {
+    void onEvent(MuElement*, int) override { calls++; }
+    int calls = 0;
+  } quiet;
+  t.ok->setObserver(&quiet, true);
+  t.bar->setObserver(&quiet, true);
+  t.bar->setObserver(&quiet, true);
+  t.dialog.setObserver(&quiet, true);
+  wvwtest::AllocationCounter counter;
+  t.ok->notify(t.ok, kNotifyClicked);
+  t.ok->notify(t.ok, kNotifyChanged);
+  EXPECT_EQ(counter.count(), 0);
+  EXPECT_EQ(quiet.calls, 8);
 }
 
 // Records which default handler ran.
@@ -324,20 +322,12 @@ TEST(MuElementTest, LayoutCheckReportsAnElementTallerThanItsHeight) {
   EXPECT_TRUE(findings.lines.empty());
 }
 
-struct Delegate : tdutil::MouseCallback {
-  bool widgetEvent(const wvw::WidgetEvent* event) override {
-    kinds.push_back(event->kind);
-    return true;
-  }
-  std::vector<uint32_t> kinds;
-};
-
 TEST(MuElementTest, PointerReportsGoToTheMouseDelegate) {
   MuElement e(nullptr, "e", nullptr);
   wvw::WidgetEvent event;
   event.kind = wvw::WidgetEvent::kDoubleClick;
   EXPECT_FALSE(e.widgetEvent(&event));
-  Delegate delegate;
+  RecordingDelegate delegate;
   e.setMouseDelegate(&delegate);
   EXPECT_TRUE(e.widgetEvent(&event));
   EXPECT_EQ(delegate.kinds, (std::vector<uint32_t>{wvw::WidgetEvent::kDoubleClick}));

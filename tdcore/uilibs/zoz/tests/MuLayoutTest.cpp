@@ -8,11 +8,7 @@
 namespace zoz {
 namespace {
 
-using zoztest::assertionText;
-using zoztest::FakeDialog;
-using zoztest::FakeElement;
-using zoztest::FakeLayout;
-using zoztest::ZozScope;
+using namespace zoztest;
 
 struct DistributeCase {
   const char* what;

@@ -11,11 +11,7 @@
 namespace zoz {
 namespace {
 
-using zoztest::assertionText;
-using zoztest::FakeDialog;
-using zoztest::FakeElement;
-using zoztest::LogObserver;
-using zoztest::ZozScope;
+using namespace zoztest;
 
 TEST(ZozTest, InstanceMustBeSet) {
   EXPECT_EQ(assertionText([] { Zoz::setInstance(nullptr); }), "zoz_");

@@ -151,6 +151,15 @@ private:
   std::string tag_;
 };
 
+// A mouse delegate that keeps the kinds of the reports and handles them.
+struct RecordingDelegate : tdutil::MouseCallback {
+  bool widgetEvent(const wvw::WidgetEvent* event) override {
+    kinds.push_back(event->kind);
+    return true;
+  }
+  std::vector<uint32_t> kinds;
+};
+
 // A fresh Zoz instance, current for the scope.
 class ZozScope {
 public:

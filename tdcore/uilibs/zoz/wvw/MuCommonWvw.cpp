@@ -72,4 +72,15 @@ wvw::Widget* MuCommonWvw::getWidget(MuElement* element, bool assertCommon) {
   return c ? c->widget() : nullptr;
 }
 
+void MuCommonWvw::addWidget(wvw::WLayout& layout, MuElement* element) {
+  if (wvw::Widget* w = getWidget(element, false))
+    layout.addChild(w, nullptr);
+}
+
+void MuCommonWvw::removeWidget(wvw::WLayout& layout, MuElement* element) {
+  wvw::Widget* w = getWidget(element, false);
+  if (w && w->getParentLayout() == &layout)
+    layout.removeChild(w);
+}
+
 }  // namespace zoz

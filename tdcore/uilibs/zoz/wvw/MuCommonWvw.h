@@ -5,6 +5,7 @@
 // the widget; the link only points at it.
 #pragma once
 
+#include "wvw/WLayout.h"
 #include "wvw/Widget.h"
 #include "zoz/MuCommon.h"
 #include "zoz/MuElement.h"
@@ -46,6 +47,11 @@ public:
   // The widget of the element's back-end link; null without a link unless
   // assertCommon ("!assertCommon || c" fails). "element" fails for null.
   static wvw::Widget* getWidget(MuElement* element, bool assertCommon);
+  // The element's widget, when it has one, joins the container widget at
+  // (0,0), on top.
+  static void addWidget(wvw::WLayout& layout, MuElement* element);
+  // The element's widget leaves the container widget when it is there.
+  static void removeWidget(wvw::WLayout& layout, MuElement* element);
 
 private:
   MuElement* element_;

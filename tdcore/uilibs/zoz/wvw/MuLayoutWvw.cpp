@@ -16,27 +16,21 @@ MuLayout* MuLayoutWvw::factory(MuContainer* parent, const char* name, uint32_t o
 
 void MuLayoutWvw::addChild(MuElement* element) {
   MuLayout::addChild(element);
-  if (wvw::Widget* w = MuCommonWvw::getWidget(element, false))
-    widget_.addChild(w, nullptr);
+  MuCommonWvw::addWidget(widget_, element);
   layout();
 }
 
 void MuLayoutWvw::removeChild(MuElement* element) {
   if (findEntry(element) == children_.end())
     return;
-  wvw::Widget* w = MuCommonWvw::getWidget(element, false);
-  if (w && w->getParentLayout() == &widget_)
-    widget_.removeChild(w);
+  MuCommonWvw::removeWidget(widget_, element);
   MuLayout::removeChild(element);
   layout();
 }
 
 void MuLayoutWvw::deleteAllChildren() {
-  for (Entry& e : children_) {
-    wvw::Widget* w = MuCommonWvw::getWidget(e.element.get(), false);
-    if (w && w->getParentLayout() == &widget_)
-      widget_.removeChild(w);
-  }
+  for (Entry& e : children_)
+    MuCommonWvw::removeWidget(widget_, e.element.get());
   MuLayout::deleteAllChildren();
 }
 

@@ -9,7 +9,7 @@
 namespace zoz {
 namespace {
 
-using zoztest::LabelElement;
+using namespace zoztest;
 
 // A dialog with a header row docked at the top, a column that fills, and a
 // button row docked at the bottom.

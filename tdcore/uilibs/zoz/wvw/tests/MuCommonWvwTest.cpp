@@ -4,6 +4,7 @@
 
 #include "wvw/tests/WvwTestUtil.h"
 #include "zoz/MuSpacer.h"
+#include "zoz/tests/ZozTestUtil.h"
 #include "zoz/wvw/MuLayoutWvw.h"
 #include "zoz/wvw/testsupport/HeadlessDialog.h"
 #include "zoz/wvw/tests/ZozWvwTestUtil.h"
@@ -11,16 +12,7 @@
 namespace zoz {
 namespace {
 
-using zoztest::LabelElement;
-
-std::string assertionText(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const plat::AssertionFail& e) {
-    return e.expression();
-  }
-  return "";
-}
+using namespace zoztest;
 
 TEST(MuCommonWvwTest, TooltipSetTwiceWithTheSameTextIsStoredOnce) {
   LabelElement e(nullptr, "e", "text", 0u);
@@ -102,18 +94,10 @@ TEST(MuCommonWvwTest, PositionAddsTheParentsChildOffset) {
   EXPECT_EQ(loose.getPos(), Point(0, 0));
 }
 
-struct Delegate : tdutil::MouseCallback {
-  bool widgetEvent(const wvw::WidgetEvent* event) override {
-    kinds.push_back(event->kind);
-    return true;
-  }
-  std::vector<uint32_t> kinds;
-};
-
 TEST(MuCommonWvwTest, PointerReportsOfTheWidgetReachTheElement) {
   LabelElement e(nullptr, "e", "text", 0u);
   EXPECT_EQ(e.widget.getClickListener(), static_cast<tdutil::MouseCallback*>(&e));
-  Delegate delegate;
+  RecordingDelegate delegate;
   e.setMouseDelegate(&delegate);
   wvw::WidgetEvent event;
   event.kind = wvw::WidgetEvent::kClick;

@@ -10,7 +10,7 @@
 namespace zoz {
 namespace {
 
-using zoztest::LabelElement;
+using namespace zoztest;
 
 struct Row {
   HeadlessUi ui;

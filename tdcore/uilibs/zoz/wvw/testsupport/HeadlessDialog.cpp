@@ -50,27 +50,21 @@ Point HeadlessDialog::getAbsolutePos() { return pos_; }
 
 void HeadlessDialog::addChild(MuElement* element) {
   MuDialog::addChild(element);
-  if (wvw::Widget* w = MuCommonWvw::getWidget(element, false))
-    content_.addChild(w, nullptr);
+  MuCommonWvw::addWidget(content_, element);
   layout();
 }
 
 void HeadlessDialog::removeChild(MuElement* element) {
   if (findPanel(element) == panels_.end())
     return;
-  wvw::Widget* w = MuCommonWvw::getWidget(element, false);
-  if (w && w->getParentLayout() == &content_)
-    content_.removeChild(w);
+  MuCommonWvw::removeWidget(content_, element);
   MuDialog::removeChild(element);
   layout();
 }
 
 void HeadlessDialog::deleteAllChildren() {
-  for (Panel& p : panels_) {
-    wvw::Widget* w = MuCommonWvw::getWidget(p.element.get(), false);
-    if (w && w->getParentLayout() == &content_)
-      content_.removeChild(w);
-  }
+  for (Panel& p : panels_)
+    MuCommonWvw::removeWidget(content_, p.element.get());
   MuDialog::deleteAllChildren();
 }
 
