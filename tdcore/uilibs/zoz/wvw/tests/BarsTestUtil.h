@@ -1,0 +1,76 @@
+// Shared pieces of the tests of the scroll area, the button bar, the info
+// banner, the message box and the about box: a stand-in window that a
+// widget tree is attached to (so that widgets report their changes up the
+// tree as in a window), and an element whose preferred sizes a test chooses.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "wvw/WLayout.h"
+#include "wvw/WParent.h"
+#include "zoz/MuContainer.h"
+#include "zoz/wvw/MuCommonWvw.h"
+
+namespace barstest {
+
+class WidgetHost : public wvw::WParent, public wvw::WInputHandler, public wvw::WMouseInputHandler {
+public:
+  ~WidgetHost() override { detach(); }
+  void attach(wvw::Widget* w) {
+    content_ = w;
+    w->setParent(this, this, this);
+  }
+  void detach() {
+    if (content_ && content_->getParent() == this)
+      content_->clearParent();
+    content_ = nullptr;
+  }
+  void damageChild(wvw::Widget*, const rfb::Region&) override {}
+  void bell() override {}
+  void setFocus(wvw::Widget* child) override { focused_ = child; }
+  bool isFocused(wvw::Widget* child) override { return child == focused_; }
+  bool focusNext() override { return false; }
+  bool focusPrev() override { return false; }
+  bool isKeyDown(rfb::u32) override { return false; }
+  const char* getClipboard() override { return clipboard_.c_str(); }
+  void setClipboard(const char* text) override { clipboard_ = text ? text : ""; }
+
+private:
+  wvw::Widget* content_ = nullptr;
+  wvw::Widget* focused_ = nullptr;
+  std::string clipboard_;
+};
+
+// A child with a widget whose preferred sizes the test chooses: the width
+// for a height, and the height for a width.
+class SizedChild : public zoz::MuElement {
+public:
+  using Rule = std::function<int(int)>;
+  SizedChild(zoz::MuElement* parent, Rule widthFor, Rule heightFor)
+      : zoz::MuElement(parent, "content", nullptr), widthFor_(std::move(widthFor)), heightFor_(std::move(heightFor)) {
+    setCommon(std::make_unique<zoz::MuCommonWvw>(this, &widget_));
+  }
+  static SizedChild* add(zoz::MuContainer* parent, Rule widthFor, Rule heightFor) {
+    return zoz::MuContainer::adopt(parent, new SizedChild(parent, std::move(widthFor), std::move(heightFor)));
+  }
+  static SizedChild* fixed(zoz::MuContainer* parent, int width, int height) {
+    return add(parent, [width](int) { return width; }, [height](int) { return height; });
+  }
+  int preferredWidth(int height) override {
+    asked.push_back(height);
+    return widthFor_(height);
+  }
+  int preferredHeight(int width) override { return heightFor_(width); }
+
+  wvw::WLayout widget_{true};
+  std::vector<int> asked;
+
+private:
+  Rule widthFor_;
+  Rule heightFor_;
+};
+
+}  // namespace barstest
