@@ -18,7 +18,7 @@
 
 #include "plat/Markup.h"
 #include "plat/String.h"
-#include "wvw/WidgetEvent.h"  // tdutil::MouseCallback and the pointer report (header only)
+#include "tdutil/MouseCallback.h"
 #include "zoz/MuCommon.h"
 #include "zoz/MuGeometry.h"
 #include "zoz/MuObserver.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plat/Exception.h"
+#include "wvw/WidgetEvent.h"
 #include "zoz/MuCommon.h"
 #include "zoz/MuDialog.h"
 #include "zoz/MuElement.h"

@@ -12,9 +12,49 @@
 #include "wvw/WLayout.h"
 #include "wvw/WParent.h"
 #include "zoz/MuContainer.h"
+#include "zoz/Zoz.h"
+#include "zoz/wvw/MuButtonWvw.h"
 #include "zoz/wvw/MuCommonWvw.h"
+#include "zoz/wvw/MuFrameWvw.h"
+#include "zoz/wvw/MuImageWvw.h"
+#include "zoz/wvw/MuScrollWvw.h"
+#include "zoz/wvw/MuTextWvw.h"
+#include "zoz/wvw/testsupport/HeadlessDialog.h"
 
 namespace barstest {
+
+// A headless back-end (HeadlessUi) with the hooks of the elements that
+// banners, bars and boxes build; every hook comes back afterwards.
+class HeadlessElements {
+public:
+  HeadlessElements() : saved_(zoz::MuFactoryHooks::current()) {
+    zoz::muButtonFactory = zoz::MuButtonWvw::factory;
+    zoz::muFrameFactory = zoz::MuFrameWvw::factory;
+    zoz::muImageFactory = zoz::MuImageWvw::factory;
+    zoz::muScrollFactory = zoz::MuScrollWvw::factory;
+    zoz::muTextFactory = zoz::MuTextWvw::factory;
+  }
+  ~HeadlessElements() { saved_.install(); }
+  HeadlessElements(const HeadlessElements&) = delete;
+  HeadlessElements& operator=(const HeadlessElements&) = delete;
+
+private:
+  zoz::MuFactoryHooks saved_;
+  zoz::HeadlessUi ui_;
+};
+
+// Every element below `top` (itself first) as "[path] type" and its dump,
+// depth first.
+inline std::string dumpTree(zoz::MuElement* top) {
+  std::string out = "[" + top->getPath() + "] " + top->typeName() + "\n" + top->dump();
+  if (!out.empty() && out.back() != '\n')
+    out += '\n';
+  if (auto* container = dynamic_cast<zoz::MuContainer*>(top)) {
+    for (int i = 0; i < container->getChildCount(); i++)
+      out += dumpTree(container->getChild(i));
+  }
+  return out;
+}
 
 class WidgetHost : public wvw::WParent, public wvw::WInputHandler, public wvw::WMouseInputHandler {
 public:
