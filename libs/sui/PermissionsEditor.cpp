@@ -334,6 +334,10 @@ void PermissionsEditor::showSelected(bool updateLevel) {
 void PermissionsEditor::setInfo(int kind, const char* text, const char* link) {
   if (!info_)
     return;
+  if (!text) {
+    info_->setMessage(kind, nullptr, link);
+    return;
+  }
   plat::DString markup;
   plat::Markup::appendText(markup, text);
   info_->setMessage(kind, markup.c_str(), link);

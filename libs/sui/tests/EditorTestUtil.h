@@ -213,7 +213,7 @@ private:
 // element) before the editor, as the main dialog does.
 struct EditorSetup {
   explicit EditorSetup(sui::PermissionsEditor::Host* host = nullptr, zoz::Size size = {520, 640})
-      : editor(host) {
+      : editorPtr(std::make_unique<sui::PermissionsEditor>(host)), editor(*editorPtr) {
     dialog.reset(zoz::MuDialog::create("dlg", "Permissions", size, 0, nullptr, nullptr));
     main = zoz::MuLayout::create(dialog.get(), "main", zoz::MuLayout::Vertical);
     editor.buildLayout(main);
@@ -224,7 +224,14 @@ struct EditorSetup {
     dialog->setObserver(&forwarder, true);
     dialog->setShown(true);
   }
-  ~EditorSetup() { dialog->setObserver(&forwarder, false); }
+  ~EditorSetup() {
+    dialog->setObserver(&forwarder, false);
+    // A host's banner belongs to the editor and leaves the container itself:
+    // that editor goes first. Without a host the elements go first, as with
+    // the main dialog.
+    if (editor.getHost())
+      editorPtr.reset();
+  }
 
   // Registers a fake scheme "System" with the principals and makes it current.
   FakeScheme* useScheme(const char* value) {
@@ -254,7 +261,8 @@ struct EditorSetup {
   zoz::HeadlessUi ui;
   BindingHooks hooks;
   FeatureLetters letters;
-  sui::PermissionsEditor editor;
+  std::unique_ptr<sui::PermissionsEditor> editorPtr;
+  sui::PermissionsEditor& editor;
   Forwarder forwarder{editor};
   std::unique_ptr<zoz::MuDialog> dialog;
   zoz::MuLayout* main = nullptr;
