@@ -39,26 +39,24 @@ std::string boxes(EditorSetup& s) {
 }
 
 // How many Allow and Deny boxes are sensitive, and how many locked.
-int enabledBoxes(EditorSetup& s) {
+template <typename Test>
+int countBoxes(EditorSetup& s, Test test) {
   int n = 0;
   for (const tdauth::PermissionDefn& defn : tdauth::Permissions::getPermissionDefns()) {
     for (bool deny : {false, true}) {
       if (zoz::MuCheck* check = s.check(defn.code, deny))
-        n += check->isEnabled() ? 1 : 0;
+        n += test(check) ? 1 : 0;
     }
   }
   return n;
 }
 
+int enabledBoxes(EditorSetup& s) {
+  return countBoxes(s, [](zoz::MuCheck* check) { return check->isEnabled(); });
+}
+
 int lockedBoxes(EditorSetup& s) {
-  int n = 0;
-  for (const tdauth::PermissionDefn& defn : tdauth::Permissions::getPermissionDefns()) {
-    for (bool deny : {false, true}) {
-      if (zoz::MuCheck* check = s.check(defn.code, deny))
-        n += (check->getFlags() & zoz::MuElement::kLocked) ? 1 : 0;
-    }
-  }
-  return n;
+  return countBoxes(s, [](zoz::MuCheck* check) { return (check->getFlags() & zoz::MuElement::kLocked) != 0; });
 }
 
 // The names of the rows of "permcustom" in order ("heading" and "help" too).
