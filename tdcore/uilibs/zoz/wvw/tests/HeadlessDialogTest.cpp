@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wvw/tests/WvwTestUtil.h"
 #include "zoz/MuSpacer.h"
 #include "zoz/wvw/MuLayoutWvw.h"
 #include "zoz/wvw/tests/ZozWvwTestUtil.h"
@@ -15,7 +16,8 @@ using namespace zoztest;
 // button row docked at the bottom.
 struct Declared {
   HeadlessUi ui;
-  std::unique_ptr<MuDialog> dialog{MuDialog::create("main", "Main", {300, 200}, 0, nullptr, nullptr)};
+  std::unique_ptr<MuDialog> dialog{
+      MuDialog::create("main", "Main", {300, 200}, 0, nullptr, nullptr)};
   MuLayout* header;
   MuLayout* column;
   MuLayout* buttons;
@@ -69,8 +71,8 @@ TEST(HeadlessDialogTest, DumpsOfTheDialogAndItsBoxes) {
            "element Dialog\nfixedsize 0\ndisableclose 0\nnohide 0\nmodal 0\nabsfixedsize 0\n");
   EXPECT_EQ(d.dialog->dump(), expected);
   snprintf(expected, sizeof expected,
-           "shown 1\nenabled 1\nlocked 0\npos 8,%d\nsize 284,%d\nelement Layout\ntype Vertical\n", h + 8,
-           200 - h - b - 16);
+           "shown 1\nenabled 1\nlocked 0\npos 8,%d\nsize 284,%d\nelement Layout\ntype Vertical\n",
+           h + 8, 200 - h - b - 16);
   EXPECT_EQ(d.column->dump(), expected);
   snprintf(expected, sizeof expected,
            "shown 1\nenabled 1\nlocked 0\npos 0,%d\nsize 300,%d\nelement Layout\ntype Horizontal\n",
@@ -88,7 +90,8 @@ TEST(HeadlessDialogTest, DumpsOfTheDialogAndItsBoxes) {
 
 TEST(HeadlessDialogTest, AutoHeightFitsTheContentOnShow) {
   HeadlessUi ui;
-  std::unique_ptr<MuDialog> dialog(MuDialog::create("auto", "Auto", {300, 500}, MuDialog::AutoHeight, nullptr, nullptr));
+  std::unique_ptr<MuDialog> dialog(
+      MuDialog::create("auto", "Auto", {300, 500}, MuDialog::AutoHeight, nullptr, nullptr));
   MuLayout* column = MuLayout::create(dialog.get(), nullptr, MuLayout::Vertical);
   MuSpacer::create(column, 10, 30);
   MuSpacer::create(column, 10, 20);
@@ -132,6 +135,41 @@ TEST(HeadlessDialogTest, ObserversHearTheLayoutOfTheDialog) {
   HeadlessUi::instance().setGlobalObserver(&counter, false);
   ASSERT_FALSE(counter.dialogs.empty());
   EXPECT_EQ(counter.dialogs.back(), d.dialog.get());
+}
+
+TEST(HeadlessDialogTest, DeclaredDialogPaintsItsPanelsApart) {
+  Declared d;
+  LabelElement* cancel = LabelElement::add(d.buttons, "cancel", "Cancel", 0u);
+  // As the static elements set them: no margin, so the natural width is the text's.
+  for (LabelElement* label : {d.title, d.body, d.ok, cancel})
+    label->widget.setMargin(0);
+  d.dialog->relayout();
+  d.buttons->setChildMode(d.ok, MuLayout::ModeStretch, 1);
+  d.dialog->setShown(true);
+  wvwtest::FakeHost host({300, 200});
+  host.attach(&d.head().content());
+  host.paintAll();
+  std::string path = host.savePng("zoz_headless_dialog");
+  EXPECT_FALSE(path.empty());
+  // The panels' widgets are disjoint and inside the dialog.
+  std::vector<Rect> rects;
+  for (MuElement* e : {static_cast<MuElement*>(d.header), static_cast<MuElement*>(d.column),
+                       static_cast<MuElement*>(d.buttons)}) {
+    Point p = e->getPos();
+    Size s = e->getSize();
+    rects.push_back(Rect(p.x, p.y, p.x + s.x, p.y + s.y));
+  }
+  for (size_t i = 0; i < rects.size(); i++) {
+    EXPECT_GE(rects[i].x1, 0);
+    EXPECT_LE(rects[i].x2, 300);
+    EXPECT_GE(rects[i].y1, 0);
+    EXPECT_LE(rects[i].y2, 200);
+    for (size_t j = i + 1; j < rects.size(); j++)
+      EXPECT_TRUE(rects[i].intersected(rects[j]).isEmpty()) << i << " " << j;
+  }
+  // Within the button row, the stretching OK takes what Cancel leaves.
+  EXPECT_EQ(d.ok->getSize().x + d.buttons->getSpacing() + cancel->getSize().x, 300);
+  host.detach();
 }
 
 }  // namespace
