@@ -46,6 +46,8 @@ public:
   void refresh() override;
 
   wvw::WTable& table() { return table_; }
+  // The list as the table's source of cells.
+  wvw::WTable::Callback& tableCallback() { return *this; }
 
 protected:
   // wvw::WTable::Callback. "isValidRow(row)" fails for a row out of range,
