@@ -24,7 +24,8 @@ public:
   ~MuListWvw() override;
 
   // The creator behind muListFactory.
-  static MuList* factory(MuContainer* parent, const char* name, uint32_t flags, MuListCallback* callback);
+  static MuList* factory(MuContainer* parent, const char* name, uint32_t flags,
+                         MuListCallback* callback);
 
   // 20, plus IconSize + 4 per image column and per text column the widest
   // cell text plus twice the table's text margin.

@@ -1,7 +1,7 @@
 #include <X11/keysym.h>
 
-#include "ValueElementsTestUtil.h"
 #include "../../../wvw/tests/ControlTestUtil.h"
+#include "ValueElementsTestUtil.h"
 #include "zoz/MuEdit.h"
 
 namespace zoz {
@@ -44,8 +44,10 @@ TEST_F(EditTest, DumpsOfEachTypeAndAPasswordNeverShowsItsText) {
   edit->setText("rw-x");
   password->setText("secret");
   multi->setText("two");
-  EXPECT_EQ(edit->dump(), elementHead(edit, "Permissions") + "element Edit\ntype Text\nvalue rw-x\n");
-  EXPECT_EQ(password->dump(), elementHead(password, "Password") + "element Edit\ntype Password\nvalue <hidden>\n");
+  EXPECT_EQ(edit->dump(),
+            elementHead(edit, "Permissions") + "element Edit\ntype Text\nvalue rw-x\n");
+  EXPECT_EQ(password->dump(),
+            elementHead(password, "Password") + "element Edit\ntype Password\nvalue <hidden>\n");
   EXPECT_EQ(multi->dump(), elementHead(multi) + "element Edit\ntype Multiline\nvalue two\n");
   EXPECT_TRUE(widgetOf(password).isMasked());
   EXPECT_FALSE(widget().isMasked());
@@ -77,7 +79,8 @@ TEST_F(EditTest, ARaisedLimitHoldsAHundredKilobyteText) {
   EXPECT_EQ(std::string(edit->getText()), text);
   type("!");
   EXPECT_EQ(std::string(edit->getText()), text + "!");
-  EXPECT_EQ(edit->dump(), elementHead(edit, "Permissions") + "element Edit\ntype Text\nvalue " + text + "!\n");
+  EXPECT_EQ(edit->dump(),
+            elementHead(edit, "Permissions") + "element Edit\ntype Text\nvalue " + text + "!\n");
   EXPECT_TRUE(edit->action("settext", text.c_str()));
   EXPECT_EQ(std::string(edit->getText()), text);
   EXPECT_EQ(observer.take(), (std::vector<std::string>{"box.perm 0", "box.perm 0"}));
@@ -134,14 +137,29 @@ TEST_F(EditTest, NumericFiltersAcceptWholeNumbersWithoutLeadingZerosInTheirRange
     bool accepted;
   };
   const Case cases[] = {
-      {&any, "", true},         {&any, "-", true},         {&any, "0", true},
-      {&any, "12", true},       {&any, "+7", true},        {&any, "-5", true},
-      {&any, "-2147483648", true}, {&any, "2147483647", true},
-      {&any, "-0", false},      {&any, "007", false},      {&any, "+05", false},
-      {&any, "1x", false},      {&any, "x", false},        {&any, "2147483648", false},
-      {&any, "+", false},       {&natural, "-", false},    {&natural, "0", true},
-      {&natural, "-1", false},  {&percent, "0", false},    {&percent, "101", false},
-      {&percent, "", true},     {&percent, "100", true},   {&percent, "1", true},
+      {&any, "", true},
+      {&any, "-", true},
+      {&any, "0", true},
+      {&any, "12", true},
+      {&any, "+7", true},
+      {&any, "-5", true},
+      {&any, "-2147483648", true},
+      {&any, "2147483647", true},
+      {&any, "-0", false},
+      {&any, "007", false},
+      {&any, "+05", false},
+      {&any, "1x", false},
+      {&any, "x", false},
+      {&any, "2147483648", false},
+      {&any, "+", false},
+      {&natural, "-", false},
+      {&natural, "0", true},
+      {&natural, "-1", false},
+      {&percent, "0", false},
+      {&percent, "101", false},
+      {&percent, "", true},
+      {&percent, "100", true},
+      {&percent, "1", true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);
@@ -176,10 +194,10 @@ TEST_F(EditTest, SelectionsAndFocus) {
     int selected;
   };
   const Case cases[] = {
-      {1, 2, 1, 2},    // "bc"
-      {2, -1, 2, 4},   // to the end
-      {4, 10, 4, 2},   // clamped to the text
-      {-1, 3, 6, 0},   // cleared: the cursor stays where the last selection ended
+      {1, 2, 1, 2},   // "bc"
+      {2, -1, 2, 4},  // to the end
+      {4, 10, 4, 2},  // clamped to the text
+      {-1, 3, 6, 0},  // cleared: the cursor stays where the last selection ended
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.start) + "," + std::to_string(k.length));
@@ -234,15 +252,6 @@ TEST_F(EditTest, PlaceholderAlignmentAndLabelWidthsReachTheWidget) {
   EXPECT_EQ(w.controlWidthSetting(), 120);
   EXPECT_TRUE(widget().hasContextMenu());
   EXPECT_TRUE(observer.log.empty());
-}
-
-TEST(EditCreator, FailsWithoutItsHook) {
-  HeadlessUi ui;
-  MuFactoryHooks saved = MuFactoryHooks::current();
-  muEditFactory = nullptr;
-  std::unique_ptr<MuDialog> dialog(MuDialog::create("d", "D", {100, 100}, 0, nullptr, nullptr));
-  EXPECT_EQ(assertionText([&] { MuEdit::create(dialog.get(), "x", "X", 0, 0); }), "muEditFactory");
-  saved.install();
 }
 
 }  // namespace

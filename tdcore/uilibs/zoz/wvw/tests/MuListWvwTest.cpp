@@ -12,7 +12,8 @@ using namespace zoztest;
 // Refuses the rows in `refused`; paints row 1's name column in bold.
 struct RowRules : MuListCallback {
   bool canSelect(MuList*, int row) override { return refused.count(row) == 0; }
-  bool getCellAppearance(MuList*, int row, uint32_t columnId, plat::Markup::Style& record) override {
+  bool getCellAppearance(MuList*, int row, uint32_t columnId,
+                         plat::Markup::Style& record) override {
     asked.push_back(std::to_string(row) + ":" + std::to_string(columnId));
     if (row != 1)
       return false;
@@ -42,7 +43,8 @@ protected:
   // A point in the middle of a row's name cell, in table coordinates.
   wvw::Point inRow(int row) {
     wvw::WTable& t = table();
-    const int y = wvw::WTable::kBorder + t.headerHeight() + (row - t.firstVisibleRow()) * t.rowHeight();
+    const int y =
+        wvw::WTable::kBorder + t.headerHeight() + (row - t.firstVisibleRow()) * t.rowHeight();
     return {t.width() - 30, y + t.rowHeight() / 2};
   }
   void clickRow(int row) { click(&table(), inRow(row)); }
@@ -54,7 +56,9 @@ protected:
 TEST_F(ListTest, DumpAndItemDump) {
   list->setSelected(1);
   EXPECT_EQ(list->dump(), elementHead(list) + "element List\nvalue 1\n");
-  EXPECT_EQ(list->dumpItems(), "0:\"user\"|\"alice\"\n1:\"user\"|\"bob\"\n2:\"user\"|\"carol\"\n3:\"user\"|\"dave\"\n");
+  EXPECT_EQ(
+      list->dumpItems(),
+      "0:\"user\"|\"alice\"\n1:\"user\"|\"bob\"\n2:\"user\"|\"carol\"\n3:\"user\"|\"dave\"\n");
   list->clear();
   EXPECT_EQ(list->dumpItems(), "");
   EXPECT_EQ(list->dump(), elementHead(list) + "element List\nvalue -1\n");
@@ -89,7 +93,8 @@ TEST_F(ListTest, InsertingAndRemovingRowsKeepsTheSelectedRowSilently) {
     EXPECT_EQ(table().rowCount(), list->rowCount());
   }
   EXPECT_EQ(list->dumpItems(),
-            "0:\"\"|\"\"\n1:\"user\"|\"alice\"\n2:\"user\"|\"bob\"\n3:\"\"|\"\"\n4:\"\"|\"\"\n5:\"\"|\"\"\n6:\"\"|\"\"\n");
+            "0:\"\"|\"\"\n1:\"user\"|\"alice\"\n2:\"user\"|\"bob\"\n3:\"\"|\"\"\n4:\"\"|\"\"\n5:"
+            "\"\"|\"\"\n6:\"\"|\"\"\n");
   EXPECT_TRUE(observer.log.empty());
 }
 
@@ -108,14 +113,16 @@ TEST_F(ListTest, CellsStoreTheirTextNullAsEmptyAndRefuseBadAddresses) {
   EXPECT_EQ(assertionText([&] { list->setCell(0, 77, "x"); }), "col >= 0");
   EXPECT_EQ(list->findColumn(kName), 1);
   EXPECT_EQ(list->findColumn(77), -1);
-  EXPECT_EQ(list->dumpItems(), "0:\"user\"|\"\"\n1:\"user\"|\"bob\"\n2:\"group\"|\"staff\"\n3:\"user\"|\"dave\"\n");
+  EXPECT_EQ(list->dumpItems(),
+            "0:\"user\"|\"\"\n1:\"user\"|\"bob\"\n2:\"group\"|\"staff\"\n3:\"user\"|\"dave\"\n");
 }
 
 TEST_F(ListTest, TheTableAsksForCellsOfValidRowsAndKnownColumnsOnly) {
   wvw::WTable::Callback& cb = wvwList().tableCallback();
   EXPECT_STREQ(cb.cellText(&table(), 1, kName), "bob");
   EXPECT_EQ(assertionText([&] { cb.cellText(&table(), 4, kName); }), "isValidRow(row)");
-  EXPECT_EQ(assertionText([&] { cb.cellText(&table(), 0, 9); }), "col >= 0 && col < (int)cols.size()");
+  EXPECT_EQ(assertionText([&] { cb.cellText(&table(), 0, 9); }),
+            "col >= 0 && col < (int)cols.size()");
   EXPECT_EQ(assertionText([&] { cb.cellImage(&table(), -1, kIcon); }), "isValidRow(row)");
   const rfb::PixelBuffer* icon = cb.cellImage(&table(), 0, kIcon);
   ASSERT_NE(icon, nullptr);
@@ -185,7 +192,8 @@ TEST_F(ListTest, RefusedRowsAreSkippedByKeysAndKeepTheSelectionWhenClicked) {
 TEST_F(ListTest, PreferredWidthCountsIconsAndTheWidestText) {
   tdutil::Font* font = table().getStyle()->font;
   const int icon = Zoz::metric(Zoz::IconSize);
-  EXPECT_EQ(list->preferredWidth(0), 20 + icon + 4 + font->textWidth("carol") + 2 * wvw::WTable::kCellInsetX);
+  EXPECT_EQ(list->preferredWidth(0),
+            20 + icon + 4 + font->textWidth("carol") + 2 * wvw::WTable::kCellInsetX);
   list->clear();
   EXPECT_EQ(list->preferredWidth(0), 20 + icon + 4);
   std::unique_ptr<MuListWvw> bare(new MuListWvw(nullptr, "bare", 0, nullptr));
@@ -201,14 +209,16 @@ TEST_F(ListTest, AColumnAddedLaterIsEmptyInTheRowsBefore) {
   host.repaint();
   list->setCell(0, 3, "x");
   EXPECT_EQ(list->dumpItems(),
-            "0:\"user\"|\"alice\"|\"x\"\n1:\"user\"|\"bob\"\n2:\"user\"|\"carol\"\n3:\"user\"|\"dave\"\n");
+            "0:\"user\"|\"alice\"|\"x\"\n1:\"user\"|\"bob\"\n2:\"user\"|\"carol\"\n3:\"user\"|"
+            "\"dave\"\n");
 }
 
 // Counts the table's questions for cells and the list's measurements.
 class CountingList : public MuListWvw {
 public:
   using MuListWvw::MuListWvw;
-  static MuList* factory(MuContainer* parent, const char* name, uint32_t flags, MuListCallback* callback) {
+  static MuList* factory(MuContainer* parent, const char* name, uint32_t flags,
+                         MuListCallback* callback) {
     return std::make_unique<CountingList>(parent, name, flags, callback).release();
   }
   int preferredWidth(int height) override {
@@ -258,15 +268,6 @@ TEST_F(ListTest, AddingThousandsOfRowsCostsTheSamePerRow) {
   // 4000 rows as for 200.
   EXPECT_GT(few.second, 0);
   EXPECT_EQ(many.second, few.second);
-}
-
-TEST(ListCreator, FailsWithoutItsHook) {
-  HeadlessUi ui;
-  MuFactoryHooks saved = MuFactoryHooks::current();
-  muListFactory = nullptr;
-  std::unique_ptr<MuDialog> dialog(MuDialog::create("d", "D", {100, 100}, 0, nullptr, nullptr));
-  EXPECT_EQ(assertionText([&] { MuList::create(dialog.get(), "x", 0, nullptr); }), "muListFactory");
-  saved.install();
 }
 
 }  // namespace

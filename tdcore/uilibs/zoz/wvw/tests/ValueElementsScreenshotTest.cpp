@@ -26,10 +26,13 @@ void shoot(bool dark, wvwtest::FakeHost& host, const char* shotName) {
   muEditFactory = MuEditWvw::factory;
   muListFactory = MuListWvw::factory;
   {
-    std::unique_ptr<MuDialog> dialog(MuDialog::create("values", "Values", {360, 420}, 0, nullptr, nullptr));
+    std::unique_ptr<MuDialog> dialog(
+        MuDialog::create("values", "Values", {360, 420}, 0, nullptr, nullptr));
     MuLayout* column = MuLayout::create(dialog.get(), "column", MuLayout::Vertical);
-    MuCheck* allow = MuCheck::create(column, "allow", "&Allow reading", MuCheck::kNormal, nullptr, nullptr);
-    MuCheck* deny = MuCheck::create(column, "deny", "Deny writing", MuCheck::kNormal, nullptr, nullptr);
+    MuCheck* allow =
+        MuCheck::create(column, "allow", "&Allow reading", MuCheck::kNormal, nullptr, nullptr);
+    MuCheck* deny =
+        MuCheck::create(column, "deny", "Deny writing", MuCheck::kNormal, nullptr, nullptr);
     MuCheck::create(column, "off", "Not set", MuCheck::kNormal, nullptr, nullptr);
     MuCheck* user = MuCheck::create(column, "user", "User", MuCheck::kRadio, nullptr, nullptr);
     MuCheck::create(column, "group", "Group", MuCheck::kRadio, user, nullptr);

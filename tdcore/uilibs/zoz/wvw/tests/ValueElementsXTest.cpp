@@ -153,7 +153,8 @@ TEST_F(ValueElementsXTest, AnEditTypedInto) {
 
 TEST_F(ValueElementsXTest, AListRowClickedThenDoubleClicked) {
   wvw::WTable& t = static_cast<MuListWvw*>(list)->table();
-  const Point row1(t.width() / 2, wvw::WTable::kBorder + t.headerHeight() + t.rowHeight() + t.rowHeight() / 2);
+  const Point row1(t.width() / 2,
+                   wvw::WTable::kBorder + t.headerHeight() + t.rowHeight() + t.rowHeight() / 2);
   const Point at = onScreen(&t, row1);
   hosttest::click(at.x, at.y);
   hosttest::click(at.x, at.y);
