@@ -15,14 +15,6 @@ using namespace windowtest;
 using zoz::MuMenuBarWvw;
 using zoz::MuMenuBarWvwItem;
 
-// Records the names of the chosen entries.
-struct Chooser : ui::Menu::ActionCallback {
-  void itemActivated(ui::Menu::Item* item) override {
-    chosen.emplace_back(item->getName() ? item->getName() : "-");
-  }
-  std::vector<std::string> chosen;
-};
-
 std::vector<std::string> names(const std::vector<ui::Menu::Item*>& items) {
   std::vector<std::string> out;
   for (ui::Menu::Item* i : items)

@@ -16,6 +16,7 @@
 #include "testsupport/Screenshot.h"
 #include "tx/TXWRoot.h"
 #include "tx/TXWindow.h"
+#include "ui/Menu.h"
 #include "zoz/MuObserver.h"
 #include "zoz/Zoz.h"
 #include "zoz/wvw/MuAutoHiderTx.h"
@@ -47,6 +48,14 @@ struct Recorder : zoz::MuObserver {
     return static_cast<int>(std::count(events.begin(), events.end(), event));
   }
   std::vector<std::string> events;
+};
+
+// Records the names of the chosen menu entries.
+struct Chooser : ui::Menu::ActionCallback {
+  void itemActivated(ui::Menu::Item* item) override {
+    chosen.emplace_back(item->getName() ? item->getName() : "-");
+  }
+  std::vector<std::string> chosen;
 };
 
 class WindowElementsXTest : public txtest::XTest {
