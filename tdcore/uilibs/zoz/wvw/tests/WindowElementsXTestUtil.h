@@ -8,6 +8,7 @@
 // GoogleTest comes before Xlib (see TxTestUtil.h).
 #include "../../../tx/tests/WidgetHostTestUtil.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
