@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "WindowUiScope.h"
 #include "testsupport/Screenshot.h"
 #include "tx/TXWRoot.h"
 #include "tx/TXWindow.h"
@@ -64,10 +66,7 @@ protected:
   void SetUp() override {
     txtest::XTest::SetUp();
     hosttest::hasXTest();
-    savedInstance_ = zoz::Zoz::currentOrNull();
-    zoz::Zoz::setInstance(&zoz::HeadlessUi::instance());
-    zoz::muDialogFactory = MuDialogTx::factory;
-    zoz::muLayoutFactory = zoz::MuLayoutWvw::factory;
+    scope_.emplace();
     zoz::muListFactory = zoz::MuListWvw::factory;
     zoz::muAutoHiderFactory = zoz::MuAutoHiderTx::factory;
     zoz::muPopupMenuFactory = zoz::MuPopupMenuTx::factory;
@@ -81,9 +80,7 @@ protected:
     pump.run(10);
     tx::TXWRoot::instance()->releaseClosedPopups();
     dialogs_.clear();
-    saved_.install();
-    if (savedInstance_)
-      zoz::Zoz::setInstance(savedInstance_);
+    scope_.reset();
     pump.run(10);
     txtest::XTest::TearDown();
   }
@@ -132,8 +129,7 @@ protected:
   hosttest::Pump pump;
 
 private:
-  zoz::MuFactoryHooks saved_ = zoz::MuFactoryHooks::current();
-  zoz::Zoz* savedInstance_ = nullptr;
+  std::optional<zoztest::WindowUiScope> scope_;
   std::vector<std::unique_ptr<MuDialog>> dialogs_;
 };
 
