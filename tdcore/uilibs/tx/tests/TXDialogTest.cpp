@@ -167,6 +167,37 @@ TEST_F(TXDialogTest, ModalRunEndsWithTheCodeGivenByAClickInside) {
   d.getCanvas()->removeChild(&button);
 }
 
+TEST_F(TXDialogTest, AnErrorLeavingTheModalRunHidesAndUnlistsTheDialog) {
+  TimedDialog d(nullptr, 20, [] { throw plat::Exception("boom"); });
+  d.setSize({80, 60});
+  EXPECT_THROW(d.runModal(), plat::Exception);
+  EXPECT_FALSE(d.isMapped());
+  EXPECT_EQ(tx::getModalWindow(), nullptr);
+  EXPECT_FALSE(d.getCanvas()->isAttached());
+  // Another window takes input again.
+  MainWindow main(&log);
+  ASSERT_TRUE(pump.until([&] { return hosttest::viewable(main.host.win()); }));
+  const Point o = main.host.rootPosition();
+  log.clear();
+  hosttest::click(o.x + 10, o.y + 10);
+  EXPECT_TRUE(pump.until([&] { return !log.empty(); }));
+}
+
+TEST_F(TXDialogTest, ARecordedSizeIsSentByTheNextSetSizeEvenWhenEqual) {
+  tx::TXDialog d(nullptr, "Recorded", false);
+  d.recordSize({140, 70});
+  EXPECT_EQ(d.getCanvas()->getSize(), Point(140, 70));
+  d.setSize({140, 70});
+  EXPECT_FALSE(d.isSizeOnlyRecorded());
+  d.show();
+  ASSERT_TRUE(pump.until([&] { return hosttest::viewable(d.win()); }));
+  XWindowAttributes attr{};
+  XGetWindowAttributes(tx::display, d.win(), &attr);
+  EXPECT_EQ(attr.width, 140);
+  EXPECT_EQ(attr.height, 70);
+  d.endDialog(0);
+}
+
 TEST_F(TXDialogTest, ClosingThroughTheWindowManagerReturnsZero) {
   Results results;
   TimedDialog* dialog = nullptr;
