@@ -77,7 +77,9 @@ public:
   // host may be null.
   explicit PermissionsEditor(Host* host = nullptr);
   // Deletes the registered schemes in name order. The elements belong to the
-  // element tree and die with it.
+  // element tree and die with it; only a host's banner is the editor's, and
+  // it takes its frame out of the container, so an editor with a host must
+  // go before its container.
   ~PermissionsEditor() override;
   PermissionsEditor(const PermissionsEditor&) = delete;
   PermissionsEditor& operator=(const PermissionsEditor&) = delete;
