@@ -140,7 +140,8 @@ void MuContainer::addToParent(MuContainer* parent, MuElement* element) {
   parent->addChild(element);
 }
 
-MuContainerSingle::MuContainerSingle(MuElement* parent, const char* name) : MuContainer(parent, name) {}
+MuContainerSingle::MuContainerSingle(MuElement* parent, const char* name)
+    : MuContainer(parent, name) {}
 
 MuContainerSingle::~MuContainerSingle() { child_.reset(); }
 

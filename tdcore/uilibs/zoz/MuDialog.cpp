@@ -36,7 +36,8 @@ MuDialog::MoveCallbackExceptControls& MuDialog::MoveCallbackExceptControls::inst
 
 // ---- Registration
 
-MuDialog::Registration::Registration(MuElement* element) : element_(element), zoz_(Zoz::instance()) {
+MuDialog::Registration::Registration(MuElement* element)
+    : element_(element), zoz_(Zoz::instance()) {
   zoz_->registerElement(element_, true);
 }
 
@@ -68,7 +69,8 @@ const char* MuDialog::typeName() const { return "dialog"; }
 std::string MuDialog::dump() {
   std::string out = MuElement::dump();
   uint32_t f = dialogFlags_;
-  dumpf(out, "element Dialog\nfixedsize %d\ndisableclose %d\nnohide %d\nmodal %d\nabsfixedsize %d\n",
+  dumpf(out,
+        "element Dialog\nfixedsize %d\ndisableclose %d\nnohide %d\nmodal %d\nabsfixedsize %d\n",
         (f & FixedSize) ? 1 : 0, (f & DisableClose) ? 1 : 0, (f & NoHide) ? 1 : 0,
         (f & (Modal | RunModal)) ? 1 : 0, (f & AbsFixedSize) ? 1 : 0);
   return out;
@@ -201,6 +203,13 @@ int MuDialog::getPanelMode(MuElement* element) const {
 
 MuElement* MuDialog::getKeyElement(int key) const {
   return key == KeyReturn || key == KeyEscape ? keyElements_[key] : nullptr;
+}
+
+void MuDialog::forgetKeyElement(MuElement* element) {
+  for (MuElement*& k : keyElements_) {
+    if (k == element)
+      k = nullptr;
+  }
 }
 
 bool MuDialog::handleKey(int key) {

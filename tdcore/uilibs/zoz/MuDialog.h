@@ -171,6 +171,8 @@ public:
   void* getOwnerWindow() const { return ownerWindow_; }
   bool isPositionSet() const { return positionSet_; }
   MuElement* getKeyElement(int key) const;
+  // Clears the key elements that are `element` (called as it is deleted).
+  void forgetKeyElement(MuElement* element);
   KeyCallback* getKeyCallback() const { return keyCallback_; }
   void setKeyCallback(KeyCallback* callback) { keyCallback_ = callback; }
   CloseCallback* getCloseCallback() const { return closeCallback_; }

@@ -45,14 +45,23 @@ MuElement::~MuElement() {
     d->end = d->pos;
   }
   deliveries_ = nullptr;
+  // The dialog must not keep this element as its Return or Escape element.
+  if (parent_) {
+    if (auto* dialog = dynamic_cast<MuDialog*>(getRoot(this)))
+      dialog->forgetKeyElement(this);
+  }
 }
 
 // ---- Virtual operations
 
 void MuElement::setShown(bool show) {
-  if (common_)
-    common_->setShown(show);
-  sizeHintsChanged();
+  if (!common_)
+    return;
+  bool was = common_->isShown();
+  common_->setShown(show);
+  // The boxes above measured this element as shown or hidden.
+  if (was != show)
+    sizeHintsChanged();
 }
 
 bool MuElement::isShown() { return common_ ? common_->isShown() : false; }

@@ -44,7 +44,7 @@ void MuInfoFrame::build(const char* name, uint32_t frameType) {
 
   split_ = MuLayout::create(frame_, "split", MuLayout::Horizontal);
   split_->setSpacing(Zoz::scale(kSpacingUnits));
-  icon_ = MuImage::create(split_, "icon", iconName(Success), &kNaturalSize);
+  icon_ = MuImage::create(split_, "icon", iconName(KindSuccess), &kNaturalSize);
   split_->setChildMode(icon_, MuLayout::ModeNatural | MuLayout::AlignStart, 1);
 
   textColumn_ = MuLayout::create(split_, "textLayout", MuLayout::Vertical);
@@ -59,17 +59,17 @@ MuInfoFrame::~MuInfoFrame() { parent_->deleteChild(frame_); }
 
 const char* MuInfoFrame::iconName(int kind) {
   switch (kind) {
-    case Success:
+    case KindSuccess:
       return "infoframe_success";
-    case Warning:
+    case KindWarning:
       return "infoframe_warning";
-    case Error:
+    case KindError:
       return "infoframe_error";
-    case Locked:
+    case KindLocked:
       return "infoframe_locked";
-    case Default:
+    case KindDefault:
       return "infoframe_default";
-    case Preference:
+    case KindPreference:
       return "infoframe_preference";
     default:
       return "infoframe_notify";

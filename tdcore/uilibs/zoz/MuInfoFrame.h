@@ -21,14 +21,14 @@ class MuText;
 
 class MuInfoFrame {
 public:
-  // Message kinds.
+  // Message kinds (the X11 headers define Success: hence the prefix).
   enum Kind : int {
-    Success = 1,
-    Warning = 2,
-    Error = 3,
-    Locked = 4,
-    Default = 5,
-    Preference = 6,
+    KindSuccess = 1,
+    KindWarning = 2,
+    KindError = 3,
+    KindLocked = 4,
+    KindDefault = 5,
+    KindPreference = 6,
   };
 
   // Builds the banner, hidden, with the success icon and no text, in a frame

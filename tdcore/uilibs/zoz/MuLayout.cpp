@@ -40,7 +40,9 @@ void MuLayout::HintCache::clear() {
 // ---- Construction
 
 MuLayout::MuLayout(MuElement* parent, const char* name, uint32_t orientation)
-    : MuContainer(parent, name), orientation_(orientation), spacing_(Zoz::metric(Zoz::LayoutSpacing)) {}
+    : MuContainer(parent, name),
+      orientation_(orientation),
+      spacing_(Zoz::metric(Zoz::LayoutSpacing)) {}
 
 MuLayout::~MuLayout() { MuLayout::deleteAllChildren(); }
 
@@ -175,7 +177,8 @@ int MuLayout::measureAcross(int along) {
   return answer;
 }
 
-void MuLayout::distribute(std::span<const Slot> slots, int length, int spacing, std::vector<int>& out) {
+void MuLayout::distribute(std::span<const Slot> slots, int length, int spacing,
+                          std::vector<int>& out) {
   out.clear();
   long long used = 0, weights = 0;
   for (const Slot& s : slots) {

@@ -105,7 +105,8 @@ public:
   // between neighbours: values for natural and fixed slots, shares of what
   // is left (never below 0) for stretching ones, by weight and truncating; a
   // weight of 0, or a total weight of 0, gets 0.
-  static void distribute(std::span<const Slot> slots, int length, int spacing, std::vector<int>& out);
+  static void distribute(std::span<const Slot> slots, int length, int spacing,
+                         std::vector<int>& out);
   // The offset and length across of a child aligned within `across` whose
   // preferred length across is `preferred` (fill, or preferred not below
   // across: the whole of it).

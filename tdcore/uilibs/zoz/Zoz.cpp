@@ -106,11 +106,10 @@ int Zoz::scale(int units, int ppmm) {
 }
 
 MuFactoryHooks MuFactoryHooks::current() {
-  return {muAutoHiderFactory, muButtonFactory, muCheckFactory,  muChoiceFactory,
-          muDialogFactory,    muEditFactory,   muFrameFactory,  muImageFactory,
-          muLayoutFactory,    muLineFactory,   muListFactory,   muPagerFactory,
-          muPopupMenuFactory, muScrollFactory, muSliderFactory, muSplitterFactory,
-          muStaticFactory,    muSuperboxFactory, muTextFactory};
+  return {muAutoHiderFactory, muButtonFactory, muCheckFactory,     muChoiceFactory, muDialogFactory,
+          muEditFactory,      muFrameFactory,  muImageFactory,     muLayoutFactory, muLineFactory,
+          muListFactory,      muPagerFactory,  muPopupMenuFactory, muScrollFactory, muSliderFactory,
+          muSplitterFactory,  muStaticFactory, muSuperboxFactory,  muTextFactory};
 }
 
 void MuFactoryHooks::install() const {

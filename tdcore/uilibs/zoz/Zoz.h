@@ -127,8 +127,8 @@ using MuCheckFactory = MuCheck* (*)(MuContainer* parent, const char* name, const
                                     uint32_t type, MuCheck* groupWith, const char* imageSet);
 using MuChoiceFactory = MuChoice* (*)(MuContainer* parent, const char* name, const char* label,
                                       uint32_t flags);
-using MuDialogFactory = MuDialog* (*)(const char* name, const char* title, Size size, uint32_t flags,
-                                      MuDialog* parentDialog, void* ownerWindow);
+using MuDialogFactory = MuDialog* (*)(const char* name, const char* title, Size size,
+                                      uint32_t flags, MuDialog* parentDialog, void* ownerWindow);
 using MuEditFactory = MuEdit* (*)(MuContainer* parent, const char* name, const char* label,
                                   uint32_t type, uint32_t flags);
 using MuFrameFactory = MuFrame* (*)(MuContainer* parent, const char* name, const char* title,

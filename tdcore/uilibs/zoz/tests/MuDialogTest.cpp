@@ -124,6 +124,20 @@ TEST(MuDialogTest, ReturnAndEscapeClickTheirUsableElements) {
   EXPECT_FALSE(p.dialog.handleKey(7));
 }
 
+TEST(MuDialogTest, DeletedKeyElementIsForgotten) {
+  Panels p;
+  FakeLayout* row = FakeLayout::add(&p.dialog, "row", MuLayout::Horizontal);
+  FakeElement* ok = FakeElement::add(row, "ok");
+  p.dialog.setKeyElement(MuDialog::KeyReturn, ok);
+  p.dialog.setKeyElement(MuDialog::KeyEscape, p.fill);
+  row->removeChild(ok);
+  EXPECT_EQ(p.dialog.getKeyElement(MuDialog::KeyReturn), nullptr);
+  EXPECT_FALSE(p.dialog.handleKey(MuDialog::KeyReturn));
+  p.dialog.removeChild(p.fill);
+  EXPECT_EQ(p.dialog.getKeyElement(MuDialog::KeyEscape), nullptr);
+  EXPECT_TRUE(p.log.empty());
+}
+
 struct KeyVeto : MuDialog::KeyCallback, MuDialog::CloseCallback {
   bool handleKey(int key, MuDialog*) override {
     keys.push_back(key);
@@ -173,8 +187,9 @@ TEST(MuDialogTest, DumpShowsTheFlagWords) {
   EXPECT_EQ(dialog.dump(),
             "shown 1\nenabled 1\nlocked 0\npos 10,20\nsize 300,200\n"
             "element Dialog\nfixedsize 0\ndisableclose 0\nnohide 1\nmodal 1\nabsfixedsize 0\n");
-  FakeDialog other("e", {1, 2},
-                   MuDialog::FixedSize | MuDialog::DisableClose | MuDialog::Modal | MuDialog::AbsFixedSize);
+  FakeDialog other(
+      "e", {1, 2},
+      MuDialog::FixedSize | MuDialog::DisableClose | MuDialog::Modal | MuDialog::AbsFixedSize);
   EXPECT_EQ(other.dump(),
             "shown 1\nenabled 1\nlocked 0\npos 0,0\nsize 1,2\n"
             "element Dialog\nfixedsize 1\ndisableclose 1\nnohide 0\nmodal 1\nabsfixedsize 1\n");
@@ -226,7 +241,8 @@ TEST(MuDialogTest, StockMoveCallbacksKeepControlsClickable) {
     const char* typeName() const override { return type_; }
     const char* type_;
   };
-  Typed button(&dialog, "button"), list(&dialog, "list"), check(&dialog, "check"), text(&dialog, "static");
+  Typed button(&dialog, "button"), list(&dialog, "list"), check(&dialog, "check"),
+      text(&dialog, "static");
   auto& buttons = MuDialog::MoveCallbackExceptButtons::instance();
   auto& controls = MuDialog::MoveCallbackExceptControls::instance();
   EXPECT_TRUE(buttons.canMove(&dialog, nullptr, {}));

@@ -164,8 +164,12 @@ class DispatchRecorder : public MuObserver {
 public:
   void onClick(MuElement* e) override { calls.push_back("click " + std::string(e->getName())); }
   void onChange(MuElement* e) override { calls.push_back("change " + std::string(e->getName())); }
-  void onDialogClosed(MuDialog* d) override { calls.push_back("closed " + std::string(d->getName())); }
-  void onDialogLayout(MuDialog* d) override { calls.push_back("layout " + std::string(d->getName())); }
+  void onDialogClosed(MuDialog* d) override {
+    calls.push_back("closed " + std::string(d->getName()));
+  }
+  void onDialogLayout(MuDialog* d) override {
+    calls.push_back("layout " + std::string(d->getName()));
+  }
   std::vector<std::string> calls;
 };
 
@@ -174,7 +178,8 @@ TEST(MuObserverTest, DefaultDispatchMapsCodesToHandlers) {
   DispatchRecorder r;
   for (int code = 0; code <= 7; code++)
     r.onEvent(t.ok, code);
-  EXPECT_EQ(r.calls, (std::vector<std::string>{"change ok", "click ok", "closed main", "layout main"}));
+  EXPECT_EQ(r.calls,
+            (std::vector<std::string>{"change ok", "click ok", "closed main", "layout main"}));
 }
 
 TEST(MuElementTest, PathsSkipUnnamedElementsAndTheTopName) {

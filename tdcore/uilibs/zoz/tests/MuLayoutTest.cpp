@@ -27,7 +27,11 @@ TEST(MuLayoutTest, DistributeSharesTheRoomLeftByWeight) {
       {"weight zero", {{S, 0}, {S, 2}}, 100, 0, {0, 100}},
       {"total weight zero", {{S, 0}, {S, 0}, {F, 10}}, 100, 5, {0, 0, 10}},
       {"negative weight counts as zero", {{S, -3}, {S, 1}}, 50, 0, {0, 50}},
-      {"alignment bits do not change the mode", {{S | MuLayout::AlignCentre, 1}, {F | MuLayout::AlignEnd, 10}}, 60, 0, {50, 10}},
+      {"alignment bits do not change the mode",
+       {{S | MuLayout::AlignCentre, 1}, {F | MuLayout::AlignEnd, 10}},
+       60,
+       0,
+       {50, 10}},
       {"empty", {}, 100, 8, {}},
       {"empty natural box cancels its gap", {{N, 10}, {N, -8}, {S, 1}}, 100, 8, {10, -8, 82}},
   };
@@ -48,10 +52,10 @@ struct AlignCase {
 
 TEST(MuLayoutTest, AlignAcrossPlacesShorterChildren) {
   const AlignCase cases[] = {
-      {MuLayout::AlignFill, 200, 120, 0, 200},   {MuLayout::AlignStart, 200, 120, 0, 120},
-      {MuLayout::AlignEnd, 200, 120, 80, 120},   {MuLayout::AlignCentre, 200, 120, 40, 120},
+      {MuLayout::AlignFill, 200, 120, 0, 200},    {MuLayout::AlignStart, 200, 120, 0, 120},
+      {MuLayout::AlignEnd, 200, 120, 80, 120},    {MuLayout::AlignCentre, 200, 120, 40, 120},
       {MuLayout::AlignCentre, 201, 120, 40, 120}, {MuLayout::AlignCentre, 100, 120, 0, 100},
-      {MuLayout::AlignEnd, 120, 120, 0, 120},    {0x40, 200, 120, 0, 200},
+      {MuLayout::AlignEnd, 120, 120, 0, 120},     {0x40, 200, 120, 0, 200},
   };
   for (const AlignCase& c : cases) {
     int offset = -1, length = -1;
@@ -68,7 +72,8 @@ struct Box {
   explicit Box(uint32_t orientation, int spacing = 8) : box(nullptr, "box", orientation) {
     box.setSpacing(spacing);
   }
-  FakeElement* add(const char* name, int w, int h, uint32_t mode = MuLayout::ModeNatural, int value = 1) {
+  FakeElement* add(const char* name, int w, int h, uint32_t mode = MuLayout::ModeNatural,
+                   int value = 1) {
     FakeElement* e = FakeElement::add(&box, name, w, h);
     box.setChildMode(e, mode, value);
     return e;
@@ -214,7 +219,8 @@ TEST(MuLayoutTest, ChildModesBelongToChildren) {
     FAIL() << "no assertion";
   } catch (const plat::AssertionFail& e) {
     EXPECT_STREQ(e.expression(), "i != children.end()");
-    EXPECT_NE(std::string(e.message()).find(": Element 'stranger' is not a child of 'row'"), std::string::npos)
+    EXPECT_NE(std::string(e.message()).find(": Element 'stranger' is not a child of 'row'"),
+              std::string::npos)
         << e.message();
   }
   EXPECT_EQ(assertionText([&] { box->moveChild(stranger, MuLayout::MoveToFront, nullptr); }),
@@ -267,9 +273,11 @@ TEST(MuLayoutTest, SizesHandedToChildrenAreNeverNegative) {
 
 TEST(MuLayoutTest, DumpNamesTheOrientation) {
   Box h(MuLayout::Horizontal);
-  EXPECT_EQ(h.box.dump(), "shown 1\nenabled 1\nlocked 0\npos 0,0\nsize 0,0\nelement Layout\ntype Horizontal\n");
+  EXPECT_EQ(h.box.dump(),
+            "shown 1\nenabled 1\nlocked 0\npos 0,0\nsize 0,0\nelement Layout\ntype Horizontal\n");
   Box v(MuLayout::Vertical);
-  EXPECT_EQ(v.box.dump(), "shown 1\nenabled 1\nlocked 0\npos 0,0\nsize 0,0\nelement Layout\ntype Vertical\n");
+  EXPECT_EQ(v.box.dump(),
+            "shown 1\nenabled 1\nlocked 0\npos 0,0\nsize 0,0\nelement Layout\ntype Vertical\n");
   EXPECT_STREQ(v.box.typeName(), "layout");
   EXPECT_EQ(v.box.getSpacing(), 8);
 }

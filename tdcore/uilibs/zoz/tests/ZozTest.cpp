@@ -33,7 +33,9 @@ TEST(ZozTest, CreatorsFailWithTheNameOfTheMissingHook) {
   MuFactoryHooks{}.install();
   FakeDialog dialog;
   EXPECT_EQ(assertionText([&] { MuLayout::create(&dialog, "box", 0); }), "muLayoutFactory");
-  EXPECT_EQ(assertionText([] { MuDialog::create("d", "t", {1, 1}, 0, nullptr, nullptr); }),
+  EXPECT_EQ(assertionText([] {
+              MuDialog::create("d", "t", {1, 1}, 0, nullptr, nullptr);
+            }),
             "muDialogFactory");
   EXPECT_EQ(dialog.getChildCount(), 0);
   // Spacers need no hook.
@@ -99,7 +101,8 @@ TEST(ZozTest, DialogsRegisterInCreationOrder) {
   for (auto& [number, element] : scope.zoz.registry())
     numbers.push_back(number);
   b.reset();
-  std::vector<std::pair<int, MuElement*>> left(scope.zoz.registry().begin(), scope.zoz.registry().end());
+  std::vector<std::pair<int, MuElement*>> left(scope.zoz.registry().begin(),
+                                               scope.zoz.registry().end());
   ASSERT_EQ(left.size(), 2u);
   EXPECT_EQ(left[0], std::make_pair(numbers[0], static_cast<MuElement*>(a.get())));
   EXPECT_EQ(left[1], std::make_pair(numbers[2], static_cast<MuElement*>(c.get())));

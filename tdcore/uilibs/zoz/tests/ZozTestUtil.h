@@ -84,8 +84,10 @@ public:
       *deleted = true;
   }
   // Adds a new FakeElement to parent.
-  static FakeElement* add(zoz::MuContainer* parent, const char* name, int width = 0, int height = 0) {
-    return zoz::MuContainer::adopt(parent, std::make_unique<FakeElement>(parent, name, width, height).release());
+  static FakeElement* add(zoz::MuContainer* parent, const char* name, int width = 0,
+                          int height = 0) {
+    return zoz::MuContainer::adopt(
+        parent, std::make_unique<FakeElement>(parent, name, width, height).release());
   }
 
   FakeCommon* fake;
@@ -102,7 +104,8 @@ public:
     setCommon(std::move(c));
   }
   static FakeLayout* add(zoz::MuContainer* parent, const char* name, uint32_t orientation) {
-    return zoz::MuContainer::adopt(parent, std::make_unique<FakeLayout>(parent, name, orientation).release());
+    return zoz::MuContainer::adopt(
+        parent, std::make_unique<FakeLayout>(parent, name, orientation).release());
   }
   FakeCommon* fake;
 };

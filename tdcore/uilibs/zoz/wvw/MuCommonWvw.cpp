@@ -7,7 +7,8 @@
 
 namespace zoz {
 
-MuCommonWvw::MuCommonWvw(MuElement* element, wvw::Widget* widget) : element_(element), widget_(widget) {
+MuCommonWvw::MuCommonWvw(MuElement* element, wvw::Widget* widget)
+    : element_(element), widget_(widget) {
   widget_->setClickListener(element);
 }
 

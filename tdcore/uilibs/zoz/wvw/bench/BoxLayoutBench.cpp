@@ -19,7 +19,8 @@ template <typename W>
 class Leaf : public zoz::MuElement {
 public:
   template <typename... Args>
-  Leaf(zoz::MuElement* parent, Args&&... args) : MuElement(parent, nullptr, nullptr), widget_(args...) {
+  Leaf(zoz::MuElement* parent, Args&&... args)
+      : MuElement(parent, nullptr, nullptr), widget_(args...) {
     setCommon(std::make_unique<zoz::MuCommonWvw>(this, &widget_));
   }
 
@@ -29,7 +30,8 @@ private:
 
 void addLeaf(zoz::MuLayout* box, int i) {
   if (i % 2)
-    zoz::MuContainer::adopt(box, std::make_unique<Leaf<wvw::WLabel>>(box, "Label text", 0u).release());
+    zoz::MuContainer::adopt(box,
+                            std::make_unique<Leaf<wvw::WLabel>>(box, "Label text", 0u).release());
   else
     zoz::MuContainer::adopt(
         box, std::make_unique<Leaf<wvw::WCheckBox>>(box, wvw::WCheckBox::kCheckSet, 0u).release());
@@ -55,26 +57,76 @@ void fill(zoz::MuLayout* box, int count, int& leaves) {
   }
 }
 
-// A tree of `count` elements under one vertical box.
-void buildTree(zoz::MuDialog* dialog, int count) {
+// The shape of a dialog: a column of sections (vertical boxes), each of up
+// to five rows (horizontal boxes of natural height) of a check box and two
+// labels. `count` elements including the column.
+void fillSections(zoz::MuLayout* top, int count) {
+  int made = 1;
+  int leaves = 0;
+  while (made < count) {
+    zoz::MuLayout* section = zoz::MuLayout::create(top, nullptr, zoz::MuLayout::Vertical);
+    made++;
+    for (int r = 0; r < 5 && made < count; r++) {
+      zoz::MuLayout* row = zoz::MuLayout::create(section, nullptr, zoz::MuLayout::Horizontal);
+      made++;
+      for (int k = 0; k < 3 && made < count; k++, made++)
+        addLeaf(row, leaves++ * 2 + (k == 0 ? 0 : 1));
+    }
+  }
+}
+
+// A tree of `count` elements under one vertical box: balanced (`sections`
+// false) or shaped like a dialog.
+void buildTree(zoz::MuDialog* dialog, int count, bool sections = false) {
   zoz::MuLayout* top = zoz::MuLayout::create(dialog, "top", zoz::MuLayout::Vertical);
+  if (sections) {
+    fillSections(top, count);
+    return;
+  }
   int leaves = 0;
   fill(top, count - 1, leaves);
 }
 
+// range(0): elements; range(1): 0 balanced tree, 1 dialog shape.
 void BM_BuildAndRelayout(benchmark::State& state) {
   zoz::HeadlessUi ui;
   int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    std::unique_ptr<zoz::MuDialog> dialog(zoz::MuDialog::create("bench", "Bench", {800, 600}, 0, nullptr, nullptr));
-    buildTree(dialog.get(), count);
+    std::unique_ptr<zoz::MuDialog> dialog(
+        zoz::MuDialog::create("bench", "Bench", {800, 600}, 0, nullptr, nullptr));
+    buildTree(dialog.get(), count, state.range(1) != 0);
     dialog->relayout();
     dialog->setSize({640, 480});
     benchmark::DoNotOptimize(dialog->getChild(0)->getSize());
   }
+}
+BENCHMARK(BM_BuildAndRelayout)->ArgsProduct({{100, 1000}, {0, 1}});
+
+// Measuring and placing a built tree again after everything may have changed.
+void BM_Relayout(benchmark::State& state) {
+  zoz::HeadlessUi ui;
+  int count = static_cast<int>(state.range(0));
+  std::unique_ptr<zoz::MuDialog> dialog(
+      zoz::MuDialog::create("bench", "Bench", {800, 600}, 0, nullptr, nullptr));
+  buildTree(dialog.get(), count);
+  for (auto _ : state)
+    dialog->relayout();
   state.SetComplexityN(count);
 }
-BENCHMARK(BM_BuildAndRelayout)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
+BENCHMARK(BM_Relayout)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
+
+// Laying out a tree whose sizes did not change: nothing is measured or placed again.
+void BM_LayoutUnchanged(benchmark::State& state) {
+  zoz::HeadlessUi ui;
+  int count = static_cast<int>(state.range(0));
+  std::unique_ptr<zoz::MuDialog> dialog(
+      zoz::MuDialog::create("bench", "Bench", {800, 600}, 0, nullptr, nullptr));
+  buildTree(dialog.get(), count);
+  dialog->relayout();
+  for (auto _ : state)
+    dialog->layout();
+}
+BENCHMARK(BM_LayoutUnchanged)->Arg(100)->Arg(1000);
 
 }  // namespace
 

@@ -16,7 +16,8 @@ using namespace zoztest;
 // button row docked at the bottom.
 struct Declared {
   HeadlessUi ui;
-  std::unique_ptr<MuDialog> dialog{MuDialog::create("main", "Main", {300, 200}, 0, nullptr, nullptr)};
+  std::unique_ptr<MuDialog> dialog{
+      MuDialog::create("main", "Main", {300, 200}, 0, nullptr, nullptr)};
   MuLayout* header;
   MuLayout* column;
   MuLayout* buttons;
@@ -70,8 +71,8 @@ TEST(HeadlessDialogTest, DumpsOfTheDialogAndItsBoxes) {
            "element Dialog\nfixedsize 0\ndisableclose 0\nnohide 0\nmodal 0\nabsfixedsize 0\n");
   EXPECT_EQ(d.dialog->dump(), expected);
   snprintf(expected, sizeof expected,
-           "shown 1\nenabled 1\nlocked 0\npos 8,%d\nsize 284,%d\nelement Layout\ntype Vertical\n", h + 8,
-           200 - h - b - 16);
+           "shown 1\nenabled 1\nlocked 0\npos 8,%d\nsize 284,%d\nelement Layout\ntype Vertical\n",
+           h + 8, 200 - h - b - 16);
   EXPECT_EQ(d.column->dump(), expected);
   snprintf(expected, sizeof expected,
            "shown 1\nenabled 1\nlocked 0\npos 0,%d\nsize 300,%d\nelement Layout\ntype Horizontal\n",
@@ -89,7 +90,8 @@ TEST(HeadlessDialogTest, DumpsOfTheDialogAndItsBoxes) {
 
 TEST(HeadlessDialogTest, AutoHeightFitsTheContentOnShow) {
   HeadlessUi ui;
-  std::unique_ptr<MuDialog> dialog(MuDialog::create("auto", "Auto", {300, 500}, MuDialog::AutoHeight, nullptr, nullptr));
+  std::unique_ptr<MuDialog> dialog(
+      MuDialog::create("auto", "Auto", {300, 500}, MuDialog::AutoHeight, nullptr, nullptr));
   MuLayout* column = MuLayout::create(dialog.get(), nullptr, MuLayout::Vertical);
   MuSpacer::create(column, 10, 30);
   MuSpacer::create(column, 10, 20);

@@ -6,8 +6,8 @@
 #include "zoz/MuSpacer.h"
 #include "zoz/tests/ZozTestUtil.h"
 #include "zoz/wvw/MuLayoutWvw.h"
-#include "zoz/wvw/testsupport/HeadlessDialog.h"
 #include "zoz/wvw/tests/ZozWvwTestUtil.h"
+#include "zoz/wvw/testsupport/HeadlessDialog.h"
 
 namespace zoz {
 namespace {

@@ -95,7 +95,7 @@ TEST_F(InfoFrameFixture, EachKindHasItsIcon) {
 TEST_F(InfoFrameFixture, AMessageWithALinkShowsTheBannerAndRoutesTheLinkToTheOwner) {
   MuInfoFrame info(column, "info", &owner, MuFrame::Bordered);
   dialog->setShown(true);
-  info.setMessage(MuInfoFrame::Warning, "Server <b>down</b> &amp; out", "Retry");
+  info.setMessage(MuInfoFrame::KindWarning, "Server <b>down</b> &amp; out", "Retry");
   EXPECT_TRUE(info.frame()->isShown());
   EXPECT_STREQ(info.icon()->getImageName(), "infoframe_warning");
   EXPECT_STREQ(info.text()->getLabel(),
@@ -121,12 +121,12 @@ TEST_F(InfoFrameFixture, AMessageWithALinkShowsTheBannerAndRoutesTheLinkToTheOwn
 
 TEST_F(InfoFrameFixture, ASecondMessageReplacesOrDropsTheLink) {
   MuInfoFrame info(column, "info", &owner, MuFrame::Bordered);
-  info.setMessage(MuInfoFrame::Error, "First", "Fix");
-  info.setMessage(MuInfoFrame::Error, "Second", "Fix again");
+  info.setMessage(MuInfoFrame::KindError, "First", "Fix");
+  info.setMessage(MuInfoFrame::KindError, "Second", "Fix again");
   ASSERT_NE(info.link(), nullptr);
   EXPECT_STREQ(info.link()->getLabel(), "<a href=\"app://infoframe//info\">Fix again</a>");
   EXPECT_EQ(info.textColumn()->getChildCount(), 3);
-  info.setMessage(MuInfoFrame::Success, "Third", nullptr);
+  info.setMessage(MuInfoFrame::KindSuccess, "Third", nullptr);
   EXPECT_EQ(info.link(), nullptr);
   EXPECT_EQ(info.spacer(), nullptr);
   ASSERT_EQ(info.textColumn()->getChildCount(), 1);
@@ -137,9 +137,9 @@ TEST_F(InfoFrameFixture, ASecondMessageReplacesOrDropsTheLink) {
 TEST_F(InfoFrameFixture, ANullMessageHidesTheBannerAndStillReplacesTheIcon) {
   MuInfoFrame info(column, "info", &owner, MuFrame::Bordered);
   dialog->setShown(true);
-  info.setMessage(MuInfoFrame::Warning, "Shown", nullptr);
+  info.setMessage(MuInfoFrame::KindWarning, "Shown", nullptr);
   EXPECT_TRUE(info.frame()->isShown());
-  info.setMessage(MuInfoFrame::Locked, nullptr, nullptr);
+  info.setMessage(MuInfoFrame::KindLocked, nullptr, nullptr);
   EXPECT_FALSE(info.frame()->isShown());
   EXPECT_STREQ(info.icon()->getImageName(), "infoframe_locked");
 }
@@ -163,7 +163,7 @@ TEST_F(InfoFrameFixture, ShownBannerTakesItsPlaceInTheColumn) {
   MuSpacer* below = MuSpacer::create(column, 10, 10);
   dialog->setShown(true);
   EXPECT_EQ(below->getPos(), Point(0, 0));
-  info.setMessage(MuInfoFrame::Error, "Bad UUID", nullptr);
+  info.setMessage(MuInfoFrame::KindError, "Bad UUID", nullptr);
   const Size size = info.frame()->getSize();
   EXPECT_EQ(size.x, column->getSize().x);
   // At least the icon and the margins and borders around it.
@@ -195,7 +195,7 @@ TEST_F(InfoFrameFixture, DestroyingTheBannerRemovesItsFrameFromTheParent) {
   MuSpacer* before = MuSpacer::create(column, 1, 1);
   {
     MuInfoFrame info(column, "info", &owner, MuFrame::Bordered);
-    info.setMessage(MuInfoFrame::Warning, "Gone soon", "Link");
+    info.setMessage(MuInfoFrame::KindWarning, "Gone soon", "Link");
     EXPECT_EQ(column->getChildCount(), 2);
   }
   ASSERT_EQ(column->getChildCount(), 1);

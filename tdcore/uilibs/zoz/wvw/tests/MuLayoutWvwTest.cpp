@@ -4,8 +4,8 @@
 
 #include "wvw/tests/WvwTestUtil.h"
 #include "zoz/MuSpacer.h"
-#include "zoz/wvw/testsupport/HeadlessDialog.h"
 #include "zoz/wvw/tests/ZozWvwTestUtil.h"
+#include "zoz/wvw/testsupport/HeadlessDialog.h"
 
 namespace zoz {
 namespace {

@@ -13,7 +13,8 @@ namespace {
 TEST(ZozWvwTest, CheckIndentIsTheCheckImagePlusFourPixels) {
   struct Case {
     int width, ppmm, units;
-  } cases[] = {{16, 4, 40}, {16, 1, 136}, {16, 3, 51}, {16, 32, 12}, {20, 4, 48}, {16, 0, 8}, {0, 4, 8}};
+  } cases[] = {{16, 4, 40}, {16, 1, 136}, {16, 3, 51}, {16, 32, 12},
+               {20, 4, 48}, {16, 0, 8},   {0, 4, 8}};
   for (const Case& c : cases)
     EXPECT_EQ(ZozWvw::checkIndentUnits(c.width, c.ppmm), c.units) << c.width << " at " << c.ppmm;
   HeadlessUi ui;

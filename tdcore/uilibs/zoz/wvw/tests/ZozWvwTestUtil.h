@@ -22,7 +22,8 @@ public:
   template <typename... Args>
   static BoundElement* add(zoz::MuContainer* parent, const char* name, Args&&... args) {
     return zoz::MuContainer::adopt(
-        parent, std::make_unique<BoundElement>(parent, name, std::forward<Args>(args)...).release());
+        parent,
+        std::make_unique<BoundElement>(parent, name, std::forward<Args>(args)...).release());
   }
 
   W widget;

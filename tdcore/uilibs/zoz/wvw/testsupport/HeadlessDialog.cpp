@@ -85,7 +85,9 @@ bool HeadlessDialog::sizeChanged(wvw::Widget* widget) {
 // ---- HeadlessUi
 
 HeadlessUi::HeadlessUi()
-    : savedDialog_(muDialogFactory), savedLayout_(muLayoutFactory), savedInstance_(Zoz::currentOrNull()) {
+    : savedDialog_(muDialogFactory),
+      savedLayout_(muLayoutFactory),
+      savedInstance_(Zoz::currentOrNull()) {
   Zoz::setInstance(&instance());
   muDialogFactory = HeadlessDialog::factory;
   muLayoutFactory = MuLayoutWvw::factory;
