@@ -6,8 +6,8 @@
 #include "io/EndpointName.h"
 #include "loc/ArgList.h"
 #include "loc/Localize.h"
-#include "plat/Exception.h"
 #include "plat/DString.h"
+#include "plat/Exception.h"
 #include "plat/Markup.h"
 #include "sui/SuiCatalogue.h"
 #include "tdauth/Permissions.h"
@@ -44,7 +44,9 @@ constexpr const char* kAdministrativeForm = "f";
   throw plat::AssertionFail(condition, __FILE__, line);
 }
 
-zoz::MuLayout* asLayout(zoz::MuElement* element) { return dynamic_cast<zoz::MuLayout*>(element); }
+zoz::MuLayout* asLayout(zoz::MuElement* element) {
+  return dynamic_cast<zoz::MuLayout*>(element);
+}
 
 // A stretching spacer of no size of its own.
 void addStretch(zoz::MuLayout* layout) {
@@ -59,7 +61,6 @@ bool isCorePermission(char letter) {
 }
 
 PermissionsEditor::Host::~Host() = default;
-
 
 PermissionsEditor::PermissionsEditor(Host* host) : host_(host) {}
 
@@ -92,13 +93,15 @@ void PermissionsEditor::buildLayout(zoz::MuContainer* container) {
 
   buttons_ = zoz::MuLayout::create(split_, "buttons", zoz::MuLayout::Vertical);
 
-  settings_ = zoz::MuFrame::create(container, "settings", LOC_TR("sui_optperm_permissions"), zoz::MuFrame::Titled);
+  settings_ = zoz::MuFrame::create(container, "settings", LOC_TR("sui_optperm_permissions"),
+                                   zoz::MuFrame::Titled);
   inner_ = zoz::MuLayout::create(settings_, "l", zoz::MuLayout::Vertical);
 
   if (host_) {
     detailLine_ = zoz::MuStatic::create(inner_, "help", "", zoz::MuStatic::Detail);
     global_ = zoz::MuLayout::create(inner_, "global", zoz::MuLayout::Vertical);
-    globalHelp_ = zoz::MuStatic::create(global_, "help", LOC_TR("sui_optperm_global_help"), zoz::MuStatic::Detail);
+    globalHelp_ = zoz::MuStatic::create(global_, "help", LOC_TR("sui_optperm_global_help"),
+                                        zoz::MuStatic::Detail);
   }
 
   permset_ = zoz::MuLayout::create(inner_, "permset", zoz::MuLayout::Vertical);
@@ -107,8 +110,10 @@ void PermissionsEditor::buildLayout(zoz::MuContainer* container) {
 
   permcustom_ = zoz::MuLayout::create(inner_, "permcustom", zoz::MuLayout::Vertical);
   zoz::MuLayout* heading = zoz::MuLayout::create(permcustom_, "heading", zoz::MuLayout::Horizontal);
-  zoz::MuStatic* allow = zoz::MuStatic::create(heading, "allow", LOC_TR("sui_optperm_allow"), zoz::MuStatic::CenteredText);
-  zoz::MuStatic* deny = zoz::MuStatic::create(heading, "deny", LOC_TR("sui_optperm_deny"), zoz::MuStatic::CenteredText);
+  zoz::MuStatic* allow = zoz::MuStatic::create(heading, "allow", LOC_TR("sui_optperm_allow"),
+                                               zoz::MuStatic::CenteredText);
+  zoz::MuStatic* deny = zoz::MuStatic::create(heading, "deny", LOC_TR("sui_optperm_deny"),
+                                              zoz::MuStatic::CenteredText);
   const int denyWidth = deny->preferredWidth(1);
   const int allowWidth = allow->preferredWidth(1);
   columnWidth_ = allowWidth > denyWidth ? allowWidth : denyWidth;
@@ -120,7 +125,8 @@ void PermissionsEditor::buildLayout(zoz::MuContainer* container) {
       addPermissionRow(defn.code);
   }
 
-  customHelp_ = zoz::MuStatic::create(permcustom_, "help", LOC_TR("sui_optperm_custom_help"), zoz::MuStatic::Detail);
+  customHelp_ = zoz::MuStatic::create(permcustom_, "help", LOC_TR("sui_optperm_custom_help"),
+                                      zoz::MuStatic::Detail);
 }
 
 void PermissionsEditor::addPermissionRow(char letter) {
@@ -139,16 +145,19 @@ void PermissionsEditor::addPermissionRow(char letter) {
     const char* name;
     const char* tip;
   };
-  for (const Box& box : {Box{"allow", "sui_optperm_allow_tip"}, Box{"deny", "sui_optperm_deny_tip"}}) {
+  for (const Box& box :
+       {Box{"allow", "sui_optperm_allow_tip"}, Box{"deny", "sui_optperm_deny_tip"}}) {
     zoz::MuLayout* cell = zoz::MuLayout::create(row, box.name, zoz::MuLayout::Horizontal);
     cell->setSpacing(0);
     row->setChildMode(cell, zoz::MuLayout::ModeFixed, columnWidth_);
     addStretch(cell);
-    zoz::MuCheck* check = zoz::MuCheck::create(cell, "check", nullptr, zoz::MuCheck::kNormal, nullptr, nullptr);
+    zoz::MuCheck* check =
+        zoz::MuCheck::create(cell, "check", nullptr, zoz::MuCheck::kNormal, nullptr, nullptr);
     check->setTooltip(LOC_TR(box.tip));
     addStretch(cell);
   }
-  zoz::MuStatic* name = zoz::MuStatic::create(row, "name", defn->description.c_str(), zoz::MuStatic::LeftText);
+  zoz::MuStatic* name =
+      zoz::MuStatic::create(row, "name", defn->description.c_str(), zoz::MuStatic::LeftText);
   row->setChildMode(name, zoz::MuLayout::ModeStretch, 1);
 }
 
@@ -219,7 +228,9 @@ PermissionsScheme* PermissionsEditor::findScheme(const char* alias) {
   return s == schemes_.end() ? nullptr : s->second.get();
 }
 
-bool PermissionsEditor::isSchemeLocked() { return currentScheme_ && currentScheme_->isLocked(); }
+bool PermissionsEditor::isSchemeLocked() {
+  return currentScheme_ && currentScheme_->isLocked();
+}
 
 // ---- Showing the selection
 
@@ -568,7 +579,8 @@ void PermissionsEditor::addGlobalCheck(char letter) {
   char id[2] = {letter, 0};
   if (global_->find(id))
     return;
-  zoz::MuCheck::create(global_, id, defn->description.c_str(), zoz::MuCheck::kNormal, nullptr, nullptr);
+  zoz::MuCheck::create(global_, id, defn->description.c_str(), zoz::MuCheck::kNormal, nullptr,
+                       nullptr);
 }
 
 void PermissionsEditor::showGlobalRow() {
@@ -623,7 +635,8 @@ void PermissionsEditor::updateGuestRow() {
   if (allowed) {
     list_->setCell(schemeEndIndex_, kNameColumn, guestName);
   } else {
-    plat::String text = loc::formatArgs(LOC_TR_RAW("sui_optperm_guest_disabled"), loc::ArgList(guestName));
+    plat::String text =
+        loc::formatArgs(LOC_TR_RAW("sui_optperm_guest_disabled"), loc::ArgList(guestName));
     list_->setCell(schemeEndIndex_, kNameColumn, text.get());
   }
 }

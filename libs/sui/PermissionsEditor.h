@@ -99,7 +99,8 @@ public:
   // current and loads its principals.
   void setScheme(PermissionsScheme* scheme);
   // Enters `scheme` under a copy of `name`; the registry owns it from now on.
-  // A name registered again keeps the later scheme (the earlier one is deleted).
+  // A name registered again keeps the later scheme; the earlier one is deleted
+  // (and, when it was current, no scheme is current any more).
   void addScheme(const char* name, PermissionsScheme* scheme);
   void setSchemeAlias(const char* alias, const char* name);
   // The scheme registered under the alias's scheme name; null when either is

@@ -8,6 +8,8 @@ void PermissionsScheme::onButton(const char*) {}
 
 void PermissionsScheme::onActivate() {}
 
-bool PermissionsScheme::isLocked() { return false; }
+bool PermissionsScheme::isLocked() {
+  return false;
+}
 
 }  // namespace sui

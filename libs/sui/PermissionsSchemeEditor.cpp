@@ -4,9 +4,13 @@ namespace sui {
 
 PermissionsSchemeEditor::~PermissionsSchemeEditor() = default;
 
-zoz::MuDialog* PermissionsSchemeEditor::getDialog() { return nullptr; }
+zoz::MuDialog* PermissionsSchemeEditor::getDialog() {
+  return nullptr;
+}
 
-plat::Configuration* PermissionsSchemeEditor::getConfiguration() { return nullptr; }
+plat::Configuration* PermissionsSchemeEditor::getConfiguration() {
+  return nullptr;
+}
 
 void PermissionsSchemeEditor::principalAdded() {}
 

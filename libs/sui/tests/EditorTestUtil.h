@@ -101,8 +101,8 @@ public:
     tdauth::Permissions permissions;
   };
 
-  FakeScheme(sui::PermissionsSchemeEditor* editor, std::string value, std::vector<std::string>* deaths = nullptr,
-             std::string name = "")
+  FakeScheme(sui::PermissionsSchemeEditor* editor, std::string value,
+             std::vector<std::string>* deaths = nullptr, std::string name = "")
       : value(std::move(value)), editor_(editor), deaths_(deaths), name_(std::move(name)) {}
   ~FakeScheme() override {
     if (deaths_)
@@ -120,13 +120,16 @@ public:
       size_t colon = entry.find(':');
       auto p = std::make_unique<Principal>();
       p->group = !entry.empty() && entry[0] == '%';
-      p->name = entry.substr(p->group ? 1 : 0, colon == std::string::npos ? std::string::npos : colon - p->group);
-      p->permissions = tdauth::Permissions(colon == std::string::npos ? "" : entry.c_str() + colon + 1);
+      p->name = entry.substr(p->group ? 1 : 0,
+                             colon == std::string::npos ? std::string::npos : colon - p->group);
+      p->permissions =
+          tdauth::Permissions(colon == std::string::npos ? "" : entry.c_str() + colon + 1);
       principals.push_back(std::move(p));
       start = end + 1;
     }
     for (size_t i = 0; i < principals.size(); i++)
-      editor_->insertRow(static_cast<int>(i), principals[i]->name.c_str(), principals[i]->group ? "group" : "user");
+      editor_->insertRow(static_cast<int>(i), principals[i]->name.c_str(),
+                         principals[i]->group ? "group" : "user");
     editor_->addButton("add", "Add...", "Add a user or group");
     editor_->addButton("remove", "Remove", nullptr);
     editor_->selectRow(sui::GlobalIndex);
@@ -241,9 +244,11 @@ struct EditorSetup {
     return scheme;
   }
   zoz::MuElement* find(const char* path) { return main->find(path); }
+  static std::string boxPath(char letter, bool deny) {
+    return std::string("settings.l.permcustom.") + letter + (deny ? ".deny.check" : ".allow.check");
+  }
   zoz::MuCheck* check(char letter, bool deny) {
-    std::string path = std::string("settings.l.permcustom.") + letter + (deny ? ".deny.check" : ".allow.check");
-    return dynamic_cast<zoz::MuCheck*>(find(path.c_str()));
+    return dynamic_cast<zoz::MuCheck*>(find(boxPath(letter, deny).c_str()));
   }
   // Acts as the user: the element's text action.
   bool act(const char* path, const char* action, const char* argument) {
@@ -252,11 +257,12 @@ struct EditorSetup {
     return element && element->action(action, argument);
   }
   bool clickBox(char letter, bool deny, bool on) {
-    std::string path = std::string("settings.l.permcustom.") + letter + (deny ? ".deny.check" : ".allow.check");
-    return act(path.c_str(), "click", on ? "1" : "0");
+    return act(boxPath(letter, deny).c_str(), "click", on ? "1" : "0");
   }
   bool selectRow(int row) { return act("split.list", "select", std::to_string(row).c_str()); }
-  bool chooseLevel(int level) { return act("settings.l.permset.choice", "select", std::to_string(level).c_str()); }
+  bool chooseLevel(int level) {
+    return act("settings.l.permset.choice", "select", std::to_string(level).c_str());
+  }
 
   zoz::HeadlessUi ui;
   BindingHooks hooks;

@@ -65,7 +65,8 @@ TEST(PermissionsEditorHost, GlobalRowShowsSlotsAsThreeStateBoxes) {
 
   // Global row first, the guest row last, the scheme's rows between them.
   EXPECT_EQ(s.editor.getList()->dumpItems(),
-            "0:\"global\"|\"Global permissions\"\n1:\"user\"|\"alice\"\n2:\"noguest\"|\"Guest - disabled\"\n");
+            "0:\"global\"|\"Global permissions\"\n1:\"user\"|\"alice\"\n2:\"noguest\"|\"Guest - "
+            "disabled\"\n");
   EXPECT_EQ(s.editor.getSchemeStart(), 1);
   EXPECT_EQ(s.editor.getSchemeEndIndex(), 2);
 
@@ -112,9 +113,10 @@ TEST(PermissionsEditorHost, GuestRowOffersNoAccess) {
   EXPECT_FALSE(s.find("settings.l.global")->isShown());
   EXPECT_TRUE(s.find("settings.l.permset")->isShown());
   auto* choice = s.editor.getLevelChoice();
-  EXPECT_EQ(choice->dumpItems(),
-            "0:No access\n1:View-only permissions\n2:Normal permissions\n3:Administrative permissions\n"
-            "4:Custom permissions\n");
+  EXPECT_EQ(
+      choice->dumpItems(),
+      "0:No access\n1:View-only permissions\n2:Normal permissions\n3:Administrative permissions\n"
+      "4:Custom permissions\n");
   EXPECT_EQ(choice->getSelected(), 0);
 
   // A level for the guest goes to the host, and the guest row follows.
@@ -129,7 +131,8 @@ TEST(PermissionsEditorHost, GuestRowOffersNoAccess) {
   EXPECT_STREQ(host.guest.toString(), "");
   EXPECT_EQ(host.guestChanges, 4);
   EXPECT_EQ(s.editor.getList()->dumpItems(),
-            "0:\"global\"|\"Global permissions\"\n1:\"user\"|\"alice\"\n2:\"noguest\"|\"Guest - disabled\"\n");
+            "0:\"global\"|\"Global permissions\"\n1:\"user\"|\"alice\"\n2:\"noguest\"|\"Guest - "
+            "disabled\"\n");
   ASSERT_TRUE(s.chooseLevel(0));
   EXPECT_STREQ(host.guest.toString(), "");
   EXPECT_TRUE(scheme->saves.empty());

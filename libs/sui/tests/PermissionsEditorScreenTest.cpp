@@ -31,7 +31,8 @@ testsupport::Screenshot paint(EditorSetup& s) {
   const zoz::Size size = s.dialog->getSize();
   rfb::ManagedPixelBuffer buffer(rfb::PixelFormat::rgb888(), rfb::Rect(0, 0, size.x, size.y));
   // The window's background, as the dialog window paints it under its content.
-  const plat::Color bg = zoz::HeadlessUi::instance().getStyle()->colours[wvw::WidgetStyle::kBackground];
+  const plat::Color bg =
+      zoz::HeadlessUi::instance().getStyle()->colours[wvw::WidgetStyle::kBackground];
   rfb::fillRect(buffer, buffer.getRect(), wvw::colourPixel(buffer, bg));
   int stride = 0;
   rfb::u8* data = buffer.getPixelsRW(buffer.getRect(), &stride);

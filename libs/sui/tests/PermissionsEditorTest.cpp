@@ -39,26 +39,25 @@ std::string boxes(EditorSetup& s) {
 }
 
 // How many Allow and Deny boxes are sensitive, and how many locked.
-int enabledBoxes(EditorSetup& s) {
+template <typename Test>
+int countBoxes(EditorSetup& s, Test test) {
   int n = 0;
   for (const tdauth::PermissionDefn& defn : tdauth::Permissions::getPermissionDefns()) {
     for (bool deny : {false, true}) {
       if (zoz::MuCheck* check = s.check(defn.code, deny))
-        n += check->isEnabled() ? 1 : 0;
+        n += test(check) ? 1 : 0;
     }
   }
   return n;
 }
 
+int enabledBoxes(EditorSetup& s) {
+  return countBoxes(s, [](zoz::MuCheck* check) { return check->isEnabled(); });
+}
+
 int lockedBoxes(EditorSetup& s) {
-  int n = 0;
-  for (const tdauth::PermissionDefn& defn : tdauth::Permissions::getPermissionDefns()) {
-    for (bool deny : {false, true}) {
-      if (zoz::MuCheck* check = s.check(defn.code, deny))
-        n += (check->getFlags() & zoz::MuElement::kLocked) ? 1 : 0;
-    }
-  }
-  return n;
+  return countBoxes(
+      s, [](zoz::MuCheck* check) { return (check->getFlags() & zoz::MuElement::kLocked) != 0; });
 }
 
 // The names of the rows of "permcustom" in order ("heading" and "help" too).
@@ -70,10 +69,13 @@ std::string rowOrder(EditorSetup& s) {
   return out;
 }
 
-zoz::MuChoice* levelChoice(EditorSetup& s) { return s.editor.getLevelChoice(); }
+zoz::MuChoice* levelChoice(EditorSetup& s) {
+  return s.editor.getLevelChoice();
+}
 
 constexpr const char* kPrincipalLevels =
-    "1:View-only permissions\n2:Normal permissions\n3:Administrative permissions\n4:Custom permissions\n";
+    "1:View-only permissions\n2:Normal permissions\n3:Administrative permissions\n4:Custom "
+    "permissions\n";
 constexpr const char* kAllLevels =
     "0:No access\n1:View-only permissions\n2:Normal permissions\n3:Administrative permissions\n"
     "4:Custom permissions\n";
@@ -87,7 +89,8 @@ TEST(PermissionsEditorLayout, TreeOfTheEditorWithOnlyTheBuiltInLetters) {
   BindingHooks hooks;
   tdauth::Permissions::ensureBuiltins();
   sui::PermissionsEditor editor;
-  std::unique_ptr<zoz::MuDialog> dialog(zoz::MuDialog::create("dlg", "Permissions", {480, 400}, 0, nullptr, nullptr));
+  std::unique_ptr<zoz::MuDialog> dialog(
+      zoz::MuDialog::create("dlg", "Permissions", {480, 400}, 0, nullptr, nullptr));
   auto* main = zoz::MuLayout::create(dialog.get(), "main", zoz::MuLayout::Vertical);
   editor.buildLayout(main);
   editor.addPermissionRow('q');
@@ -97,15 +100,18 @@ TEST(PermissionsEditorLayout, TreeOfTheEditorWithOnlyTheBuiltInLetters) {
       "settings.l.permcustom.%c shown 1 enabled 1 locked 0 element Layout type Horizontal\n"
       "settings.l.permcustom.%c.allow shown 1 enabled 1 locked 0 element Layout type Horizontal\n"
       "settings.l.permcustom.%c.allow spacer\n"
-      "settings.l.permcustom.%c.allow.check shown 1 enabled 1 locked 0 element Check type Normal value 0 "
+      "settings.l.permcustom.%c.allow.check shown 1 enabled 1 locked 0 element Check type Normal "
+      "value 0 "
       "indeterminate 0\n"
       "settings.l.permcustom.%c.allow spacer\n"
       "settings.l.permcustom.%c.deny shown 1 enabled 1 locked 0 element Layout type Horizontal\n"
       "settings.l.permcustom.%c.deny spacer\n"
-      "settings.l.permcustom.%c.deny.check shown 1 enabled 1 locked 0 element Check type Normal value 0 "
+      "settings.l.permcustom.%c.deny.check shown 1 enabled 1 locked 0 element Check type Normal "
+      "value 0 "
       "indeterminate 0\n"
       "settings.l.permcustom.%c.deny spacer\n"
-      "settings.l.permcustom.%c.name shown 1 enabled 1 locked 0 label %s element Static type LeftText bold 0\n";
+      "settings.l.permcustom.%c.name shown 1 enabled 1 locked 0 label %s element Static type "
+      "LeftText bold 0\n";
   auto rowOf = [&row](char letter, const char* description) {
     std::string out;
     for (size_t i = 0; i < row.size(); i++) {
@@ -131,19 +137,25 @@ TEST(PermissionsEditorLayout, TreeOfTheEditorWithOnlyTheBuiltInLetters) {
       "settings.l.permset.choice shown 1 enabled 1 locked 0 element Choice value -1 valuestr \n"
       "settings.l.permcustom shown 1 enabled 1 locked 0 element Layout type Vertical\n"
       "settings.l.permcustom.heading shown 1 enabled 1 locked 0 element Layout type Horizontal\n"
-      "settings.l.permcustom.heading.allow shown 1 enabled 1 locked 0 label Allow element Static type "
+      "settings.l.permcustom.heading.allow shown 1 enabled 1 locked 0 label Allow element Static "
+      "type "
       "CenteredText bold 0\n"
-      "settings.l.permcustom.heading.deny shown 1 enabled 1 locked 0 label Deny element Static type "
+      "settings.l.permcustom.heading.deny shown 1 enabled 1 locked 0 label Deny element Static "
+      "type "
       "CenteredText bold 0\n" +
       rowOf('s', "View the desktop") + rowOf('k', "Control desktop using keyboard") +
-      rowOf('p', "Control desktop using mouse") + rowOf('c', "Copy and paste text in either direction") +
-      "settings.l.permcustom.help shown 1 enabled 1 locked 0 label Allow can be overridden, for example by "
-      "individual members of a group. Deny cannot be overridden. element Static type Detail bold 0\n" +
+      rowOf('p', "Control desktop using mouse") +
+      rowOf('c', "Copy and paste text in either direction") +
+      "settings.l.permcustom.help shown 1 enabled 1 locked 0 label Allow can be overridden, for "
+      "example by "
+      "individual members of a group. Deny cannot be overridden. element Static type Detail bold "
+      "0\n" +
       rowOf('q', "Bypass connection accept/reject prompt");
   EXPECT_EQ(stateTree(main), expected);
 
   // The paths the owner and the schemes rely on.
-  EXPECT_EQ(main->find("settings.l.permcustom.s.allow.check"), editor.getPermcustom()->find("s.allow.check"));
+  EXPECT_EQ(main->find("settings.l.permcustom.s.allow.check"),
+            editor.getPermcustom()->find("s.allow.check"));
   EXPECT_EQ(editor.getList(), main->find("split.list"));
   EXPECT_EQ(editor.getButtons(), main->find("split.buttons"));
   EXPECT_EQ(editor.getSettings(), main->find("settings"));
@@ -196,7 +208,8 @@ TEST(PermissionsEditorLayout, RowsOfAllLettersAndLettersAddedAfterQ) {
 
 TEST(PermissionsEditorLayout, CoreLetters) {
   for (char letter = 'a'; letter <= 'z'; letter++)
-    EXPECT_EQ(sui::isCorePermission(letter), letter == 's' || letter == 'k' || letter == 'p' || letter == 'c')
+    EXPECT_EQ(sui::isCorePermission(letter),
+              letter == 's' || letter == 'k' || letter == 'p' || letter == 'c')
         << letter;
 }
 
@@ -309,7 +322,8 @@ TEST(PermissionsEditorLevels, AllowAndDenyOfALetterExcludeEachOther) {
       {'s', false, false, tdauth::Permissions::kUnset, "p", "s- k- p+ c-"},
   };
   for (const auto& step : steps) {
-    SCOPED_TRACE(std::string(1, step.letter) + (step.deny ? " deny " : " allow ") + (step.on ? "on" : "off"));
+    SCOPED_TRACE(std::string(1, step.letter) + (step.deny ? " deny " : " allow ") +
+                 (step.on ? "on" : "off"));
     ASSERT_TRUE(s.clickBox(step.letter, step.deny, step.on));
     EXPECT_EQ(set.getSlot(step.letter), step.slot);
     EXPECT_STREQ(set.toString(), step.form);
@@ -377,23 +391,26 @@ TEST(PermissionsEditorLevels, DumpOfTheSettingsWithACustomPrincipalSelected) {
   EditorSetup s;
   s.useScheme("alice:s!k,%staff:v");
   ASSERT_TRUE(s.selectRow(0));
-  EXPECT_EQ(stateTree(s.editor.getPermset()),
-            "choice shown 1 enabled 1 locked 0 element Choice value 4 valuestr Custom permissions\n");
+  EXPECT_EQ(
+      stateTree(s.editor.getPermset()),
+      "choice shown 1 enabled 1 locked 0 element Choice value 4 valuestr Custom permissions\n");
   EXPECT_EQ(s.editor.getList()->dump().substr(s.editor.getList()->dump().find("element")),
             "element List\nvalue 0\n");
   EXPECT_EQ(s.editor.getList()->dumpItems(), "0:\"user\"|\"alice\"\n1:\"group\"|\"staff\"\n");
   const std::string tree = stateTree(s.editor.getPermcustom()->find("k"));
-  EXPECT_EQ(tree,
-            "allow shown 1 enabled 1 locked 0 element Layout type Horizontal\n"
-            "allow spacer\n"
-            "allow.check shown 1 enabled 1 locked 0 element Check type Normal value 0 indeterminate 0\n"
-            "allow spacer\n"
-            "deny shown 1 enabled 1 locked 0 element Layout type Horizontal\n"
-            "deny spacer\n"
-            "deny.check shown 1 enabled 1 locked 0 element Check type Normal value 1 indeterminate 0\n"
-            "deny spacer\n"
-            "name shown 1 enabled 1 locked 0 label Control desktop using keyboard element Static type LeftText "
-            "bold 0\n");
+  EXPECT_EQ(
+      tree,
+      "allow shown 1 enabled 1 locked 0 element Layout type Horizontal\n"
+      "allow spacer\n"
+      "allow.check shown 1 enabled 1 locked 0 element Check type Normal value 0 indeterminate 0\n"
+      "allow spacer\n"
+      "deny shown 1 enabled 1 locked 0 element Layout type Horizontal\n"
+      "deny spacer\n"
+      "deny.check shown 1 enabled 1 locked 0 element Check type Normal value 1 indeterminate 0\n"
+      "deny spacer\n"
+      "name shown 1 enabled 1 locked 0 label Control desktop using keyboard element Static type "
+      "LeftText "
+      "bold 0\n");
 }
 
 // ---- Rows, buttons and the registry (the scheme side)
@@ -404,7 +421,8 @@ TEST(PermissionsEditorRows, InsertAndRemoveCheckTheirBounds) {
   s.editor.insertRow(0, "a", "user");
   s.editor.insertRow(1, "b", "group");
   s.editor.insertRow(1, "c", "user");
-  EXPECT_EQ(s.editor.getList()->dumpItems(), "0:\"user\"|\"a\"\n1:\"user\"|\"c\"\n2:\"group\"|\"b\"\n");
+  EXPECT_EQ(s.editor.getList()->dumpItems(),
+            "0:\"user\"|\"a\"\n1:\"user\"|\"c\"\n2:\"group\"|\"b\"\n");
   EXPECT_EQ(s.editor.getSchemeStart(), 0);
   EXPECT_EQ(s.editor.getSchemeEndIndex(), 3);
 

@@ -53,7 +53,8 @@ public:
                          MuCheck* groupWith, const char* imageSet);
 
   // A radio joins groupWith's group (none when that has none) or a new one.
-  MuCheck(MuElement* parent, const char* name, const char* label, uint32_t type, MuCheck* groupWith);
+  MuCheck(MuElement* parent, const char* name, const char* label, uint32_t type,
+          MuCheck* groupWith);
   // Leaves the group; the last member takes the group with it.
   ~MuCheck() override;
 

@@ -8,12 +8,14 @@
 
 namespace zoz {
 
-MuChoice* MuChoice::create(MuContainer* parent, const char* name, const char* label, uint32_t flags) {
+MuChoice* MuChoice::create(MuContainer* parent, const char* name, const char* label,
+                           uint32_t flags) {
   MuChoiceFactory hook = requireHook(muChoiceFactory, "muChoiceFactory");
   return MuContainer::adopt(parent, hook(parent, name, label, flags));
 }
 
-MuChoice::MuChoice(MuElement* parent, const char* name, const char* label) : MuElement(parent, name, label) {}
+MuChoice::MuChoice(MuElement* parent, const char* name, const char* label)
+    : MuElement(parent, name, label) {}
 
 MuChoice::~MuChoice() = default;
 

@@ -39,7 +39,8 @@ MuEdit* MuEdit::create(MuContainer* parent, const char* name, const char* label,
   return MuContainer::adopt(parent, hook(parent, name, label, type, flags));
 }
 
-MuEdit::MuEdit(MuElement* parent, const char* name, const char* label, uint32_t type, uint32_t flags)
+MuEdit::MuEdit(MuElement* parent, const char* name, const char* label, uint32_t type,
+               uint32_t flags)
     : MuElement(parent, name, label), type_(type), editFlags_(flags) {}
 
 MuEdit::~MuEdit() = default;

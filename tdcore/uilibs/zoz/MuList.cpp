@@ -12,7 +12,9 @@ MuListCallback::~MuListCallback() = default;
 
 bool MuListCallback::canSelect(MuList*, int) { return true; }
 
-bool MuListCallback::getCellAppearance(MuList*, int, uint32_t, plat::Markup::Style&) { return false; }
+bool MuListCallback::getCellAppearance(MuList*, int, uint32_t, plat::Markup::Style&) {
+  return false;
+}
 
 MuList* MuList::create(MuContainer* parent, const char* name, uint32_t flags, Callback* callback) {
   MuListFactory hook = requireHook(muListFactory, "muListFactory");
@@ -56,7 +58,9 @@ bool MuList::action(const char* name, const char* argument) {
   return true;
 }
 
-void MuList::addColumn(uint32_t id, uint32_t kind, const char*, int) { cols_.push_back({id, kind}); }
+void MuList::addColumn(uint32_t id, uint32_t kind, const char*, int) {
+  cols_.push_back({id, kind});
+}
 
 int MuList::insertionPoint(int index) const {
   return index < 0 || index > rowCount() ? rowCount() : index;

@@ -17,7 +17,6 @@
 #include "plat/Markup.h"
 #include "zoz/MuElement.h"
 
-
 namespace zoz {
 
 class MuContainer;
@@ -30,7 +29,8 @@ public:
   // Whether the user may select the row; true by default.
   virtual bool canSelect(MuList* list, int row);
   // Fills the cell's text style; false (the default) leaves it unused.
-  virtual bool getCellAppearance(MuList* list, int row, uint32_t columnId, plat::Markup::Style& record);
+  virtual bool getCellAppearance(MuList* list, int row, uint32_t columnId,
+                                 plat::Markup::Style& record);
 };
 
 class MuList : public MuElement {

@@ -24,17 +24,7 @@ struct Results : tx::TXDialog::ResultCallback {
 
 // A timer that runs an action; started in preShow it belongs to the modal
 // loop's own timer manager.
-struct Action : plat::Timer::Callback {
-  explicit Action(std::function<void()> f) : f(std::move(f)) {}
-  bool handleTimeout(plat::Timer*) override {
-    fired++;
-    f();
-    return false;
-  }
-  std::function<void()> f;
-  int fired = 0;
-  plat::Timer timer{this};
-};
+using hosttest::Action;
 
 // A dialog that starts a timer as it is shown.
 class TimedDialog : public tx::TXDialog {
@@ -201,18 +191,7 @@ TEST_F(TXDialogTest, ARecordedSizeIsSentByTheNextSetSizeEvenWhenEqual) {
 TEST_F(TXDialogTest, ClosingThroughTheWindowManagerReturnsZero) {
   Results results;
   TimedDialog* dialog = nullptr;
-  TimedDialog d(nullptr, 20, [&] {
-    txtest::Peer peer;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = dialog->win();
-    e.xclient.message_type = peer.atom("WM_PROTOCOLS");
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(peer.atom("WM_DELETE_WINDOW"));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(peer.display, dialog->win(), False, 0, &e);
-    XSync(peer.display, False);
-  });
+  TimedDialog d(nullptr, 20, [&] { hosttest::sendDeleteWindow(dialog->win()); });
   dialog = &d;
   d.setResultCallback(&results);
   d.setSize({80, 60});

@@ -41,10 +41,11 @@ protected:
     return {r.x1 + 3, r.y1 + r.height() / 2};
   }
 
+  // The recorder outlives the widget and the host, which report to it.
+  Recorder recorder;
   wvwtest::FakeClockManager timers;
   wvw::WLabelCheckBoxHK check;
   FakeHost host{{220, 40}};
-  Recorder recorder;
 };
 
 TEST_F(LabelCheckBoxHKFixture, ItIsALabelledCheckBoxWithTheGivenSetAndState) {

@@ -61,6 +61,9 @@ TEST(MuContainerTest, SingleContainerHoldsOneChild) {
   EXPECT_EQ(single.getChild(-1), secondPtr);
   EXPECT_EQ(single.getChild(1), nullptr);
   EXPECT_EQ(single.getChild(-2), nullptr);
+  EXPECT_STREQ(single.typeName(), "container");
+  EXPECT_EQ(single.dump(), "shown 0\nenabled 1\nlocked 0\npos 0,0\nsize 0,0\n");
+  EXPECT_EQ(single.find("second"), secondPtr);
   FakeElement stranger(nullptr, "stranger");
   EXPECT_EQ(assertionText([&] { single.removeChild(&stranger); }), "element == child.get()");
   EXPECT_EQ(single.getChild(0), secondPtr);

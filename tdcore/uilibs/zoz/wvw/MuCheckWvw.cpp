@@ -12,8 +12,8 @@ namespace zoz {
 MuCheckWvw::MuCheckWvw(MuElement* parent, const char* name, const char* label, uint32_t type,
                        MuCheck* groupWith, const char* imageSet)
     : MuCheck(parent, name, label, type, groupWith),
-      widget_(std::make_unique<wvw::WLabelCheckBoxHK>(nullptr, imageSet ? imageSet : defaultImageSet(type),
-                                                      wvw::WCheckBox::kOff)) {
+      widget_(std::make_unique<wvw::WLabelCheckBoxHK>(
+          nullptr, imageSet ? imageSet : defaultImageSet(type), wvw::WCheckBox::kOff)) {
   if (label) {
     widget_->setCaption(label);
     widget_->caption().stripMnemonic();
@@ -27,8 +27,8 @@ MuCheckWvw::MuCheckWvw(MuElement* parent, const char* name, const char* label, u
 
 MuCheckWvw::~MuCheckWvw() { widget_.reset(); }
 
-MuCheck* MuCheckWvw::factory(MuContainer* parent, const char* name, const char* label, uint32_t type,
-                             MuCheck* groupWith, const char* imageSet) {
+MuCheck* MuCheckWvw::factory(MuContainer* parent, const char* name, const char* label,
+                             uint32_t type, MuCheck* groupWith, const char* imageSet) {
   return std::make_unique<MuCheckWvw>(parent, name, label, type, groupWith, imageSet).release();
 }
 
@@ -41,7 +41,9 @@ void MuCheckWvw::setValue(bool checked) {
 
 bool MuCheckWvw::getValue() { return widget_->checkBox().getState() == wvw::WCheckBox::kOn; }
 
-void MuCheckWvw::setIndeterminate() { widget_->checkBox().setState(wvw::WCheckBox::kIndeterminate); }
+void MuCheckWvw::setIndeterminate() {
+  widget_->checkBox().setState(wvw::WCheckBox::kIndeterminate);
+}
 
 bool MuCheckWvw::isIndeterminate() {
   return widget_->checkBox().getState() == wvw::WCheckBox::kIndeterminate;

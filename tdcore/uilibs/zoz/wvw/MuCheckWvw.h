@@ -15,8 +15,8 @@ class MuCheckWvw : public MuCheck, private wvw::WInputHandler {
 public:
   // A null imageSet takes the type's default ("WCheck_check", "WCheck_dot").
   // The caption is the label with its mnemonic markers removed.
-  MuCheckWvw(MuElement* parent, const char* name, const char* label, uint32_t type, MuCheck* groupWith,
-             const char* imageSet);
+  MuCheckWvw(MuElement* parent, const char* name, const char* label, uint32_t type,
+             MuCheck* groupWith, const char* imageSet);
   ~MuCheckWvw() override;
 
   // The creator behind muCheckFactory.

@@ -23,7 +23,8 @@ MuChoiceWvw::MuChoiceWvw(MuElement* parent, const char* name, const char* label,
 
 MuChoiceWvw::~MuChoiceWvw() = default;
 
-MuChoice* MuChoiceWvw::factory(MuContainer* parent, const char* name, const char* label, uint32_t flags) {
+MuChoice* MuChoiceWvw::factory(MuContainer* parent, const char* name, const char* label,
+                               uint32_t flags) {
   return std::make_unique<MuChoiceWvw>(parent, name, label, flags).release();
 }
 

@@ -20,7 +20,8 @@ public:
   ~MuChoiceWvw() override;
 
   // The creator behind muChoiceFactory.
-  static MuChoice* factory(MuContainer* parent, const char* name, const char* label, uint32_t flags);
+  static MuChoice* factory(MuContainer* parent, const char* name, const char* label,
+                           uint32_t flags);
 
   void setLabelWidths(int captionWidth, int controlWidth) override;
   // The caption's width on one line.

@@ -32,7 +32,8 @@ constexpr long kMoveResizeButton = 1;
 constexpr long kSourceApplication = 1;
 
 bool fitsHeight(uint32_t flags) {
-  return !(flags & MuDialog::AbsFixedSize) && (flags & (MuDialog::FixedSize | MuDialog::AutoHeight));
+  return !(flags & MuDialog::AbsFixedSize) &&
+         (flags & (MuDialog::FixedSize | MuDialog::AutoHeight));
 }
 
 }  // namespace
@@ -95,7 +96,8 @@ MuDialogTx::~MuDialogTx() {
 
 MuDialog* MuDialogTx::factory(const char* name, const char* title, Size size, uint32_t flags,
                               MuDialog* parentDialog, void* ownerWindow) {
-  return std::make_unique<MuDialogTx>(name, title, size, flags, parentDialog, ownerWindow).release();
+  return std::make_unique<MuDialogTx>(name, title, size, flags, parentDialog, ownerWindow)
+      .release();
 }
 
 // ---- Showing and hiding
@@ -122,7 +124,9 @@ void MuDialogTx::setShown(bool show) {
     if (owner && owner->isMapped()) {
       const Size size = getSize();
       const Point origin = owner->rootPosition();
-      setPosition({origin.x + (owner->width() - size.x) / 2, origin.y + (owner->height() - size.y) / 2}, true);
+      setPosition(
+          {origin.x + (owner->width() - size.x) / 2, origin.y + (owner->height() - size.y) / 2},
+          true);
     } else {
       centreOnScreen();
     }
@@ -163,7 +167,8 @@ Point MuDialogTx::getAbsolutePos() { return rootPosition(); }
 
 void MuDialogTx::applyFont() {
   MuDialog::applyFont();
-  style_.colours[wvw::WidgetStyle::kBackground] = plat::getColor(getFont().background.get(), plat::Color{216, 216, 216});
+  style_.colours[wvw::WidgetStyle::kBackground] =
+      plat::getColor(getFont().background.get(), plat::Color{216, 216, 216});
   getCanvas()->styleChanged();
 }
 
@@ -266,7 +271,8 @@ void MuDialogTx::close() { MuDialog::close(); }
 void MuDialogTx::deleteWindow(tx::TXWindow*) { MuDialog::close(); }
 
 void MuDialogTx::notifyActivity() {
-  notify(this, isMapped() && tx::TXWindow::isFocused() ? kNotifyDialogActive : kNotifyDialogInactive);
+  notify(this,
+         isMapped() && tx::TXWindow::isFocused() ? kNotifyDialogActive : kNotifyDialogInactive);
 }
 
 void MuDialogTx::mapNotify() {
@@ -365,8 +371,9 @@ bool MuDialogTx::buttonDown(rfb::u8 button, wvw::Widget* target) {
       XUngrabPointer(tx::display, CurrentTime);
       const Point origin = rootPosition();
       const Point pointer = getLastPointerPos();
-      tx::sendRootClientMessage(win(), tx::atomNetWmMoveResize(), origin.x + pointer.x, origin.y + pointer.y,
-                                kMoveResizeMove, kMoveResizeButton, kSourceApplication);
+      tx::sendRootClientMessage(win(), tx::atomNetWmMoveResize(), origin.x + pointer.x,
+                                origin.y + pointer.y, kMoveResizeMove, kMoveResizeButton,
+                                kSourceApplication);
       return true;
     }
   }

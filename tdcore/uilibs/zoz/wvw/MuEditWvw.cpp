@@ -10,7 +10,8 @@
 
 namespace zoz {
 
-MuEditWvw::MuEditWvw(MuElement* parent, const char* name, const char* label, uint32_t type, uint32_t flags)
+MuEditWvw::MuEditWvw(MuElement* parent, const char* name, const char* label, uint32_t type,
+                     uint32_t flags)
     : MuEdit(parent, name, label, type, flags), widget_(label, kDefaultMaxLength) {
   style_ = *edit().getStyle();
   widget_.setKeyHandler(this);

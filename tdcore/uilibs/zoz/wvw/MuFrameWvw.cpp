@@ -60,11 +60,8 @@ void MuFrameWvw::applyFont() {
 }
 
 void MuFrameWvw::detachChildWidget() {
-  if (!child_)
-    return;
-  wvw::Widget* w = MuCommonWvw::getWidget(child_.get(), false);
-  if (w && w->getParentLayout() == widget_.get())
-    widget_->removeChild(w);
+  if (child_)
+    MuCommonWvw::removeWidget(*widget_, child_.get());
 }
 
 void MuFrameWvw::addChild(MuElement* element) {
@@ -72,10 +69,7 @@ void MuFrameWvw::addChild(MuElement* element) {
   if (element != child_.get())
     detachChildWidget();
   MuFrame::addChild(element);
-  if (wvw::Widget* w = MuCommonWvw::getWidget(element, false)) {
-    if (w->getParentLayout() != widget_.get())
-      widget_->addChild(w, nullptr);
-  }
+  MuCommonWvw::addWidget(*widget_, element);
   layout();
 }
 

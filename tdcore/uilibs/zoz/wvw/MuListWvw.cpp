@@ -21,7 +21,8 @@ MuListWvw::MuListWvw(MuElement* parent, const char* name, uint32_t flags, MuList
 
 MuListWvw::~MuListWvw() { lastImage_.reset(); }
 
-MuList* MuListWvw::factory(MuContainer* parent, const char* name, uint32_t flags, MuListCallback* callback) {
+MuList* MuListWvw::factory(MuContainer* parent, const char* name, uint32_t flags,
+                           MuListCallback* callback) {
   return std::make_unique<MuListWvw>(parent, name, flags, callback).release();
 }
 
@@ -128,7 +129,9 @@ const rfb::PixelBuffer* MuListWvw::cellImage(wvw::WTable*, int row, rfb::u32 col
   return lastImage_.get();
 }
 
-bool MuListWvw::canSelect(wvw::WTable*, int row) { return !callback_ || callback_->canSelect(this, row); }
+bool MuListWvw::canSelect(wvw::WTable*, int row) {
+  return !callback_ || callback_->canSelect(this, row);
+}
 
 bool MuListWvw::cellStyle(wvw::WTable*, int row, rfb::u32 columnId, plat::Markup::Style& out) {
   return callback_ && callback_->getCellAppearance(this, row, columnId, out);

@@ -24,7 +24,8 @@ public:
   ~MuListWvw() override;
 
   // The creator behind muListFactory.
-  static MuList* factory(MuContainer* parent, const char* name, uint32_t flags, MuListCallback* callback);
+  static MuList* factory(MuContainer* parent, const char* name, uint32_t flags,
+                         MuListCallback* callback);
 
   // 20, plus IconSize + 4 per image column and per text column the widest
   // cell text plus twice the table's text margin.
@@ -46,6 +47,8 @@ public:
   void refresh() override;
 
   wvw::WTable& table() { return table_; }
+  // The list as the table's source of cells.
+  wvw::WTable::Callback& tableCallback() { return *this; }
 
 protected:
   // wvw::WTable::Callback. "isValidRow(row)" fails for a row out of range,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "os/AppInfo.h"
 #include "wvw/WLayout.h"
 #include "wvw/WParent.h"
 #include "zoz/MuContainer.h"
@@ -41,6 +42,17 @@ public:
 private:
   zoz::MuFactoryHooks saved_;
   zoz::HeadlessUi ui_;
+};
+
+// Names the application for the titles; the display name comes back unset.
+class AppName {
+public:
+  explicit AppName(const char* displayName) {
+    if (!os::hasApp())
+      os::setAppInfo("WylTool", "ACME", "acme", nullptr, nullptr);
+    os::setAppDisplayName(displayName);
+  }
+  ~AppName() { os::setAppDisplayName(nullptr); }
 };
 
 // Every element below `top` (itself first) as "[path] type" and its dump,

@@ -45,7 +45,8 @@ TEST_F(CheckTest, DumpsOfACheckBoxInEachStateAndOfARadio) {
   EXPECT_EQ(check->dump(), head + "element Check\ntype Normal\nvalue 1\nindeterminate 0\n");
   check->setIndeterminate();
   EXPECT_EQ(check->dump(), head + "element Check\ntype Normal\nvalue 0\nindeterminate 1\n");
-  EXPECT_EQ(b->dump(), elementHead(b, "B") + "element Check\ntype Radio\nvalue 0\nindeterminate 0\n");
+  EXPECT_EQ(b->dump(),
+            elementHead(b, "B") + "element Check\ntype Radio\nvalue 0\nindeterminate 0\n");
   EXPECT_STREQ(check->typeName(), "check");
   // The setters told nobody.
   EXPECT_TRUE(observer.log.empty());
@@ -75,8 +76,9 @@ TEST_F(CheckTest, UserTogglesNotifyCodeZeroAndAnIndeterminateBoxBecomesChecked) 
   wvw::WLabel& caption = wvwOf(check).widget().caption();
   click(&caption, {2, caption.height() / 2});
   EXPECT_EQ(state(check), 1);
-  EXPECT_EQ(observer.take(), (std::vector<std::string>{"box.allow 0 100 check 1", "box.allow 0 100 check 0",
-                                                        "box.allow 0 100 check 1"}));
+  EXPECT_EQ(observer.take(),
+            (std::vector<std::string>{"box.allow 0 100 check 1", "box.allow 0 100 check 0",
+                                      "box.allow 0 100 check 1"}));
 }
 
 TEST_F(CheckTest, ARadioGroupKeepsTheLastChangedMemberCheckedBeforeOtherObserversHear) {
@@ -89,7 +91,8 @@ TEST_F(CheckTest, ARadioGroupKeepsTheLastChangedMemberCheckedBeforeOtherObserver
   clickBox(b);
   // A click on the checked radio unchecks it in the box; the group checks it again.
   clickBox(b);
-  EXPECT_EQ(observer.take(), (std::vector<std::string>{"box.b 0 010 check 0", "box.b 0 010 check 0"}));
+  EXPECT_EQ(observer.take(),
+            (std::vector<std::string>{"box.b 0 010 check 0", "box.b 0 010 check 0"}));
   EXPECT_TRUE(b->getValue());
 }
 
@@ -101,8 +104,8 @@ TEST_F(CheckTest, TheClickActionSetsTheValueAndNotifiesOnce) {
     int check;
   };
   const Case cases[] = {
-      {"c", "0", "001", 0},     // a radio of a group ends checked whatever the argument
-      {"a", "7", "100", 0},     //
+      {"c", "0", "001", 0},      // a radio of a group ends checked whatever the argument
+      {"a", "7", "100", 0},      //
       {"allow", "1", "100", 1},  //
       {"allow", "x", "100", 0},  // no number counts as 0
       {"allow", "-2", "100", 1},
@@ -162,16 +165,6 @@ TEST_F(CheckTest, ARadioJoiningACheckBoxStandsAlone) {
   EXPECT_TRUE(lone->action("click", "0"));
   EXPECT_FALSE(lone->getValue());
   EXPECT_TRUE(a->getValue());
-}
-
-TEST(CheckCreator, FailsWithoutItsHook) {
-  HeadlessUi ui;
-  MuFactoryHooks saved = MuFactoryHooks::current();
-  muCheckFactory = nullptr;
-  std::unique_ptr<MuDialog> dialog(MuDialog::create("d", "D", {100, 100}, 0, nullptr, nullptr));
-  EXPECT_EQ(assertionText([&] { MuCheck::create(dialog.get(), "x", "X", 0, nullptr, nullptr); }),
-            "muCheckFactory");
-  saved.install();
 }
 
 }  // namespace

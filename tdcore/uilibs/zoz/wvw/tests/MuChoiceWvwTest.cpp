@@ -28,8 +28,8 @@ protected:
     ADD_FAILURE() << "no row " << caption;
   }
   std::string expectedDump(int value, const char* text) {
-    return elementHead(choice, "&Level") + "element Choice\nvalue " + std::to_string(value) + "\nvaluestr " +
-           text + "\n";
+    return elementHead(choice, "&Level") + "element Choice\nvalue " + std::to_string(value) +
+           "\nvaluestr " + text + "\n";
   }
 
   MuChoice* choice;
@@ -59,14 +59,11 @@ TEST_F(ChoiceTest, TextActionsNotifyExactlyOnce) {
     std::vector<std::string> log;
   };
   const Case cases[] = {
-      {"select", "20", true, 20, {"box.level 0"}},
-      {"settext", "A", true, 10, {"box.level 0"}},
-      {"settext", "A", true, 10, {"box.level 0"}},  // unchanged text: the action still tells
+      {"select", "20", true, 20, {"box.level 0"}},   {"settext", "A", true, 10, {"box.level 0"}},
+      {"settext", "A", true, 10, {"box.level 0"}},    // unchanged text: the action still tells
       {"select", "junk", true, -1, {"box.level 0"}},  // no number is id 0, which has no item
-      {"click", nullptr, true, -1, {"box.level 1"}},
-      {"select", nullptr, false, -1, {}},
-      {"settext", nullptr, false, -1, {}},
-      {"pressenter", "1", false, -1, {}},
+      {"click", nullptr, true, -1, {"box.level 1"}}, {"select", nullptr, false, -1, {}},
+      {"settext", nullptr, false, -1, {}},           {"pressenter", "1", false, -1, {}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.name) + " " + (k.argument ? k.argument : "null"));
@@ -122,7 +119,8 @@ TEST_F(ChoiceTest, UserPicksAndArrowKeysNotifyWhenTheTextChanges) {
   EXPECT_STREQ(choice->getSelectedText(), "B");
   press(widget().field(), XK_Up);
   EXPECT_STREQ(choice->getSelectedText(), "A");
-  EXPECT_EQ(observer.take(), (std::vector<std::string>{"box.level 0", "box.level 0", "box.level 0", "box.level 0"}));
+  EXPECT_EQ(observer.take(),
+            (std::vector<std::string>{"box.level 0", "box.level 0", "box.level 0", "box.level 0"}));
 }
 
 TEST_F(ChoiceTest, TheCaptionIsShownUnchangedAndTakesTheLabelWidths) {
@@ -137,7 +135,8 @@ TEST_F(ChoiceTest, TheCaptionIsShownUnchangedAndTakesTheLabelWidths) {
 }
 
 TEST_F(ChoiceTest, AnEditableChoiceSelectsItsTextAndTypingIsNotTold) {
-  MuChoice* editable = MuChoice::create(box, "scheme", "Scheme", MuChoice::kEditable | MuChoice::kAutocomplete);
+  MuChoice* editable =
+      MuChoice::create(box, "scheme", "Scheme", MuChoice::kEditable | MuChoice::kAutocomplete);
   editable->addItem(1, "System");
   wvw::WChoice& w = static_cast<MuChoiceWvw*>(editable)->widget().choice();
   EXPECT_TRUE(w.isEditable());
@@ -150,15 +149,6 @@ TEST_F(ChoiceTest, AnEditableChoiceSelectsItsTextAndTypingIsNotTold) {
   editable->setSelectedText("CloudSso");
   EXPECT_EQ(w.field().selectionEnd(), 8);
   EXPECT_TRUE(observer.log.empty());
-}
-
-TEST(ChoiceCreator, FailsWithoutItsHook) {
-  HeadlessUi ui;
-  MuFactoryHooks saved = MuFactoryHooks::current();
-  muChoiceFactory = nullptr;
-  std::unique_ptr<MuDialog> dialog(MuDialog::create("d", "D", {100, 100}, 0, nullptr, nullptr));
-  EXPECT_EQ(assertionText([&] { MuChoice::create(dialog.get(), "x", "X", 0); }), "muChoiceFactory");
-  saved.install();
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ BoxElement* addBox(MuDialog* dialog, const char* name, rfb::u32 rgb, Log* log = 
 struct Recorder : zoz::MuObserver {
   void onEvent(zoz::MuElement* source, int code) override {
     codes.push_back(code);
-    events.push_back(std::string(source->getName() ? source->getName() : "") + " " + std::to_string(code));
+    events.push_back(std::string(source->getName() ? source->getName() : "") + " " +
+                     std::to_string(code));
     if (onCode)
       onCode(source, code);
   }
@@ -62,18 +63,7 @@ struct Recorder : zoz::MuObserver {
   std::function<void(zoz::MuElement*, int)> onCode;
 };
 
-// A timer that runs an action.
-struct Action : plat::Timer::Callback {
-  explicit Action(std::function<void()> f) : f(std::move(f)) {}
-  bool handleTimeout(plat::Timer*) override {
-    fired++;
-    f();
-    return false;
-  }
-  std::function<void()> f;
-  int fired = 0;
-  plat::Timer timer{this};
-};
+using hosttest::Action;
 
 class MuDialogTxTest : public txtest::XTest {
 protected:
@@ -94,7 +84,8 @@ protected:
     txtest::XTest::TearDown();
   }
 
-  MuDialogTx* make(Size size, uint32_t flags = 0, MuDialog* parent = nullptr, const char* title = "Dialog") {
+  MuDialogTx* make(Size size, uint32_t flags = 0, MuDialog* parent = nullptr,
+                   const char* title = "Dialog") {
     MuDialog* d = MuDialog::create("dlg", title, size, flags, parent, nullptr);
     dialogs_.emplace_back(d);
     auto* tx = dynamic_cast<MuDialogTx*>(d);
@@ -205,7 +196,8 @@ TEST_F(MuDialogTxTest, WithAMappedOwnerTheDialogIsCentredOnIt) {
   showAndWait(d);
   EXPECT_EQ(d->getPos(), Point(100 + (401 - 200) / 2, 50 + (300 - 101) / 2));
   txtest::Peer peer;
-  EXPECT_EQ(peer.property(d->win(), XA_WM_TRANSIENT_FOR).longs, std::vector<long>{long(owner->win())});
+  EXPECT_EQ(peer.property(d->win(), XA_WM_TRANSIENT_FOR).longs,
+            std::vector<long>{long(owner->win())});
   // Once hidden and shown again it is placed anew; setPos makes that stop.
   d->setShown(false);
   owner->setPos({300, 60});
@@ -425,18 +417,7 @@ TEST_F(MuDialogTxTest, DeleteWindowClosesUnlessTheCloseCallbackVetoes) {
   } veto;
   d->setCloseCallback(&veto);
   showAndWait(d);
-  auto sendDelete = [&] {
-    txtest::Peer peer;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = d->win();
-    e.xclient.message_type = peer.atom("WM_PROTOCOLS");
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(peer.atom("WM_DELETE_WINDOW"));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(peer.display, d->win(), False, 0, &e);
-    XSync(peer.display, False);
-  };
+  auto sendDelete = [&] { hosttest::sendDeleteWindow(d->win()); };
   sendDelete();
   ASSERT_TRUE(pump.until([&] { return veto.asked == 1; }));
   EXPECT_TRUE(d->isShown());
@@ -497,7 +478,7 @@ TEST_F(MuDialogTxTest, DraggingWhereTheMoveCallbackAllowsAsksTheWindowManagerToM
   const Point o = d->getPos();
   const int margin = d->getMargin();
   hosttest::click(o.x + margin + 5, o.y + margin + 6);  // over the box
-  hosttest::click(o.x + 2, o.y + 3);                      // over the margin
+  hosttest::click(o.x + 2, o.y + 3);                    // over the margin
   pump.run(30);
   EXPECT_EQ(callback.asked, (std::vector<std::string>{"box", "background"}));
   EXPECT_EQ(callback.positions.front(), Point(5, 6));
@@ -513,7 +494,8 @@ TEST_F(MuDialogTxTest, DraggingWhereTheMoveCallbackAllowsAsksTheWindowManagerToM
     if (m.message_type != moveResize)
       continue;
     EXPECT_EQ(m.window, d->win());
-    EXPECT_EQ(std::vector<long>(m.data.l, m.data.l + 5), (std::vector<long>{o.x + 4, o.y + 5, 8, 1, 1}));
+    EXPECT_EQ(std::vector<long>(m.data.l, m.data.l + 5),
+              (std::vector<long>{o.x + 4, o.y + 5, 8, 1, 1}));
   }
   // A button-down hook that takes the press stops it first.
   struct Hook : MuDialog::ButtonDownHook {
@@ -576,12 +558,13 @@ TEST_F(MuDialogTxTest, BorderFramesTheWindowInTheFrameColour) {
 // A small framed dialog as a user sees it: a message and an OK button.
 TEST_F(MuDialogTxTest, FramedDialogScreenshot) {
   wvw::WLabel caption("OK", 1);
-  std::unique_ptr<MuDialog> owned(
-      MuDialog::create("framed", "Framed", {260, 110}, MuDialog::Border | MuDialog::FixedSize, nullptr, nullptr));
+  std::unique_ptr<MuDialog> owned(MuDialog::create(
+      "framed", "Framed", {260, 110}, MuDialog::Border | MuDialog::FixedSize, nullptr, nullptr));
   auto* d = dynamic_cast<MuDialogTx*>(owned.get());
   ASSERT_NE(d, nullptr);
   zoz::MuLayout* rows = zoz::MuLayout::create(d, "rows", 0);
-  auto* text = zoztest::BoundElement<wvw::WLabel>::add(rows, "text", "The settings were saved.", 0u);
+  auto* text =
+      zoztest::BoundElement<wvw::WLabel>::add(rows, "text", "The settings were saved.", 0u);
   auto* ok = zoztest::BoundElement<wvw::WBevelButton>::add(rows, "ok");
   ok->widget.setContent(&caption);
   rows->setChildMode(text, 2, 1);
@@ -592,7 +575,8 @@ TEST_F(MuDialogTxTest, FramedDialogScreenshot) {
   const std::string path = testsupport::saveWindowPng(tx::display, d->win(), "MuDialogTx-framed");
   EXPECT_FALSE(path.empty());
   const plat::Color frame = d->border()->getStyle()->colours[wvw::WidgetStyle::kFrame];
-  EXPECT_EQ(hosttest::pixelAt(d->win(), 0, 0), rfb::u32(frame.red) << 16 | rfb::u32(frame.green) << 8 | frame.blue);
+  EXPECT_EQ(hosttest::pixelAt(d->win(), 0, 0),
+            rfb::u32(frame.red) << 16 | rfb::u32(frame.green) << 8 | frame.blue);
   d->setShown(false);
 }
 
@@ -634,14 +618,15 @@ TEST_F(MuDialogTxTest, WindowExtrasReachTheServer) {
 }
 
 // The menu-bar binding hands its panel over through adoptMenuBar; here a
-// stand-in element over a wvw::WMenuBar.
+// stand-in element over a wvw::WMenuBar with one menu, "&File".
 class WithBar : public MuDialogTx {
 public:
   WithBar() : MuDialogTx("bar", "Bar", {300, 200}, 0, nullptr, nullptr) {
     auto* bar = zoztest::BoundElement<wvw::WMenuBar>::add(this, "menubar");
-    bar->widget.addMenu("File", nullptr);
+    file = bar->widget.addMenu("&File", nullptr);
     adoptMenuBar(bar, nullptr);
   }
+  wvw::WMenuBar::Menu* file;
 };
 
 TEST_F(MuDialogTxTest, AMenuBarIsDockedAtTheTopAcrossTheWindow) {
@@ -655,8 +640,66 @@ TEST_F(MuDialogTxTest, AMenuBarIsDockedAtTheTopAcrossTheWindow) {
   EXPECT_GT(h, 0);
   EXPECT_EQ(bar->getSize(), Size(300, h));
   EXPECT_EQ(box->getPos(), Point(d.getMargin(), h + d.getMargin()));
+  d.setSize({340, 200});
+  EXPECT_EQ(bar->getSize(), Size(340, h));
   d.deleteChild(bar);
   EXPECT_EQ(d.menuBarElement(), nullptr);
+}
+
+TEST_F(MuDialogTxTest, TheMenuBarTakesItsAcceleratorsBeforeReturnAndEscape) {
+  WithBar d;
+  BoxElement* ok = addBox(&d, "ok", hosttest::kGreen);
+  d.setKeyElement(MuDialog::KeyReturn, ok);
+  Recorder recorder;
+  d.setObserver(&recorder, true);
+  showAndWait(&d);
+  d.takeInputFocus(CurrentTime);
+  const Point o = d.getPos();
+  hosttest::moveTo(o.x + 150, o.y + 150);
+  pump.run(20);
+  recorder.events.clear();
+  hosttest::key(XK_Alt_L, true);
+  hosttest::key(XK_f, true);
+  hosttest::key(XK_f, false);
+  hosttest::key(XK_Alt_L, false);
+  ASSERT_TRUE(pump.until([&] { return d.file->isOpen(); }));
+  auto clicks = [&] { return std::count(recorder.events.begin(), recorder.events.end(), "ok 1"); };
+  EXPECT_EQ(clicks(), 0);
+  d.file->showDropDown(false);
+  pump.run(20);
+  hosttest::key(XK_Return, true);
+  hosttest::key(XK_Return, false);
+  pump.run(30);
+  EXPECT_EQ(clicks(), 1);
+  d.setShown(false);
+}
+
+// FixedSize: minimum = maximum = the size; NoFocusOnShow maps without the
+// input hint and turns it on again afterwards, unless override-redirect.
+TEST_F(MuDialogTxTest, FixedSizeHintsAndTheInputHintAroundShowing) {
+  MuDialogTx* fixed = make({150, 90}, MuDialog::FixedSize);
+  txtest::Peer peer;
+  XSync(tx::display, False);
+  XSizeHints hints{};
+  long supplied = 0;
+  XGetWMNormalHints(peer.display, fixed->win(), &hints, &supplied);
+  EXPECT_EQ(hints.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
+  EXPECT_EQ(Size(hints.min_width, hints.min_height), Size(150, 90));
+  EXPECT_EQ(Size(hints.max_width, hints.max_height), Size(150, 90));
+  auto inputHint = [&](Window w) {
+    XSync(tx::display, False);
+    XWMHints* h = XGetWMHints(peer.display, w);
+    const bool input = h && (h->flags & InputHint) && h->input;
+    if (h)
+      XFree(h);
+    return input;
+  };
+  MuDialogTx* quiet = make({100, 60}, MuDialog::NoFocusOnShow);
+  MuDialogTx* quietOverride = make({100, 60}, MuDialog::NoFocusOnShow | MuDialog::OverrideRedirect);
+  showAndWait(quiet);
+  showAndWait(quietOverride);
+  EXPECT_TRUE(inputHint(quiet->win()));
+  EXPECT_FALSE(inputHint(quietOverride->win()));
 }
 
 }  // namespace

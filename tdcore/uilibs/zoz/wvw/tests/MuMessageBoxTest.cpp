@@ -21,18 +21,8 @@
 namespace zoz {
 namespace {
 
+using barstest::AppName;
 using barstest::dumpTree;
-
-// Names the application for the titles; the display name comes back unset.
-class AppName {
-public:
-  explicit AppName(const char* displayName) {
-    if (!os::hasApp())
-      os::setAppInfo("WylTool", "ACME", "acme", nullptr, nullptr);
-    os::setAppDisplayName(displayName);
-  }
-  ~AppName() { os::setAppDisplayName(nullptr); }
-};
 
 struct RecordingLinks : plat::Markup::LinkCallback {
   void linkClicked(const char* href) override { hrefs.emplace_back(href); }

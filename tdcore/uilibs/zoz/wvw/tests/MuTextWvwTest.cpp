@@ -10,6 +10,7 @@
 #include "BasicElementsTestUtil.h"
 #include "os/OpenUrl.h"
 #include "plat/Exception.h"
+#include "tdutil/Font.h"
 #include "plat/LogCapture.h"
 #include "zoz/MuText.h"
 

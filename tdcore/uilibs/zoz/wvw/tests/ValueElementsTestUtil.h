@@ -14,9 +14,9 @@
 #include "../../../wvw/tests/WvwTestUtil.h"
 #include "wvw/Widget.h"
 #include "zoz/MuDialog.h"
-#include "zoz/tests/ZozTestUtil.h"
 #include "zoz/MuLayout.h"
 #include "zoz/Zoz.h"
+#include "zoz/tests/ZozTestUtil.h"
 #include "zoz/wvw/MuCheckWvw.h"
 #include "zoz/wvw/MuChoiceWvw.h"
 #include "zoz/wvw/MuEditWvw.h"
@@ -48,9 +48,10 @@ struct NotifyLog : zoz::MuObserver {
 // The element dump's common head for an element of the given state.
 inline std::string elementHead(zoz::MuElement* e, const char* label = nullptr) {
   std::string out;
-  zoz::dumpf(out, "shown %d\nenabled %d\nlocked %d\npos %d,%d\nsize %d,%d\n", e->isVisible() ? 1 : 0,
-             e->isEnabled() ? 1 : 0, (e->getFlags() & zoz::MuElement::kLocked) ? 1 : 0, e->getPos().x,
-             e->getPos().y, e->getSize().x, e->getSize().y);
+  zoz::dumpf(out, "shown %d\nenabled %d\nlocked %d\npos %d,%d\nsize %d,%d\n",
+             e->isVisible() ? 1 : 0, e->isEnabled() ? 1 : 0,
+             (e->getFlags() & zoz::MuElement::kLocked) ? 1 : 0, e->getPos().x, e->getPos().y,
+             e->getSize().x, e->getSize().y);
   if (label)
     out += std::string("label ") + label + "\n";
   return out;
