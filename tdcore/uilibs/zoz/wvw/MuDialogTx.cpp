@@ -337,6 +337,12 @@ bool MuDialogTx::attached(wvw::Widget* target) {
   return tx::TXDialog::attached(target);
 }
 
+bool MuDialogTx::detached(wvw::Widget* target) {
+  if (target && target == focusWidget_ && isMapped())
+    focusWidget_ = nullptr;
+  return tx::TXDialog::detached(target);
+}
+
 MuElement* MuDialogTx::findElementOf(wvw::Widget* w) {
   // Depth first: an element before its children.
   struct Search {

@@ -103,6 +103,9 @@ public:
   bool keyEvent(rfb::u32 keysym, bool down, wvw::Widget* target) override;
   // The remembered focus widget takes the focus when it is attached.
   bool attached(wvw::Widget* target) override;
+  // A remembered focus widget that leaves the shown window (its element goes)
+  // is forgotten; hiding the window keeps it.
+  bool detached(wvw::Widget* target) override;
   // Left presses: the button-down hook, then moving by dragging.
   bool buttonDown(rfb::u8 button, wvw::Widget* target) override;
 

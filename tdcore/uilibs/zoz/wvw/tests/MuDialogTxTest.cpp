@@ -520,6 +520,16 @@ TEST_F(MuDialogTxTest, AFocusRequestBeforeShowingTakesEffectOnceAttached) {
   showAndWait(d);
   EXPECT_TRUE(b->widget.hasFocus());
   EXPECT_FALSE(a->widget.hasFocus());
+  // Hidden and shown again, the widget takes the focus again.
+  a->setFocus();
+  d->setShown(false);
+  pump.run(20);
+  EXPECT_EQ(d->rememberedFocus(), &a->widget);
+  showAndWait(d);
+  EXPECT_TRUE(a->widget.hasFocus());
+  // An element deleted while the window is shown is forgotten.
+  d->deleteChild(a);
+  EXPECT_EQ(d->rememberedFocus(), nullptr);
 }
 
 // ---- Border, background, window extras
