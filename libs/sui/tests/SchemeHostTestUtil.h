@@ -14,6 +14,12 @@
 
 #include "EditorTestUtil.h"
 #include "plat/Configuration.h"
+#include "rfb/FullFramePixelBuffer.h"
+#include "rfb/Graphics.h"
+#include "rfb/ManagedPixelBuffer.h"
+#include "rfb/PixelFormat.h"
+#include "testsupport/Screenshot.h"
+#include "wvw/WidgetStyle.h"
 #include "plat/Timer.h"
 #include "sui/PermissionsEditor.h"
 #include "ui/UiCatalogue.h"
@@ -122,5 +128,35 @@ inline bool act(zoz::MuDialog* dialog, const char* path, const char* action, con
   EXPECT_NE(element, nullptr) << path;
   return element && element->action(action, argument);
 }
+
+// A shown headless dialog painted as its window shows it: the window's
+// background, then the content.
+inline testsupport::Screenshot paintDialog(zoz::MuDialog* dialog) {
+  wvw::WLayout& content = static_cast<zoz::HeadlessDialog*>(dialog)->content();
+  const zoz::Size size = dialog->getSize();
+  rfb::ManagedPixelBuffer buffer(rfb::PixelFormat::rgb888(), rfb::Rect(0, 0, size.x, size.y));
+  const plat::Color bg = zoz::HeadlessUi::instance().getStyle()->colours[wvw::WidgetStyle::kBackground];
+  rfb::fillRect(buffer, buffer.getRect(), wvw::colourPixel(buffer, bg));
+  int stride = 0;
+  rfb::u8* data = buffer.getPixelsRW(buffer.getRect(), &stride);
+  rfb::FullFramePixelBuffer view(buffer.getPf(), buffer.getRect(), nullptr, data, stride);
+  content.paint(view);
+  testsupport::Screenshot shot;
+  shot.width = size.x;
+  shot.height = size.y;
+  for (int y = 0; y < size.y; y++)
+    for (int x = 0; x < size.x; x++)
+      shot.pixels.push_back(buffer.getPixel({x, y}) & 0xffffff);
+  return shot;
+}
+
+// Reports every element that does not fit its box.
+class OverflowCollector : public zoz::MuLayoutReporter {
+public:
+  void report(zoz::MuElement* element, const char* message) override {
+    found += element->getPath() + ": " + message + "\n";
+  }
+  std::string found;
+};
 
 }  // namespace suitest
