@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,48 +23,18 @@ constexpr const char* kValid = "550e8400-e29b-41d4-a716-446655440000";
 constexpr const char* kInvalidUuid =
     "Please enter a valid UUID (e.g. 550e8400-e29b-41d4-a716-446655440000).";
 
-// Records the close notifications of a dialog.
-struct CloseCounter : zoz::MuObserver {
-  void onEvent(zoz::MuElement* source, int code) override {
-    if (code == zoz::kNotifyDialogClosed)
-      closed.push_back(source);
-  }
-  std::vector<zoz::MuElement*> closed;
-};
-
-struct AddDialog {
-  AddDialog() : host(&plat::Configuration::global()), dlg(host.dialog.get()) {
-    dlg.getDialog()->setObserver(&closes, true);
-    dlg.show();
-  }
-  ~AddDialog() { dlg.getDialog()->setObserver(&closes, false); }
-  zoz::MuDialog* dialog() { return dlg.getDialog(); }
+struct AddDialog : suitest::ShownAddDialog<cloudAuth::CloudSsoAddDlg> {
   bool okEnabled() { return dlg.getOkButton()->isEnabled(); }
   bool bannerShown() { return dlg.getBanner().frame()->isShown(); }
   bool type(const char* path, const char* text) { return act(dialog(), path, "settext", text); }
   bool ok() { return act(dialog(), "buttons.ok", "click"); }
-  zoz::MuElement* focus() { return static_cast<zoz::HeadlessDialog*>(dialog())->getFocusElement(); }
-
-  suitest::SchemeHostSetup host;
-  cloudAuth::CloudSsoAddDlg dlg;
-  CloseCounter closes;
 };
 
 TEST(CloudSsoAddDlg, OpensWithEmptyEditsTheUuidFocusedNoBannerAndOkDisabled) {
   suitest::SchemeHostSetup host(&plat::Configuration::global());
   cloudAuth::CloudSsoAddDlg dlg(host.dialog.get());
+  suitest::showAndExpectAddDialog(dlg, "cloudssoadd", "Add IdP group", dlg.getUuidEdit());
   zoz::MuDialog* dialog = dlg.getDialog();
-  EXPECT_FALSE(dialog->isShown());
-  dlg.show();
-  EXPECT_TRUE(dialog->isShown());
-  auto* head = static_cast<zoz::HeadlessDialog*>(dialog);
-  EXPECT_EQ(head->getFocusElement(), dlg.getUuidEdit());
-  EXPECT_STREQ(head->getTitle(), "Add IdP group");
-  EXPECT_STREQ(dialog->getName(), "cloudssoadd");
-  EXPECT_EQ(dialog->getDialogFlags(), 0x49u);
-  EXPECT_EQ(dialog->getSize().x, zoz::Zoz::scale(650));
-  EXPECT_EQ(dialog->getKeyElement(zoz::MuDialog::KeyReturn), dialog->find("buttons.ok"));
-  EXPECT_EQ(dialog->getKeyElement(zoz::MuDialog::KeyEscape), dialog->find("buttons.cancel"));
   EXPECT_EQ(dlg.getOkButton(), dialog->find("buttons.ok"));
   EXPECT_EQ(suitest::stateTree(dialog),
             " shown 1 enabled 1 locked 0 element Layout type Vertical\n"
@@ -81,7 +50,6 @@ TEST(CloudSsoAddDlg, OpensWithEmptyEditsTheUuidFocusedNoBannerAndOkDisabled) {
             "buttons spacer\n"
             "buttons.cancel shown 1 enabled 1 locked 0 label Cancel element Button type Normal\n"
             "buttons.ok shown 1 enabled 0 locked 0 label OK element Button type Normal\n");
-  EXPECT_FALSE(dlg.isAccepted());
 }
 
 TEST(CloudSsoAddDlg, OkFollowsTheUuidAlone) {
@@ -217,19 +185,12 @@ TEST(CloudSsoAddDlg, ReturnWithAValidUuidIsOkEscapeAndCancelAreNot) {
     EXPECT_EQ(d.closes.closed.size(), 1u);
     EXPECT_TRUE(d.dlg.isAccepted());
   }
-  for (int how = 0; how < 3; how++) {
+  for (AddDialog::Leave how : AddDialog::kLeaves) {
     SCOPED_TRACE(how);
     AddDialog d;
     ASSERT_TRUE(d.type("groupuuid", kValid));
-    if (how == 0)
-      d.dialog()->handleKey(zoz::MuDialog::KeyEscape);
-    else if (how == 1)
-      ASSERT_TRUE(act(d.dialog(), "buttons.cancel", "click"));
-    else
-      d.dialog()->close();
-    EXPECT_EQ(d.closes.closed.size(), 1u);
-    EXPECT_FALSE(d.dlg.isAccepted());
-    EXPECT_FALSE(d.dialog()->isShown());
+    d.leave(how);
+    d.expectClosedUnaccepted();
   }
 }
 
@@ -238,10 +199,7 @@ TEST(CloudSsoAddDlg, BothCaptionsTakeTheWiderOnesWidth) {
   auto* uuid = dynamic_cast<zoz::MuEditWvw*>(d.dlg.getUuidEdit());
   auto* name = dynamic_cast<zoz::MuEditWvw*>(d.dlg.getDisplayNameEdit());
   ASSERT_TRUE(uuid && name);
-  const int wider = std::max(uuid->widget().caption().preferredWidth(), name->widget().caption().preferredWidth());
-  EXPECT_EQ(uuid->widget().captionWidthSetting(), wider + zoz::Zoz::metric(zoz::Zoz::LabelGap));
-  EXPECT_EQ(name->widget().captionWidthSetting(), wider + zoz::Zoz::metric(zoz::Zoz::LabelGap));
-  EXPECT_EQ(uuid->widget().controlWidthSetting(), -1);
+  suitest::expectAlignedCaptions(uuid->widget(), name->widget());
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ namespace {
 
 using cloudAuth::PermissionsSchemeCloudSso;
 using suitest::act;
+using suitest::ChangeCounter;
+using suitest::isRegistered;
 
 constexpr const char* kSales = "550e8400-e29b-41d4-a716-446655440000";
 
@@ -32,14 +34,6 @@ struct Parameter {
   plat::StringParameter param{"Permissions", "", "", false, &group};
 };
 
-// Counts the stored changes of a parameter.
-struct ChangeCounter : plat::ParameterChangedCallback {
-  explicit ChangeCounter(plat::ConfigParameter& p) : param(p) { param.addCallback(this); }
-  ~ChangeCounter() override { param.removeCallback(this); }
-  void paramChanged(plat::ConfigParameter*, int priority) override { priorities.push_back(priority); }
-  plat::ConfigParameter& param;
-  std::vector<int> priorities;
-};
 
 // The scheme current in the headless editor over a parameter holding `value`
 // at preference priority (and `policy` at policy priority when given).
@@ -254,7 +248,9 @@ TEST(PermissionsSchemeCloudSso, CancelAndEscapeAddNothingAndTheDialogIsDeletedLa
     else
       ASSERT_TRUE(act(window, "buttons.cancel", "click"));
     EXPECT_EQ(s.scheme->getAddDialog(), nullptr);
+    EXPECT_TRUE(isRegistered(window));
     s.host.runDeferred();
+    EXPECT_FALSE(isRegistered(window));
   }
   EXPECT_EQ(s.host.rows(), "Sales|group");
   EXPECT_EQ(s.value(), "abc:Sales:f");

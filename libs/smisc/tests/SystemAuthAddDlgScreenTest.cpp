@@ -27,15 +27,7 @@ TEST(SystemAuthAddDlgScreen, OpenedAndFilledIn) {
       ASSERT_TRUE(suitest::act(dlg.getDialog(), "type", "select", s.type));
       ASSERT_TRUE(suitest::act(dlg.getDialog(), "name", "settext", s.name));
     }
-    suitest::OverflowCollector overflows;
-    dlg.getDialog()->checkLayout(overflows);
-    EXPECT_EQ(overflows.found, "");
-    const testsupport::Screenshot shot = suitest::paintDialog(dlg.getDialog());
-    int dark = 0;
-    for (uint32_t p : shot.pixels)
-      dark += (p & 0xe0e0e0) == 0 ? 1 : 0;
-    EXPECT_GT(dark, 100);  // text was drawn
-    testsupport::savePng(shot, s.shot);
+    suitest::checkAndSaveScreenshot(dlg.getDialog(), s.shot);
   }
 }
 
