@@ -294,19 +294,19 @@ TEST(MuButtonWvwTest, HyperlinksTurnRedUnderThePointerAndDrawNoFace) {
     return countColour(d, link, s.colours[wvw::WidgetStyle::kLightEdge]) == 0 &&
            countColour(d, link, s.colours[wvw::WidgetStyle::kDarkEdge]) == 0;
   };
-  EXPECT_GT(countColour(d, link, MuButtonWvw::kLinkColour), 0);
-  EXPECT_EQ(countColour(d, link, MuButtonWvw::kActiveLinkColour), 0);
+  EXPECT_GT(countColour(d, link, wvw::palette::blue), 0);
+  EXPECT_EQ(countColour(d, link, wvw::palette::red), 0);
   EXPECT_TRUE(noFace());
   d.pointer(d.centre(link), 0);
-  EXPECT_EQ(countColour(d, link, MuButtonWvw::kLinkColour), 0);
-  EXPECT_GT(countColour(d, link, MuButtonWvw::kActiveLinkColour), 0);
+  EXPECT_EQ(countColour(d, link, wvw::palette::blue), 0);
+  EXPECT_GT(countColour(d, link, wvw::palette::red), 0);
   EXPECT_TRUE(noFace());
   d.head().content().pointerLeave();
-  EXPECT_GT(countColour(d, link, MuButtonWvw::kLinkColour), 0);
+  EXPECT_GT(countColour(d, link, wvw::palette::blue), 0);
   // A text colour in the style does not replace the link colours.
   link->setTextColor("#00ff00");
   EXPECT_EQ(countColour(d, link, plat::Color{0, 255, 0}), 0);
-  EXPECT_GT(countColour(d, link, MuButtonWvw::kLinkColour), 0);
+  EXPECT_GT(countColour(d, link, wvw::palette::blue), 0);
 }
 
 TEST(MuButtonWvwTest, CustomFacesFollowTheStateAndRepaintOnlyWhenTheFaceChanges) {
