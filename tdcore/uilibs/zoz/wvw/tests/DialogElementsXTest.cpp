@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ValueElementsTestUtil.h"
+#include "WindowTestUtil.h"
 #include "tx/TXWRoot.h"
 #include "zoz/MuButton.h"
 #include "zoz/MuCheck.h"
@@ -22,13 +23,6 @@
 #include "zoz/MuEdit.h"
 #include "zoz/MuLayout.h"
 #include "zoz/MuList.h"
-#include "zoz/wvw/MuButtonWvw.h"
-#include "zoz/wvw/MuCheckWvw.h"
-#include "zoz/wvw/MuChoiceWvw.h"
-#include "zoz/wvw/MuDialogTx.h"
-#include "zoz/wvw/MuEditWvw.h"
-#include "zoz/wvw/MuLayoutWvw.h"
-#include "zoz/wvw/MuListWvw.h"
 
 namespace {
 
@@ -44,21 +38,10 @@ using zoz::Point;
 using zoztest::elementHead;
 using Log = std::vector<std::string>;
 
-class DialogElementsXTest : public txtest::XTest {
+class DialogElementsXTest : public screentest::WindowTest {
 protected:
   void SetUp() override {
-    txtest::XTest::SetUp();
-    hosttest::hasXTest();
-    savedInstance_ = zoz::Zoz::currentOrNull();
-    zoz::Zoz::setInstance(&zoz::HeadlessUi::instance());
-    zoz::muDialogFactory = MuDialogTx::factory;
-    zoz::muLayoutFactory = zoz::MuLayoutWvw::factory;
-    zoz::muButtonFactory = zoz::MuButtonWvw::factory;
-    zoz::muCheckFactory = zoz::MuCheckWvw::factory;
-    zoz::muChoiceFactory = zoz::MuChoiceWvw::factory;
-    zoz::muEditFactory = zoz::MuEditWvw::factory;
-    zoz::muListFactory = zoz::MuListWvw::factory;
-
+    screentest::WindowTest::SetUp();
     dialog_.reset(MuDialog::create("dlg", "Elements", {360, 440}, 0, nullptr, nullptr));
     d = dynamic_cast<MuDialogTx*>(dialog_.get());
     ASSERT_NE(d, nullptr);
@@ -96,8 +79,7 @@ protected:
       list->addRow(-1, {who});
 
     d->setObserver(&observer, true);
-    d->setShown(true);
-    ASSERT_TRUE(pump.until([&] { return hosttest::viewable(d->win()) && !d->isRepaintPending(); }));
+    showAndPaint(d);
     d->takeInputFocus(CurrentTime);
     ASSERT_TRUE(pump.until([&] { return d->isFocused(); }));
     pump.run(30);
@@ -105,10 +87,7 @@ protected:
   }
   void TearDown() override {
     dialog_.reset();
-    saved_.install();
-    if (savedInstance_)
-      zoz::Zoz::setInstance(savedInstance_);
-    txtest::XTest::TearDown();
+    screentest::WindowTest::TearDown();
   }
 
   // The screen position of p inside a widget of the window.
@@ -122,11 +101,6 @@ protected:
     hosttest::click(at.x, at.y);
   }
   void clickCentre(wvw::Widget* w) { clickAt(w, {w->width() / 2, w->height() / 2}); }
-  // A real click into the middle of an element.
-  static void clickElement(zoz::MuElement* e) {
-    const Point at = e->getAbsolutePos() + Point(e->getSize().x / 2, e->getSize().y / 2);
-    hosttest::click(at.x, at.y);
-  }
   static void type(KeySym keysym) {
     hosttest::key(keysym, true);
     hosttest::key(keysym, false);
@@ -147,7 +121,6 @@ protected:
   // Past the double-click time, so that the next click is a single one.
   void pauseClicks() { pump.run(600); }
 
-  hosttest::Pump pump;
   zoztest::NotifyLog observer;
   MuDialogTx* d = nullptr;
   MuButton* ok = nullptr;
@@ -163,8 +136,6 @@ protected:
   MuList* list = nullptr;
 
 private:
-  zoz::MuFactoryHooks saved_ = zoz::MuFactoryHooks::current();
-  zoz::Zoz* savedInstance_ = nullptr;
   std::unique_ptr<MuDialog> dialog_;
 };
 
@@ -270,6 +241,17 @@ TEST_F(DialogElementsXTest, AChoicePickedInItsMenuOrSteppedWithTheArrowKeys) {
   pauseClicks();
   pick(1);
   EXPECT_EQ(quiet(), Log{});
+
+  // Keys in the open menu: it opens on its first row, Down moves down,
+  // Return picks.
+  clickCentre(&w.button());
+  ASSERT_TRUE(pump.until([&] { return w.list().isAttached(); }));
+  type(XK_Down);
+  type(XK_Down);
+  type(XK_Return);
+  EXPECT_EQ(logged(1), Log{"col.level 0"});
+  EXPECT_TRUE(pump.until([&] { return !w.list().isAttached(); }));
+  EXPECT_EQ(level->dump(), elementHead(level, "Level:") + "element Choice\nvalue 3\nvaluestr None\n");
 
   // Down and Up in the text part of an editable choice step through the
   // items, round from one end to the other.
