@@ -309,6 +309,24 @@ TEST(MuButtonWvwTest, HyperlinksTurnRedUnderThePointerAndDrawNoFace) {
   EXPECT_GT(countColour(d, link, wvw::palette::blue), 0);
 }
 
+// The dark style has lighter link colours: a hyperlink takes both from the
+// style it is built with.
+TEST(MuButtonWvwTest, HyperlinksTakeTheLinkColoursOfTheStyle) {
+  ButtonRow d;
+  wvw::WidgetStyle* style = zoz::HeadlessUi::instance().ownStyle();
+  const wvw::WidgetStyle saved = *style;
+  const plat::Color rest{10, 200, 30}, active{240, 20, 120};
+  style->colours[wvw::WidgetStyle::kLink] = rest;
+  style->colours[wvw::WidgetStyle::kActiveLink] = active;
+  MuButton* link = d.add("About", MuButton::Hyperlink);
+  *style = saved;
+  EXPECT_GT(countColour(d, link, rest), 0);
+  EXPECT_EQ(countColour(d, link, wvw::palette::blue), 0);
+  d.pointer(d.centre(link), 0);
+  EXPECT_GT(countColour(d, link, active), 0);
+  EXPECT_EQ(countColour(d, link, rest), 0);
+}
+
 TEST(MuButtonWvwTest, CustomFacesFollowTheStateAndRepaintOnlyWhenTheFaceChanges) {
   ButtonRow d;
   MuButton* one = d.add("One", MuButton::Custom);
