@@ -135,28 +135,9 @@ private:
   void buildFrames(MuLayout* column) {
     MuLayout* frames1 = MuLayout::create(column, "frames1", MuLayout::Horizontal);
     MuLayout* frames2 = MuLayout::create(column, "frames2", MuLayout::Horizontal);
-    struct FrameSpec {
-      MuLayout* row;
-      const char* name;
-      const char* title;
-      uint32_t type;
-      const char* text;
-    };
-    const FrameSpec frames[] = {
-        {frames1, "plain", nullptr, MuFrame::Plain, "Plain frame on helpBg"},
-        {frames1, "titled", "Titled frame", MuFrame::Titled, "Inside a titled frame"},
-        {frames1, "bordered", nullptr, MuFrame::Bordered, "Bordered frame"},
-        {frames2, "header", nullptr, MuFrame::Header, "Header: line below"},
-        {frames2, "footer", nullptr, MuFrame::Footer, "Footer: line above"},
-    };
-    for (const FrameSpec& f : frames) {
-      f.row->setSpacing(zoz::Zoz::metric(zoz::Zoz::DialogMargin) / 2);
-      MuFrame* frame = MuFrame::create(f.row, f.name, f.title, f.type);
-      MuStatic::create(frame, "caption", f.text, MuStatic::Text);
-      f.row->setChildMode(frame, MuLayout::ModeStretch, 1);
-      if (f.type == MuFrame::Plain)
-        frame->setBackgroundColor("helpBg");
-    }
+    frames1->setSpacing(zoz::Zoz::metric(zoz::Zoz::DialogMargin) / 2);
+    frames2->setSpacing(zoz::Zoz::metric(zoz::Zoz::DialogMargin) / 2);
+    basictest::addFrameRows(frames1, frames2);
   }
 
   void buildImages(MuLayout* column) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowTestUtil.h"
 #include "ZozWvwTestUtil.h"
 #include "plat/Exception.h"
 #include "tx/TXAtoms.h"
@@ -65,23 +66,11 @@ struct Recorder : zoz::MuObserver {
 
 using hosttest::Action;
 
-class MuDialogTxTest : public txtest::XTest {
+class MuDialogTxTest : public screentest::WindowTest {
 protected:
-  void SetUp() override {
-    txtest::XTest::SetUp();
-    hosttest::hasXTest();
-    savedInstance_ = zoz::Zoz::currentOrNull();
-    zoz::Zoz::setInstance(&zoz::HeadlessUi::instance());
-    zoz::muDialogFactory = MuDialogTx::factory;
-    zoz::muLayoutFactory = zoz::MuLayoutWvw::factory;
-  }
   void TearDown() override {
     dialogs_.clear();
-    saved_.install();
-    if (savedInstance_)
-      zoz::Zoz::setInstance(savedInstance_);
-    EXPECT_EQ(tx::getModalWindow(), nullptr);
-    txtest::XTest::TearDown();
+    screentest::WindowTest::TearDown();
   }
 
   MuDialogTx* make(Size size, uint32_t flags = 0, MuDialog* parent = nullptr,
@@ -101,12 +90,9 @@ protected:
     pump.run(30);
   }
 
-  hosttest::Pump pump;
   Log log;
 
 private:
-  zoz::MuFactoryHooks saved_ = zoz::MuFactoryHooks::current();
-  zoz::Zoz* savedInstance_ = nullptr;
   std::vector<std::unique_ptr<MuDialog>> dialogs_;
 };
 

@@ -2,20 +2,18 @@
 // test Xvfb): a fixture with the dialog window's creator and every element
 // binding in the factory hooks, which saves a shown dialog's window as a
 // screenshot and clicks elements with real pointer input; and the default
-// style in light or dark mode for the life of an object.
-//
-// Include it after the X11 layer's test helpers (GoogleTest before Xlib).
+// style in light or dark mode, with a back-end instance of that style, for
+// the life of an object.
 #pragma once
+
+// GoogleTest comes before Xlib (see TxTestUtil.h).
+#include "../../../tx/tests/WidgetScreenTestUtil.h"
 
 #include <memory>
 #include <string>
 
-#include "plat/Color.h"
-#include "plat/ConfigTestGuard.h"
-#include "plat/Configuration.h"
 #include "testsupport/Screenshot.h"
 #include "tx/TXWindow.h"
-#include "wvw/WidgetStyle.h"
 #include "zoz/Zoz.h"
 #include "zoz/wvw/MuButtonWvw.h"
 #include "zoz/wvw/MuCheckWvw.h"
@@ -103,27 +101,20 @@ private:
 // style is taken from it, for the life of the object.
 class Look {
 public:
-  explicit Look(bool dark) : previous_(zoz::Zoz::currentOrNull()) {
-    if (!plat::haveSysColorsImpl())
-      plat::setSysColorsImpl(&plat::SysColorsGeneric::instance());
-    plat::Configuration::global().setParam("_DarkMode", dark ? "1" : "0", 10);
-    wvw::buildDefaultStyle();
+  explicit Look(bool dark) : mode_(dark), previous_(zoz::Zoz::currentOrNull()) {
     zoz_ = std::make_unique<zoz::ZozWvw>();
     zoz::Zoz::setInstance(zoz_.get());
   }
   ~Look() {
     if (previous_)
       zoz::Zoz::setInstance(previous_);
-    zoz_.reset();
-    guard_.reset();
-    wvw::buildDefaultStyle();
   }
   Look(const Look&) = delete;
   Look& operator=(const Look&) = delete;
-  static const char* name(bool dark) { return dark ? "dark" : "light"; }
+  static const char* name(bool dark) { return StyleMode::name(dark); }
 
 private:
-  std::unique_ptr<plat::ConfigTestGuard> guard_ = std::make_unique<plat::ConfigTestGuard>();
+  StyleMode mode_;
   zoz::Zoz* previous_;
   std::unique_ptr<zoz::ZozWvw> zoz_;
 };
