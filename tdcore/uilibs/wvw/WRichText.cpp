@@ -97,7 +97,7 @@ tdutil::Font* WRichText::applyStyle(const plat::Markup::Style& style) {
   if (style.color)
     runStyle_.colours[WidgetStyle::kText] = plat::getColor(style.color.get(), plat::Color());
   else if (style.flags & plat::Markup::Style::kLink)
-    runStyle_.colours[WidgetStyle::kText] = kLinkColour;
+    runStyle_.colours[WidgetStyle::kText] = runStyle_.colours[WidgetStyle::kLink];
   runStyle_.font = tdutil::getFont(style);
   runUnderline_ = (style.flags & (plat::Markup::Style::kUnderline | plat::Markup::Style::kLink)) != 0;
   return runStyle_.font;
@@ -184,7 +184,7 @@ void WRichText::paint(rfb::WritablePixelBuffer& pb) {
       colour = run.style.colours[WidgetStyle::kDisabledText];
     else if (run.href && ((hoverHref && strcmp(run.href.get(), hoverHref) == 0) ||
                           (focusHref && strcmp(run.href.get(), focusHref) == 0)))
-      colour = kActiveLinkColour;
+      colour = run.style.colours[WidgetStyle::kActiveLink];
     const rfb::Pixel p = colourPixel(pb, colour);
     const Point at = run.box.tl();
     if (showSelection && e > a && s < b) {

@@ -1,10 +1,11 @@
 // wvw::WRichText: a label that shows marked-up text (the HTML subset of
 // plat::Markup) as styled runs: fonts by size and weight, colours,
 // underlines and links, wrapped to the widget's width and aligned per
-// paragraph between the paragraph's indents. Links are drawn in the link
-// colour, turn to the active colour under the pointer or the keyboard focus,
-// and are followed by a click or by Enter or Space; Tab and Shift+Tab step
-// from link to link. The label's selection and copy work across runs.
+// paragraph between the paragraph's indents. Links are drawn in the style's
+// link colour, turn to its active link colour under the pointer or the
+// keyboard focus, and are followed by a click or by Enter or Space; Tab and
+// Shift+Tab step from link to link. The label's selection and copy work
+// across runs.
 #pragma once
 
 #include <vector>
@@ -18,10 +19,6 @@ namespace wvw {
 
 class WRichText : public WLabel, public plat::Markup::Layout::Callback {
 public:
-  // The colour of links, and of the link under the pointer or the focus.
-  static constexpr plat::Color kLinkColour{56, 56, 200};
-  static constexpr plat::Color kActiveLinkColour{200, 0, 0};
-
   // One placed piece of text.
   struct Run {
     WidgetStyle style;  // font, colour 0 the text colour, colour 1 the disabled one

@@ -38,6 +38,8 @@ void buildDefaultStyle() {
     s.colours[WidgetStyle::kFaceShade] = {102, 102, 102};
     s.colours[WidgetStyle::kLightEdge] = {68, 68, 68};
     s.colours[WidgetStyle::kDarkEdge] = {119, 119, 119};
+    s.colours[WidgetStyle::kLink] = palette::lightBlue;
+    s.colours[WidgetStyle::kActiveLink] = palette::lightRed;
   } else {
     s.colours[WidgetStyle::kDisabledContentBg] = palette::grey216;
     s.colours[WidgetStyle::kBackground] = palette::grey216;
@@ -45,6 +47,8 @@ void buildDefaultStyle() {
     s.colours[WidgetStyle::kFaceShade] = palette::grey184;
     s.colours[WidgetStyle::kLightEdge] = palette::grey238;
     s.colours[WidgetStyle::kDarkEdge] = palette::grey165;
+    s.colours[WidgetStyle::kLink] = palette::blue;
+    s.colours[WidgetStyle::kActiveLink] = palette::red;
   }
   s.colours[WidgetStyle::kSelectionText] = palette::white;
   s.colours[WidgetStyle::kSelectionBg] = palette::blue;

@@ -1,4 +1,4 @@
-// The look every widget paints with: a font, twelve colours by role and the
+// The look every widget paints with: a font, fourteen colours by role and the
 // width of the text cursor. A widget uses its own style, else its nearest
 // ancestor layout's, else the process-wide default style.
 #pragma once
@@ -31,6 +31,9 @@ inline constexpr plat::Color blue{56, 56, 200};
 inline constexpr plat::Color orange{200, 72, 0};
 inline constexpr plat::Color red{200, 0, 0};
 inline constexpr plat::Color white{255, 255, 255};
+// The links of the dark mode: light enough to read on its dark greys.
+inline constexpr plat::Color lightBlue{128, 160, 255};
+inline constexpr plat::Color lightRed{255, 112, 112};
 }  // namespace palette
 
 struct WidgetStyle {
@@ -48,7 +51,9 @@ struct WidgetStyle {
     kSelectionText = 9,      // selected text and rows, highlighted menu rows
     kSelectionBg = 10,       // behind selected text and rows
     kFrame = 11,             // one-pixel frames, tooltip frames, focus outlines
-    kColourCount = 12
+    kLink = 12,              // links in rich text, hyperlink buttons
+    kActiveLink = 13,        // the link under the pointer or the keyboard focus, pressed hyperlinks
+    kColourCount = 14
   };
 
   tdutil::Font* font = nullptr;
@@ -79,7 +84,7 @@ void clear(WidgetStyle* style);
 WidgetStyle* getDefaultStyle();
 // Builds the default style: keeps a font already set, else the regular font of
 // size 120; the colours from the platform's named colours and the fixed greys
-// of the light or dark mode; cursor width 2.
+// and link colours of the light or dark mode; cursor width 2.
 void buildDefaultStyle();
 // Replaces the default style's font.
 void setDefaultStyleFont(tdutil::Font* font);

@@ -6,6 +6,7 @@
 #include "os/OpenUrl.h"
 #include "plat/DString.h"
 #include "plat/DisplayScale.h"
+#include "product/VersionInfo.h"
 #include "zoz/MuButtonBar.h"
 #include "zoz/MuDialog.h"
 #include "zoz/MuImage.h"
@@ -24,6 +25,10 @@ constexpr int kWidthUnits = 950;
 constexpr int kIconUnits = 96;
 
 }  // namespace
+
+MuAboutDialog::MuAboutDialog(MuDialog* parent, void* extra, const char* imageName)
+    : MuAboutDialog(parent, extra, imageName, product::productVersionLine.c_str(),
+                    product::productAboutText.c_str()) {}
 
 MuAboutDialog::MuAboutDialog(MuDialog* parent, void* extra, const char* imageName, const char* versionLine,
                              const char* aboutText) {

@@ -23,10 +23,14 @@ public:
   // The code that makes the box load its icon again (at the current ppmm).
   static constexpr int kNotifyRefreshImage = 7;
 
-  // Builds the hidden box. parent and extra go to the dialog's creator;
-  // imageName names the icon (null: the application's name, which is also
-  // the program icon's). versionLine (plain text, shown literally) and
-  // aboutText (markup) are the product's texts, read once here.
+  // Builds the hidden box with the product's texts as product initialisation
+  // left them (product::productVersionLine and productAboutText), read once
+  // here: a later rebuild of those texts does not reach this box. parent and
+  // extra go to the dialog's creator; imageName names the icon (null: the
+  // application's name, which is also the program icon's).
+  MuAboutDialog(MuDialog* parent, void* extra, const char* imageName);
+  // The same with the texts given: versionLine is plain text, shown
+  // literally, aboutText is markup.
   MuAboutDialog(MuDialog* parent, void* extra, const char* imageName, const char* versionLine,
                 const char* aboutText);
   // Stops observing, destroys the button bar, then the dialog.

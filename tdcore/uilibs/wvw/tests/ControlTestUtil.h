@@ -21,7 +21,7 @@
 
 namespace wvwtest {
 
-// The default style with twelve distinct colours: colour i is 0x10 * (i + 1)
+// The default style with every colour distinct: colour i is 0x10 * (i + 1)
 // in red, i in green and 0x80 + i in blue.
 inline wvw::WidgetStyle distinctStyle() {
   wvw::WidgetStyle s = *wvw::getDefaultStyle();

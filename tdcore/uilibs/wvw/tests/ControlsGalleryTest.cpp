@@ -434,10 +434,10 @@ void checkShot(const testsupport::Screenshot& shot) {
   const rfb::u32 selBg = rgbOf(s->colours[WidgetStyle::kSelectionBg]);
   EXPECT_GT(count(shot, selBg, Rect(10, 6, 250, 196)), 0);
   EXPECT_GT(count(shot, selBg, Rect(516, 378, 770, 590)), 200);
-  // The hovered link in red, the focused one too, and the plain link colour
+  // The hovered link in the active link colour, the focused one too, and the plain link colour
   // on the disabled rich text nowhere.
-  EXPECT_GT(count(shot, rgbOf(wvw::WRichText::kActiveLinkColour), Rect(270, 6, 770, 196)), 20);
-  EXPECT_EQ(count(shot, rgbOf(wvw::WRichText::kLinkColour), Rect(270, 6, 770, 196)), 0);
+  EXPECT_GT(count(shot, rgbOf(s->colours[WidgetStyle::kActiveLink]), Rect(270, 6, 770, 196)), 20);
+  EXPECT_EQ(count(shot, rgbOf(s->colours[WidgetStyle::kLink]), Rect(270, 6, 770, 196)), 0);
   // The help background of the tooltip.
   EXPECT_GT(count(shot, rgbOf(plat::getColor("helpBg", plat::Color())), Rect(270, 196, 770, 250)), 1000);
   // The scroll bars' track grey.

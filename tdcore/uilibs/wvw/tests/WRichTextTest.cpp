@@ -218,22 +218,22 @@ protected:
   std::unique_ptr<WRichText> rt;
 };
 
-TEST_F(LinkFixture, LinksAreBlueUnderlinedAndRecognisedByTheirFlag) {
+TEST_F(LinkFixture, LinksTakeTheStylesLinkColourAreUnderlinedAndRecognisedByTheirFlag) {
   ASSERT_TRUE(rt->hasLinks());
   const std::vector<int> a = pieces("http://a");
   ASSERT_EQ(a.size(), 2u);
   EXPECT_NE(rt->runs()[a[0]].box.y1, rt->runs()[a[1]].box.y1);
   for (int i : a) {
-    EXPECT_EQ(rt->runs()[i].style.colours[WidgetStyle::kText], WRichText::kLinkColour);
+    EXPECT_EQ(rt->runs()[i].style.colours[WidgetStyle::kText], style.colours[WidgetStyle::kLink]);
     EXPECT_TRUE(rt->runs()[i].underline);
   }
   host.paintAll();
-  EXPECT_GT(inkOf(a[0], wvwtest::rgbOf(WRichText::kLinkColour)), 0);
+  EXPECT_GT(inkOf(a[0], rgbOf(style, WidgetStyle::kLink)), 0);
 }
 
-TEST_F(LinkFixture, ALinkSplitOverTwoLinesTurnsRedAsAWhole) {
+TEST_F(LinkFixture, ALinkSplitOverTwoLinesTakesTheActiveColourAsAWhole) {
   const std::vector<int> a = pieces("http://a"), b = pieces("http://b");
-  const rfb::u32 active = wvwtest::rgbOf(WRichText::kActiveLinkColour);
+  const rfb::u32 active = rgbOf(style, WidgetStyle::kActiveLink);
   for (int part : a) {
     rt->pointerEvent(inside(part), 0);
     EXPECT_EQ(rt->hoverRun(), part);
@@ -305,7 +305,7 @@ TEST_F(LinkFixture, EnterAndSpaceFollowTheFocusedLink) {
   EXPECT_TRUE(host.log.empty());
   // Focus painted red.
   host.paintAll();
-  EXPECT_GT(inkOf(pieces("http://a")[1], wvwtest::rgbOf(WRichText::kActiveLinkColour)), 0);
+  EXPECT_GT(inkOf(pieces("http://a")[1], rgbOf(style, WidgetStyle::kActiveLink)), 0);
 }
 
 TEST_F(LinkFixture, LosingTheFocusClearsTheFocusedLink) {
@@ -324,7 +324,7 @@ TEST_F(LinkFixture, ADisabledRichTextIsGreyAndFollowsNoLink) {
   rt->handleKey(XK_Return, true);
   EXPECT_TRUE(links.clicked.empty());
   host.paintAll();
-  EXPECT_EQ(wvwtest::countOf(host, wvwtest::rgbOf(WRichText::kLinkColour)), 0);
+  EXPECT_EQ(wvwtest::countOf(host, rgbOf(style, WidgetStyle::kLink)), 0);
   EXPECT_EQ(wvwtest::countOf(host, rgbOf(style, WidgetStyle::kText)), 0);
   EXPECT_GT(wvwtest::countOf(host, rgbOf(style, WidgetStyle::kDisabledText)), 0);
 }

@@ -45,9 +45,11 @@ TEST_F(DefaultStyle, LightModeColoursFontAndCursor) {
   EXPECT_EQ(s->colours[9], (plat::Color{255, 255, 255}));
   EXPECT_EQ(s->colours[10], (plat::Color{56, 56, 200}));
   EXPECT_EQ(s->colours[11], (plat::Color{0, 0, 0}));
+  EXPECT_EQ(s->colours[WidgetStyle::kLink], (plat::Color{56, 56, 200}));
+  EXPECT_EQ(s->colours[WidgetStyle::kActiveLink], (plat::Color{200, 0, 0}));
 }
 
-TEST_F(DefaultStyle, DarkModeChangesOnlyTheFixedGreys) {
+TEST_F(DefaultStyle, DarkModeChangesTheFixedGreys) {
   wvwtest::setDarkMode(true);
   const WidgetStyle* s = wvw::getDefaultStyle();
   for (const Grey& g : kGreys)
@@ -57,6 +59,15 @@ TEST_F(DefaultStyle, DarkModeChangesOnlyTheFixedGreys) {
   EXPECT_EQ(s->colours[2], plat::getColor("contentBg", plat::Color()));
   EXPECT_NE(s->colours[0], s->colours[2]);
   EXPECT_EQ(s->colours[10], (plat::Color{56, 56, 200}));
+}
+
+// The light mode's link blue and red are hard to read on the dark greys: the
+// dark mode lightens both.
+TEST_F(DefaultStyle, DarkModeLinksAreLighter) {
+  wvwtest::setDarkMode(true);
+  const WidgetStyle* s = wvw::getDefaultStyle();
+  EXPECT_EQ(s->colours[WidgetStyle::kLink], (plat::Color{128, 160, 255}));
+  EXPECT_EQ(s->colours[WidgetStyle::kActiveLink], (plat::Color{255, 112, 112}));
 }
 
 TEST_F(DefaultStyle, ColoursAreReadOnceNotAtEveryUse) {

@@ -51,7 +51,7 @@ MuButtonWvw::MuButtonWvw(MuElement* parent, const char* name, const char* label,
   caption_.setTransparent(true);
   caption_.setWordWrap(false);
   if (type_ == Hyperlink) {
-    style_.colours[wvw::WidgetStyle::kText] = kLinkColour;
+    style_.colours[wvw::WidgetStyle::kText] = style_.colours[wvw::WidgetStyle::kLink];
     caption_.setUnderline(true);
   }
   if (type_ != Custom)
@@ -307,7 +307,8 @@ void MuButtonWvw::paint(wvw::WCustom* custom, rfb::WritablePixelBuffer& pb) {
   const int w = custom->width(), h = custom->height();
   const Rect all(0, 0, w, h);
   if (type_ == Hyperlink) {
-    style_.colours[wvw::WidgetStyle::kText] = state_ != 0 ? kActiveLinkColour : kLinkColour;
+    style_.colours[wvw::WidgetStyle::kText] =
+        style_.colours[state_ != 0 ? wvw::WidgetStyle::kActiveLink : wvw::WidgetStyle::kLink];
   } else if (type_ == Custom) {
     if (const rfb::PixelBuffer* face = faceFor(state_))
       tdutil::drawNinePatch(insets_, *face, pb, all, rfb::blendOver);

@@ -20,9 +20,6 @@ public:
   // The state bits.
   static constexpr uint32_t kHovered = 1;
   static constexpr uint32_t kPressed = 2;
-  // The caption colours of a hyperlink, at rest and hovered or pressed.
-  static constexpr plat::Color kLinkColour{56, 56, 200};
-  static constexpr plat::Color kActiveLinkColour{200, 0, 0};
 
   MuButtonWvw(MuElement* parent, const char* name, const char* label, uint32_t type, uint32_t flags,
               uint32_t alignment);

@@ -8,7 +8,6 @@
 #include "plat/ConfigTestGuard.h"
 #include "tdutil/NamedImage.h"
 #include "zoz/MuButton.h"
-#include "zoz/MuFrame.h"
 #include "zoz/MuImage.h"
 #include "zoz/MuSpacer.h"
 #include "zoz/MuStatic.h"
@@ -18,7 +17,6 @@ namespace gallerytest {
 
 using basictest::HostedDialog;
 using zoz::MuButton;
-using zoz::MuFrame;
 using zoz::MuLayout;
 using zoz::MuStatic;
 using zoz::Point;
@@ -71,27 +69,7 @@ struct Gallery : HostedDialog {
     MuLayout* frames2 = MuLayout::create(column, "frames2", MuLayout::Horizontal);
     frames1->setSpacing(8);
     frames2->setSpacing(8);
-    struct FrameSpec {
-      MuLayout* row;
-      const char* name;
-      const char* title;
-      uint32_t type;
-      const char* text;
-    };
-    const FrameSpec frames[] = {
-        {frames1, "plain", nullptr, MuFrame::Plain, "Plain frame on helpBg"},
-        {frames1, "titled", "Titled frame", MuFrame::Titled, "Inside a titled frame"},
-        {frames1, "bordered", nullptr, MuFrame::Bordered, "Bordered frame"},
-        {frames2, "header", nullptr, MuFrame::Header, "Header: line below"},
-        {frames2, "footer", nullptr, MuFrame::Footer, "Footer: line above"},
-    };
-    for (const FrameSpec& f : frames) {
-      MuFrame* frame = MuFrame::create(f.row, f.name, f.title, f.type);
-      MuStatic::create(frame, "caption", f.text, MuStatic::Text);
-      f.row->setChildMode(frame, MuLayout::ModeStretch, 1);
-      if (f.type == MuFrame::Plain)
-        frame->setBackgroundColor("helpBg");
-    }
+    basictest::addFrameRows(frames1, frames2);
 
     MuLayout* images = MuLayout::create(column, "images", MuLayout::Horizontal);
     images->setSpacing(8);

@@ -13,7 +13,10 @@
 
 #include "../../../wvw/tests/WvwTestUtil.h"
 #include "plat/Markup.h"
+#include "zoz/MuFrame.h"
+#include "zoz/MuLayout.h"
 #include "zoz/MuObserver.h"
+#include "zoz/MuStatic.h"
 #include "zoz/Zoz.h"
 #include "zoz/wvw/MuButtonWvw.h"
 #include "zoz/wvw/MuFrameWvw.h"
@@ -103,6 +106,34 @@ struct EventLog : zoz::MuObserver {
   }
   std::vector<std::string> events;
 };
+
+// The five frame types, each around a static that names it and stretched
+// in its row: plain (on "helpBg"), titled and bordered in the first row,
+// header and footer in the second.
+inline void addFrameRows(zoz::MuLayout* first, zoz::MuLayout* second) {
+  using zoz::MuFrame;
+  struct FrameSpec {
+    zoz::MuLayout* row;
+    const char* name;
+    const char* title;
+    uint32_t type;
+    const char* text;
+  };
+  const FrameSpec frames[] = {
+      {first, "plain", nullptr, MuFrame::Plain, "Plain frame on helpBg"},
+      {first, "titled", "Titled frame", MuFrame::Titled, "Inside a titled frame"},
+      {first, "bordered", nullptr, MuFrame::Bordered, "Bordered frame"},
+      {second, "header", nullptr, MuFrame::Header, "Header: line below"},
+      {second, "footer", nullptr, MuFrame::Footer, "Footer: line above"},
+  };
+  for (const FrameSpec& f : frames) {
+    MuFrame* frame = MuFrame::create(f.row, f.name, f.title, f.type);
+    zoz::MuStatic::create(frame, "caption", f.text, zoz::MuStatic::Text);
+    f.row->setChildMode(frame, zoz::MuLayout::ModeStretch, 1);
+    if (f.type == MuFrame::Plain)
+      frame->setBackgroundColor("helpBg");
+  }
+}
 
 // The common element block of a shown, enabled, unlocked element, with its
 // label line when label is given (already escaped).

@@ -11,6 +11,7 @@
 #include "plat/ConfigTestGuard.h"
 #include "plat/Configuration.h"
 #include "plat/Exception.h"
+#include "product/VersionInfo.h"
 #include "ui/UiCatalogue.h"
 #include "zoz/MuButtonBar.h"
 #include "zoz/MuDialog.h"
@@ -27,6 +28,11 @@ using barstest::dumpTree;
 
 constexpr const char* kVersionLine = "WYL Permissions Creator 1.2 <beta> & co x64 (Dec 12 2026 10:00:00)";
 constexpr const char* kAboutText = "<div>Copyright &#169; 2026 <a href=\"https://example.invalid/\">Example</a></div>";
+// The text element's markup made of the two.
+constexpr const char* kMarkup =
+    "<div style=\"text-align:left\">"
+    "WYL Permissions Creator 1.2 &lt;beta&gt; &amp; co x64 (Dec 12 2026 10:00:00)</div>"
+    "<div>Copyright &#169; 2026 <a href=\"https://example.invalid/\">Example</a></div>";
 
 class AboutFixture : public ::testing::Test {
 protected:
@@ -93,11 +99,24 @@ TEST_F(AboutFixture, IsBuiltHiddenWithIconTextAndOneOkButton) {
 
 TEST_F(AboutFixture, TheVersionLineIsPlainTextAndTheAboutTextMarkup) {
   auto about = make();
-  EXPECT_STREQ(about->text()->getLabel(),
-               "<div style=\"text-align:left\">"
-               "WYL Permissions Creator 1.2 &lt;beta&gt; &amp; co x64 (Dec 12 2026 10:00:00)</div>"
-               "<div>Copyright &#169; 2026 <a href=\"https://example.invalid/\">Example</a></div>");
+  EXPECT_STREQ(about->text()->getLabel(), kMarkup);
   EXPECT_EQ(about->text()->links(), std::vector<std::string>{"https://example.invalid/"});
+}
+
+// Without texts given, the box reads the product's, once: a later rebuild of
+// them does not reach a box that exists.
+TEST_F(AboutFixture, TheProductsTextsAreReadOnceAtConstruction) {
+  const std::string savedLine = product::productVersionLine.c_str();
+  const std::string savedAbout = product::productAboutText.c_str();
+  product::setProductText(product::productVersionLine, kVersionLine);
+  product::setProductText(product::productAboutText, kAboutText);
+  auto about = std::make_unique<MuAboutDialog>(nullptr, nullptr, nullptr);
+  product::setProductText(product::productVersionLine, "WYL Permissions Creator 2.0");
+  product::setProductText(product::productAboutText, "<div>Rebuilt</div>");
+  EXPECT_STREQ(about->text()->getLabel(), kMarkup);
+  EXPECT_STREQ(about->imageName(), "WylTool");
+  product::setProductText(product::productVersionLine, savedLine.c_str());
+  product::setProductText(product::productAboutText, savedAbout.c_str());
 }
 
 TEST_F(AboutFixture, SizeFollowsTextSizeFactorAndPpmm) {

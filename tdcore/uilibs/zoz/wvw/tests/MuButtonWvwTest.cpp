@@ -294,19 +294,37 @@ TEST(MuButtonWvwTest, HyperlinksTurnRedUnderThePointerAndDrawNoFace) {
     return countColour(d, link, s.colours[wvw::WidgetStyle::kLightEdge]) == 0 &&
            countColour(d, link, s.colours[wvw::WidgetStyle::kDarkEdge]) == 0;
   };
-  EXPECT_GT(countColour(d, link, MuButtonWvw::kLinkColour), 0);
-  EXPECT_EQ(countColour(d, link, MuButtonWvw::kActiveLinkColour), 0);
+  EXPECT_GT(countColour(d, link, wvw::palette::blue), 0);
+  EXPECT_EQ(countColour(d, link, wvw::palette::red), 0);
   EXPECT_TRUE(noFace());
   d.pointer(d.centre(link), 0);
-  EXPECT_EQ(countColour(d, link, MuButtonWvw::kLinkColour), 0);
-  EXPECT_GT(countColour(d, link, MuButtonWvw::kActiveLinkColour), 0);
+  EXPECT_EQ(countColour(d, link, wvw::palette::blue), 0);
+  EXPECT_GT(countColour(d, link, wvw::palette::red), 0);
   EXPECT_TRUE(noFace());
   d.head().content().pointerLeave();
-  EXPECT_GT(countColour(d, link, MuButtonWvw::kLinkColour), 0);
+  EXPECT_GT(countColour(d, link, wvw::palette::blue), 0);
   // A text colour in the style does not replace the link colours.
   link->setTextColor("#00ff00");
   EXPECT_EQ(countColour(d, link, plat::Color{0, 255, 0}), 0);
-  EXPECT_GT(countColour(d, link, MuButtonWvw::kLinkColour), 0);
+  EXPECT_GT(countColour(d, link, wvw::palette::blue), 0);
+}
+
+// The dark style has lighter link colours: a hyperlink takes both from the
+// style it is built with.
+TEST(MuButtonWvwTest, HyperlinksTakeTheLinkColoursOfTheStyle) {
+  ButtonRow d;
+  wvw::WidgetStyle* style = zoz::HeadlessUi::instance().ownStyle();
+  const wvw::WidgetStyle saved = *style;
+  const plat::Color rest{10, 200, 30}, active{240, 20, 120};
+  style->colours[wvw::WidgetStyle::kLink] = rest;
+  style->colours[wvw::WidgetStyle::kActiveLink] = active;
+  MuButton* link = d.add("About", MuButton::Hyperlink);
+  *style = saved;
+  EXPECT_GT(countColour(d, link, rest), 0);
+  EXPECT_EQ(countColour(d, link, wvw::palette::blue), 0);
+  d.pointer(d.centre(link), 0);
+  EXPECT_GT(countColour(d, link, active), 0);
+  EXPECT_EQ(countColour(d, link, rest), 0);
 }
 
 TEST(MuButtonWvwTest, CustomFacesFollowTheStateAndRepaintOnlyWhenTheFaceChanges) {

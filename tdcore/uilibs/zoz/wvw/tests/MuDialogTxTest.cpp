@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "WindowUiScope.h"
+#include "WindowTestUtil.h"
 #include "ZozWvwTestUtil.h"
 #include "plat/Exception.h"
 #include "tx/TXAtoms.h"
@@ -67,18 +67,11 @@ struct Recorder : zoz::MuObserver {
 
 using hosttest::Action;
 
-class MuDialogTxTest : public txtest::XTest {
+class MuDialogTxTest : public screentest::WindowTest {
 protected:
-  void SetUp() override {
-    txtest::XTest::SetUp();
-    hosttest::hasXTest();
-    scope_.emplace();
-  }
   void TearDown() override {
     dialogs_.clear();
-    scope_.reset();
-    EXPECT_EQ(tx::getModalWindow(), nullptr);
-    txtest::XTest::TearDown();
+    screentest::WindowTest::TearDown();
   }
 
   MuDialogTx* make(Size size, uint32_t flags = 0, MuDialog* parent = nullptr,
@@ -98,11 +91,9 @@ protected:
     pump.run(30);
   }
 
-  hosttest::Pump pump;
   Log log;
 
 private:
-  std::optional<zoztest::WindowUiScope> scope_;
   std::vector<std::unique_ptr<MuDialog>> dialogs_;
 };
 

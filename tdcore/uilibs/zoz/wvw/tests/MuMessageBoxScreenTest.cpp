@@ -23,6 +23,7 @@
 #include "zoz/wvw/MuLayoutWvw.h"
 #include "zoz/wvw/ZozWvw.h"
 #include "zoz/wvw/tests/BarsTestUtil.h"
+#include "zoz/wvw/tests/WindowTestUtil.h"
 
 namespace {
 
@@ -46,71 +47,13 @@ struct StartInRun : zoz::MuObserver {
   bool started = false;
 };
 
-// The default style in light or dark mode, and a back-end instance whose
-// style is taken from it, for the life of the object.
-class Look {
-public:
-  explicit Look(bool dark) : previous_(zoz::Zoz::currentOrNull()) {
-    if (!plat::haveSysColorsImpl())
-      plat::setSysColorsImpl(&plat::SysColorsGeneric::instance());
-    plat::Configuration::global().setParam("_DarkMode", dark ? "1" : "0", 10);
-    wvw::buildDefaultStyle();
-    zoz_ = std::make_unique<zoz::ZozWvw>();
-    zoz::Zoz::setInstance(zoz_.get());
-  }
-  ~Look() {
-    if (previous_)
-      zoz::Zoz::setInstance(previous_);
-    zoz_.reset();
-    guard_.reset();
-    wvw::buildDefaultStyle();
-  }
-  static const char* name(bool dark) { return dark ? "dark" : "light"; }
+using screentest::Look;
 
-private:
-  std::unique_ptr<plat::ConfigTestGuard> guard_ = std::make_unique<plat::ConfigTestGuard>();
-  zoz::Zoz* previous_;
-  std::unique_ptr<zoz::ZozWvw> zoz_;
-};
-
-class MessageBoxScreenTest : public txtest::XTest {
+class MessageBoxScreenTest : public screentest::WindowTest {
 protected:
   void SetUp() override {
-    txtest::XTest::SetUp();
-    hosttest::hasXTest();
+    screentest::WindowTest::SetUp();
     ui::registerTranslations();
-    savedInstance_ = zoz::Zoz::currentOrNull();
-    zoz::Zoz::setInstance(&zoz::HeadlessUi::instance());
-    zoz::muDialogFactory = MuDialogTx::factory;
-    zoz::muLayoutFactory = zoz::MuLayoutWvw::factory;
-    zoz::muButtonFactory = zoz::MuButtonWvw::factory;
-    zoz::muFrameFactory = zoz::MuFrameWvw::factory;
-    zoz::muImageFactory = zoz::MuImageWvw::factory;
-    zoz::muTextFactory = zoz::MuTextWvw::factory;
-    app_ = std::make_unique<barstest::AppName>("WYL Permissions Creator\xc2\xae");
-  }
-  void TearDown() override {
-    app_.reset();
-    saved_.install();
-    if (savedInstance_)
-      zoz::Zoz::setInstance(savedInstance_);
-    EXPECT_EQ(tx::getModalWindow(), nullptr);
-    txtest::XTest::TearDown();
-  }
-
-  static MuDialogTx* window(MuDialog* dialog) { return dynamic_cast<MuDialogTx*>(dialog); }
-
-  // Shows a dialog that does not wait, lets it paint and saves its window.
-  void shoot(MuDialog* dialog, const std::string& name) {
-    MuDialogTx* d = window(dialog);
-    ASSERT_NE(d, nullptr);
-    dialog->setShown(true);
-    ASSERT_TRUE(pump.until([&] { return hosttest::viewable(d->win()); }));
-    pump.run(60);
-    const std::string path = testsupport::saveWindowPng(tx::display, d->win(), name);
-    EXPECT_FALSE(path.empty());
-    dialog->setShown(false);
-    pump.run(10);
   }
 
   // Runs a waiting box; once its window is up, act() gives the answer.
@@ -122,20 +65,6 @@ protected:
     box.dialog()->setObserver(&starter, false);
     return result;
   }
-
-  // A real click into the middle of an element.
-  static void clickElement(zoz::MuElement* element) {
-    const Point p = element->getAbsolutePos();
-    const Point size = element->getSize();
-    hosttest::click(p.x + size.x / 2, p.y + size.y / 2);
-  }
-
-  hosttest::Pump pump;
-
-private:
-  zoz::MuFactoryHooks saved_ = zoz::MuFactoryHooks::current();
-  zoz::Zoz* savedInstance_ = nullptr;
-  std::unique_ptr<barstest::AppName> app_;
 };
 
 TEST_F(MessageBoxScreenTest, AWaitingBoxRunsUntilARealClickOrKeyAnswersIt) {
