@@ -187,11 +187,12 @@ void MuButtonWvw::repaint() { widget_.damageAll(); }
 
 void MuButtonWvw::setLabel(const char* text) {
   MuButton::setLabel(text);
+  // The caption holds the label with its markers stripped, which may equal
+  // the new label's raw text ("R&D" after "R&&D"): strip in either case.
   const char* shown = getLabel() ? getLabel() : "";
-  if (plat::strCompare(shown, caption_.getText()) != 0) {
+  if (plat::strCompare(shown, caption_.getText()) != 0)
     caption_.setText(shown);
-    caption_.stripMnemonic();
-  }
+  caption_.stripMnemonic();
   layoutContent();
   repaint();
   sizeHintsChanged();

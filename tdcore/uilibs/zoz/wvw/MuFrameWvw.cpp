@@ -75,7 +75,9 @@ void MuFrameWvw::addChild(MuElement* element) {
 }
 
 void MuFrameWvw::removeChild(MuElement* element) {
-  PLAT_ASSERT_THROW(element == child_.get());
+  // The container's own check, made before the child's widget is touched.
+  const auto& child = child_;
+  PLAT_ASSERT_THROW(element == child.get());
   detachChildWidget();
   MuFrame::removeChild(element);
 }

@@ -104,6 +104,12 @@ TEST(MuButtonWvwTest, CaptionDropsMnemonicMarkers) {
   EXPECT_STREQ(b->getLabel(), "&Save && Close");
   b->setLabel("&Open");
   EXPECT_STREQ(boundButton(b).caption().getText(), "Open");
+  // A label equal to the caption shown for the one before is still stripped.
+  b->setLabel("R&&D");
+  EXPECT_STREQ(boundButton(b).caption().getText(), "R&D");
+  b->setLabel("R&D");
+  EXPECT_STREQ(boundButton(b).caption().getText(), "RD");
+  EXPECT_STREQ(b->getLabel(), "R&D");
   b->setLabel(nullptr);
   EXPECT_STREQ(boundButton(b).caption().getText(), "");
   EXPECT_EQ(b->getLabel(), nullptr);

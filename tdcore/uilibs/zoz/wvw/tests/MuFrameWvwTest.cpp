@@ -7,6 +7,7 @@
 #include "zoz/MuFrame.h"
 #include "zoz/MuSpacer.h"
 #include "zoz/MuStatic.h"
+#include "zoz/tests/ZozTestUtil.h"
 
 namespace framewvwtest {
 
@@ -116,7 +117,8 @@ TEST(MuFrameWvwTest, ChildWidgetsLiveInTheFramesWidget) {
     EXPECT_FALSE(holds(boundFrame(f).widget(), firstWidget));
     // Removing something else is refused; removing the child empties the frame.
     MuSpacer* stranger = MuSpacer::create(d.column, 1, 1);
-    EXPECT_THROW(f->removeChild(stranger), plat::AssertionFail);
+    EXPECT_EQ(zoztest::assertionText([&] { f->removeChild(stranger); }), "element == child.get()");
+    EXPECT_TRUE(holds(boundFrame(f).widget(), secondWidget));
     f->deleteChild(second);
     EXPECT_EQ(f->getChildCount(), 0);
     EXPECT_FALSE(holds(boundFrame(f).widget(), secondWidget));
