@@ -387,6 +387,24 @@ TEST(PermissionsEditorLevels, DeselectingDisablesEverythingAndOffersNoAccess) {
   EXPECT_EQ(scheme->buttonUpdates.back(), 1);
 }
 
+TEST(PermissionsEditorLevels, NoSchemeLeavesNothingToEdit) {
+  // A custom principal is shown with every box sensitive; then the editor
+  // loses its scheme: the list is empty, so the settings may not keep
+  // offering the old principal's level and boxes.
+  EditorSetup s;
+  FakeScheme* scheme = s.useScheme("alice:s!k");
+  ASSERT_TRUE(s.selectRow(0));
+  ASSERT_EQ(enabledBoxes(s), 20);
+  s.editor.setScheme(nullptr);
+  EXPECT_EQ(s.editor.getCurrentPermissions(), nullptr);
+  EXPECT_FALSE(levelChoice(s)->isEnabled());
+  EXPECT_EQ(levelChoice(s)->dumpItems(), kAllLevels);
+  EXPECT_EQ(enabledBoxes(s), 0);
+  EXPECT_FALSE(s.find(kHelp)->isShown());
+  EXPECT_FALSE(s.clickBox('k', true, false));
+  EXPECT_STREQ(scheme->principals[0]->permissions.toString(), "s!k");
+}
+
 TEST(PermissionsEditorLevels, DumpOfTheSettingsWithACustomPrincipalSelected) {
   EditorSetup s;
   s.useScheme("alice:s!k,%staff:v");
