@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "EditorTestUtil.h"
+#include "loc/Localize.h"
+#include "plat/ConfigTestGuard.h"
+#include "plat/Configuration.h"
 #include "plat/Exception.h"
+#include "zoz/wvw/MuListWvw.h"
 
 namespace {
 
@@ -204,6 +208,32 @@ TEST(PermissionsEditorLayout, RowsOfAllLettersAndLettersAddedAfterQ) {
   EXPECT_EQ(rowOrder(s), "heading s k p c l h t r w x y q help");
   tdauth::Permissions::unregisterPermission('y');
   tdauth::Permissions::unregisterPermission('x');
+}
+
+TEST(PermissionsEditorLayout, ListWithoutHeaderAndAnUntranslatedNameColumn) {
+  loc::Localize::instance().init({});
+  plat::ConfigTestGuard guard;
+  plat::Configuration::global().setParam("Locale", "de", plat::kPriorityPreference);
+  {
+    EditorSetup s;
+    // The captions follow the locale; the list's column title does not.
+    EXPECT_STREQ(s.find("settings.l.permcustom.heading.allow")->getLabel(), "Zulassen");
+    zoz::MuList* list = s.editor.getList();
+    EXPECT_EQ(list->getListFlags(), 0xCu);
+    EXPECT_EQ(list->getCallback(), nullptr);
+    auto* wvwList = dynamic_cast<zoz::MuListWvw*>(list);
+    ASSERT_NE(wvwList, nullptr);
+    const auto& columns = wvwList->table().columns();
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[0].id, 0u);
+    EXPECT_EQ(columns[0].kind, wvw::WTable::kImage);
+    EXPECT_EQ(columns[0].caption.get() ? std::string(columns[0].caption.get()) : "", "");
+    EXPECT_EQ(columns[1].id, 1u);
+    EXPECT_EQ(columns[1].kind, wvw::WTable::kText);
+    EXPECT_STREQ(columns[1].caption.get(), "Name");
+    EXPECT_EQ(wvwList->table().headerHeight(), 0);
+  }
+  plat::Configuration::global().setParam("Locale", "en", plat::kPriorityPreference);
 }
 
 TEST(PermissionsEditorLayout, CoreLetters) {
