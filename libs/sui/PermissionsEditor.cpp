@@ -190,6 +190,8 @@ void PermissionsEditor::setScheme(PermissionsScheme* scheme) {
       globalHelp_->setShown(false);
       list_->setSelected(0);
     }
+    // The settings must not go on offering the last scheme's principal.
+    refresh(true);
     return;
   }
   currentScheme_ = scheme;

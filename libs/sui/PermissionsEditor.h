@@ -96,7 +96,9 @@ public:
   // ---- Schemes
 
   // Clears the list and the button column; the scheme (may be null) becomes
-  // current and loads its principals.
+  // current and loads its principals. Without a scheme nothing of a
+  // scheme is shown: no row (with a host, the global row) is selected and,
+  // without a host, the level choice and every box are disabled.
   void setScheme(PermissionsScheme* scheme);
   // Enters `scheme` under a copy of `name`; the registry owns it from now on.
   // A name registered again keeps the later scheme; the earlier one is deleted

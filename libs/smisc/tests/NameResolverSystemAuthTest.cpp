@@ -80,6 +80,22 @@ TEST(NameResolverSystemAuth, ResolvesUsersAndGroupsByNameAndById) {
   }
 }
 
+TEST(NameResolverSystemAuth, AnAccountWithoutFullNameShowsABlankBeforeItsName) {
+  std::string account;
+  setpwent();
+  while (struct passwd* pw = getpwent()) {
+    if (!pw->pw_gecos || !*pw->pw_gecos) {
+      account = pw->pw_name;
+      break;
+    }
+  }
+  endpwent();
+  if (account.empty())
+    GTEST_SKIP() << "no account with an empty GECOS field";
+  smisc::NameResolverSystemAuth resolver;
+  EXPECT_EQ(resolver.resolveDisplayName(account.c_str(), nullptr, false), " (" + account + ")");
+}
+
 TEST(NameResolverSystemAuth, EmptyUserIsTheServerOwner) {
   struct passwd* pw = getpwuid(getuid());
   ASSERT_NE(pw, nullptr);

@@ -110,7 +110,8 @@ TEST(PermissionsSchemeSystemAuth, LoadsUsersAboveGroupsSortedByDisplayNameWithNo
 }
 
 TEST(PermissionsSchemeSystemAuth, AValueThatDoesNotParseShowsAnEmptyListAndStaysUntilTheNextSave) {
-  for (const char* value : {"alice:F", "alice:f,bob:sk!1", "%staff:?"}) {
+  // The last is the single sign-on scheme's three-field form.
+  for (const char* value : {"alice:F", "alice:f,bob:sk!1", "%staff:?", "alice:Alice Smith:f"}) {
     SCOPED_TRACE(value);
     SystemScheme s(value);
     EXPECT_EQ(s.host.rows(), "");

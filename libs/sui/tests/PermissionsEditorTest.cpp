@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "EditorTestUtil.h"
+#include "loc/Localize.h"
+#include "plat/ConfigTestGuard.h"
+#include "plat/Configuration.h"
 #include "plat/Exception.h"
+#include "zoz/wvw/MuListWvw.h"
 
 namespace {
 
@@ -206,6 +210,32 @@ TEST(PermissionsEditorLayout, RowsOfAllLettersAndLettersAddedAfterQ) {
   tdauth::Permissions::unregisterPermission('x');
 }
 
+TEST(PermissionsEditorLayout, ListWithoutHeaderAndAnUntranslatedNameColumn) {
+  loc::Localize::instance().init({});
+  plat::ConfigTestGuard guard;
+  plat::Configuration::global().setParam("Locale", "de", plat::kPriorityPreference);
+  {
+    EditorSetup s;
+    // The captions follow the locale; the list's column title does not.
+    EXPECT_STREQ(s.find("settings.l.permcustom.heading.allow")->getLabel(), "Zulassen");
+    zoz::MuList* list = s.editor.getList();
+    EXPECT_EQ(list->getListFlags(), 0xCu);
+    EXPECT_EQ(list->getCallback(), nullptr);
+    auto* wvwList = dynamic_cast<zoz::MuListWvw*>(list);
+    ASSERT_NE(wvwList, nullptr);
+    const auto& columns = wvwList->table().columns();
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[0].id, 0u);
+    EXPECT_EQ(columns[0].kind, wvw::WTable::kImage);
+    EXPECT_EQ(columns[0].caption.get() ? std::string(columns[0].caption.get()) : "", "");
+    EXPECT_EQ(columns[1].id, 1u);
+    EXPECT_EQ(columns[1].kind, wvw::WTable::kText);
+    EXPECT_STREQ(columns[1].caption.get(), "Name");
+    EXPECT_EQ(wvwList->table().headerHeight(), 0);
+  }
+  plat::Configuration::global().setParam("Locale", "en", plat::kPriorityPreference);
+}
+
 TEST(PermissionsEditorLayout, CoreLetters) {
   for (char letter = 'a'; letter <= 'z'; letter++)
     EXPECT_EQ(sui::isCorePermission(letter),
@@ -385,6 +415,24 @@ TEST(PermissionsEditorLevels, DeselectingDisablesEverythingAndOffersNoAccess) {
   EXPECT_EQ(levelChoice(s)->getSelected(), 2);
   EXPECT_EQ(levelChoice(s)->dumpItems(), kPrincipalLevels);
   EXPECT_EQ(scheme->buttonUpdates.back(), 1);
+}
+
+TEST(PermissionsEditorLevels, NoSchemeLeavesNothingToEdit) {
+  // A custom principal is shown with every box sensitive; then the editor
+  // loses its scheme: the list is empty, so the settings may not keep
+  // offering the old principal's level and boxes.
+  EditorSetup s;
+  FakeScheme* scheme = s.useScheme("alice:s!k");
+  ASSERT_TRUE(s.selectRow(0));
+  ASSERT_EQ(enabledBoxes(s), 20);
+  s.editor.setScheme(nullptr);
+  EXPECT_EQ(s.editor.getCurrentPermissions(), nullptr);
+  EXPECT_FALSE(levelChoice(s)->isEnabled());
+  EXPECT_EQ(levelChoice(s)->dumpItems(), kAllLevels);
+  EXPECT_EQ(enabledBoxes(s), 0);
+  EXPECT_FALSE(s.find(kHelp)->isShown());
+  EXPECT_FALSE(s.clickBox('k', true, false));
+  EXPECT_STREQ(scheme->principals[0]->permissions.toString(), "s!k");
 }
 
 TEST(PermissionsEditorLevels, DumpOfTheSettingsWithACustomPrincipalSelected) {
