@@ -50,6 +50,8 @@ public:
 
   const std::vector<std::string>& links() const { return links_; }
   plat::Markup::LinkCallback* getLinkCallback() const { return linkCallback_; }
+  // Replaces the callback given at creation (not owned, may be null).
+  void setLinkCallback(plat::Markup::LinkCallback* callback) { linkCallback_ = callback; }
   bool isSelectable() const { return selectable_; }
 
 private:
