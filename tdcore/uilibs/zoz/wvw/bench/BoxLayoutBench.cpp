@@ -1,6 +1,9 @@
 // Builds box trees of 100 and 1,000 elements (labels, check boxes and nested
-// boxes) in a headless dialog and lays them out again. The cost should grow
-// linearly with the number of elements.
+// boxes) in a headless dialog and lays them out again, in two shapes: a
+// balanced tree of stretching boxes (its depth grows with the count) and a
+// dialog of groups, sections and rows (its depth stays). The cost should grow
+// linearly with the number of elements. Also: a relayout of a built tree, and
+// a layout in which nothing changed.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -57,20 +60,26 @@ void fill(zoz::MuLayout* box, int count, int& leaves) {
   }
 }
 
-// The shape of a dialog: a column of sections (vertical boxes), each of up
-// to five rows (horizontal boxes of natural height) of a check box and two
-// labels. `count` elements including the column.
+// The shape of a dialog: a column of groups (vertical boxes) of up to six
+// sections (vertical boxes), each of up to five rows (horizontal boxes of
+// natural height) of a check box and two labels. No box holds more than six
+// children, as in a dialog a person can read. `count` elements including the
+// column.
 void fillSections(zoz::MuLayout* top, int count) {
   int made = 1;
   int leaves = 0;
   while (made < count) {
-    zoz::MuLayout* section = zoz::MuLayout::create(top, nullptr, zoz::MuLayout::Vertical);
+    zoz::MuLayout* group = zoz::MuLayout::create(top, nullptr, zoz::MuLayout::Vertical);
     made++;
-    for (int r = 0; r < 5 && made < count; r++) {
-      zoz::MuLayout* row = zoz::MuLayout::create(section, nullptr, zoz::MuLayout::Horizontal);
+    for (int g = 0; g < 6 && made < count; g++) {
+      zoz::MuLayout* section = zoz::MuLayout::create(group, nullptr, zoz::MuLayout::Vertical);
       made++;
-      for (int k = 0; k < 3 && made < count; k++, made++)
-        addLeaf(row, leaves++ * 2 + (k == 0 ? 0 : 1));
+      for (int r = 0; r < 5 && made < count; r++) {
+        zoz::MuLayout* row = zoz::MuLayout::create(section, nullptr, zoz::MuLayout::Horizontal);
+        made++;
+        for (int k = 0; k < 3 && made < count; k++, made++)
+          addLeaf(row, leaves++ * 2 + (k == 0 ? 0 : 1));
+      }
     }
   }
 }
