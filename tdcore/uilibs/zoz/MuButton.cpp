@@ -14,8 +14,8 @@ MuButton* MuButton::create(MuContainer* parent, const char* name, const char* la
   return MuContainer::adopt(parent, element);
 }
 
-MuButton::MuButton(MuElement* parent, const char* name, const char* label, uint32_t type, uint32_t flags,
-                   uint32_t alignment)
+MuButton::MuButton(MuElement* parent, const char* name, const char* label, uint32_t type,
+                   uint32_t flags, uint32_t alignment)
     : MuElement(parent, name, label), type_(type), buttonFlags_(flags), alignment_(alignment) {}
 
 MuButton::~MuButton() = default;
@@ -47,9 +47,7 @@ void MuButton::setLabel(const char* text) {
     setLabelText(text);
 }
 
-void MuButton::checkImageIndex(int index) {
-  PLAT_ASSERT_THROW(index >= 0 && index < kImageCount);
-}
+void MuButton::checkImageIndex(int index) { PLAT_ASSERT_THROW(index >= 0 && index < kImageCount); }
 
 void MuButton::setImage(const char* name, Point, int index) {
   checkImageIndex(index);

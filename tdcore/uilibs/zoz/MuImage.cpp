@@ -6,7 +6,8 @@
 
 namespace zoz {
 
-MuImage* MuImage::create(MuContainer* parent, const char* name, const char* imageName, const Size* size) {
+MuImage* MuImage::create(MuContainer* parent, const char* name, const char* imageName,
+                         const Size* size) {
   MuImage* element = requireHook(muImageFactory, "muImageFactory")(parent, name, imageName, size);
   return MuContainer::adopt(parent, element);
 }
@@ -23,8 +24,8 @@ std::string MuImage::dump() {
   if (imageName_)
     plat::strEscape(escaped, imageName_.get());
   const Size size = getSize();
-  dumpf(out, "element Image\nvalue %s\nimSize %d,%d\n", imageName_ ? escaped.c_str() : "<unknown>", size.x,
-        size.y);
+  dumpf(out, "element Image\nvalue %s\nimSize %d,%d\n", imageName_ ? escaped.c_str() : "<unknown>",
+        size.x, size.y);
   return out;
 }
 

@@ -17,7 +17,8 @@ class MuImage : public MuElement {
 public:
   // Through muImageFactory ("muImageFactory" fails without it); size may be
   // null (the image's own size).
-  static MuImage* create(MuContainer* parent, const char* name, const char* imageName, const Size* size);
+  static MuImage* create(MuContainer* parent, const char* name, const char* imageName,
+                         const Size* size);
 
   MuImage(MuElement* parent, const char* name);
   ~MuImage() override;

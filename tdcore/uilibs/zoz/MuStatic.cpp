@@ -33,7 +33,8 @@ const char* MuStatic::typeWord(uint32_t type) {
 
 std::string MuStatic::dump() {
   std::string out = MuElement::dump();
-  dumpf(out, "element Static\ntype %s\nbold %d\n", typeWord(type_), getFont().weight >= 550 ? 1 : 0);
+  dumpf(out, "element Static\ntype %s\nbold %d\n", typeWord(type_),
+        getFont().weight >= 550 ? 1 : 0);
   return out;
 }
 

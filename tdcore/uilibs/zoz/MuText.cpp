@@ -12,7 +12,8 @@ namespace zoz {
 
 MuText* MuText::create(MuContainer* parent, const char* id, const char* text,
                        plat::Markup::LinkCallback* callback, bool selectable) {
-  MuText* element = requireHook(muTextFactory, "muTextFactory")(parent, id, text, callback, selectable);
+  MuText* element =
+      requireHook(muTextFactory, "muTextFactory")(parent, id, text, callback, selectable);
   return MuContainer::adopt(parent, element);
 }
 
@@ -34,7 +35,8 @@ MuText* MuText::createBold(MuContainer* parent, const char* id, const char* text
   return element;
 }
 
-MuText::MuText(MuElement* parent, const char* id, plat::Markup::LinkCallback* callback, bool selectable)
+MuText::MuText(MuElement* parent, const char* id, plat::Markup::LinkCallback* callback,
+               bool selectable)
     : MuElement(parent, id, nullptr), linkCallback_(callback), selectable_(selectable) {}
 
 MuText::~MuText() = default;
@@ -72,7 +74,9 @@ void MuText::setText(const char* markup) {
     plat::Markup::ParserHtml::instance().parse(getLabel(), this);
 }
 
-void MuText::addLink(const plat::Markup::Style&, const char* href) { links_.emplace_back(href ? href : ""); }
+void MuText::addLink(const plat::Markup::Style&, const char* href) {
+  links_.emplace_back(href ? href : "");
+}
 
 void MuText::beginParagraph(uint32_t, float, float) {}
 
@@ -80,7 +84,9 @@ void MuText::endParagraph(bool) {}
 
 void MuText::text(const plat::Markup::Style&, const char*) {}
 
-void MuText::link(const plat::Markup::Style& style, const char* href, const char* /*text*/) { addLink(style, href); }
+void MuText::link(const plat::Markup::Style& style, const char* href, const char* /*text*/) {
+  addLink(style, href);
+}
 
 void MuText::endDocument() {}
 

@@ -101,8 +101,9 @@ TEST(WBgLayoutTest, TinySizesPaintWithoutStrayPixels) {
     f.layout.removeChild(&f.child);
     f.layout.resize(size);
     f.paint();
-    EXPECT_EQ(wvwtest::countOf(f.host, 0, Rect(size.x, 0, 40, 30)) + wvwtest::countOf(f.host, 0, Rect(0, size.y, size.x, 30)),
-              40 * 30 - size.x * size.y)
+    EXPECT_EQ(
+        wvwtest::countOf(f.host, 0, Rect(size.x, 0, 40, 30)) + wvwtest::countOf(f.host, 0, Rect(0, size.y, size.x, 30)),
+        40 * 30 - size.x * size.y)
         << size.x << "x" << size.y;
   }
 }

@@ -24,9 +24,9 @@ constexpr rfb::u32 kReturn = 0xff0d;
 constexpr rfb::u32 kSpace = 0x20;
 
 // Lengths of the button in units (eighths of a millimetre).
-constexpr int kPaddingUnits = 8;   // inner margin of a normal button
-constexpr int kGapUnits = 12;      // between icon, caption and arrow
-constexpr int kArrowUnits = 14;    // side of the drop-down arrow
+constexpr int kPaddingUnits = 8;  // inner margin of a normal button
+constexpr int kGapUnits = 12;     // between icon, caption and arrow
+constexpr int kArrowUnits = 14;   // side of the drop-down arrow
 
 const wvw::WidgetStyle& instanceStyle() {
   if (ZozWvw* zoz = ZozWvw::instance())
@@ -36,8 +36,8 @@ const wvw::WidgetStyle& instanceStyle() {
 
 }  // namespace
 
-MuButtonWvw::MuButtonWvw(MuElement* parent, const char* name, const char* label, uint32_t type, uint32_t flags,
-                         uint32_t alignment)
+MuButtonWvw::MuButtonWvw(MuElement* parent, const char* name, const char* label, uint32_t type,
+                         uint32_t flags, uint32_t alignment)
     : MuButton(parent, name, label, type, flags, alignment),
       widget_(this, false, nullptr, nullptr),
       style_(instanceStyle()),
@@ -73,8 +73,8 @@ MuButtonWvw::~MuButtonWvw() {
     widget_.removeChild(&images_[0]);
 }
 
-MuButton* MuButtonWvw::factory(MuContainer* parent, const char* name, const char* label, uint32_t type,
-                               uint32_t flags, uint32_t alignment) {
+MuButton* MuButtonWvw::factory(MuContainer* parent, const char* name, const char* label,
+                               uint32_t type, uint32_t flags, uint32_t alignment) {
   return std::make_unique<MuButtonWvw>(parent, name, label, type, flags, alignment).release();
 }
 
@@ -152,7 +152,8 @@ int MuButtonWvw::preferredHeight(int width) {
 void MuButtonWvw::layoutContent() {
   const int W0 = widget_.width(), H = widget_.height();
   if (type_ == Custom) {
-    caption_.resize({std::max(0, W0 - insets_[0] - insets_[2]), std::max(0, H - insets_[1] - insets_[3])});
+    caption_.resize(
+        {std::max(0, W0 - insets_[0] - insets_[2]), std::max(0, H - insets_[1] - insets_[3])});
     widget_.moveChild(&caption_, {insets_[0], insets_[1]});
     return;
   }
@@ -199,7 +200,8 @@ void MuButtonWvw::setLabel(const char* text) {
 void MuButtonWvw::setImage(const char* name, Point size, int index) {
   MuButton::setImage(name, size, index);
   if (!images_[index].setImage(name, size) && name)
-    vlog.error("Image '%s' (%dx%d) not found: button %s shows none", name, size.x, size.y, getPath().c_str());
+    vlog.error("Image '%s' (%dx%d) not found: button %s shows none", name, size.x, size.y,
+               getPath().c_str());
   layoutContent();
   repaint();
   sizeHintsChanged();
@@ -259,7 +261,8 @@ void MuButtonWvw::setState(uint32_t state) {
 bool MuButtonWvw::mouseEvent(const wvw::WidgetEvent* event) {
   if (getFlags() != 0 || !event)
     return false;
-  const bool inside = event->x >= 0 && event->y >= 0 && event->x < widget_.width() && event->y < widget_.height();
+  const bool inside =
+      event->x >= 0 && event->y >= 0 && event->x < widget_.width() && event->y < widget_.height();
   switch (event->kind) {
     case wvw::WidgetEvent::kPress:
       setState(state_ | kPressed);

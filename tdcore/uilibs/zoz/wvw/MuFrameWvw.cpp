@@ -28,7 +28,8 @@ MuFrameWvw::MuFrameWvw(MuElement* parent, const char* name, const char* title, u
 
 MuFrameWvw::~MuFrameWvw() { MuFrameWvw::deleteAllChildren(); }
 
-MuFrame* MuFrameWvw::factory(MuContainer* parent, const char* name, const char* title, uint32_t type) {
+MuFrame* MuFrameWvw::factory(MuContainer* parent, const char* name, const char* title,
+                             uint32_t type) {
   return std::make_unique<MuFrameWvw>(parent, name, title, type).release();
 }
 
@@ -90,7 +91,8 @@ void MuFrameWvw::layout() {
   const int b = border();
   const Size size = getSize();
   child_->setPos(Point(margin_.x + b, margin_.y + b + captionOffset_));
-  child_->setSize(Size(size.x - 2 * (margin_.x + b), size.y - 2 * (margin_.y + b) - captionOffset_));
+  child_->setSize(
+      Size(size.x - 2 * (margin_.x + b), size.y - 2 * (margin_.y + b) - captionOffset_));
 }
 
 bool MuFrameWvw::sizeChanged(wvw::Widget* widget) {

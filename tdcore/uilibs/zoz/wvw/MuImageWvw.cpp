@@ -22,7 +22,8 @@ MuImageWvw::MuImageWvw(MuElement* parent, const char* name, const char* imageNam
 
 MuImageWvw::~MuImageWvw() = default;
 
-MuImage* MuImageWvw::factory(MuContainer* parent, const char* name, const char* imageName, const Size* size) {
+MuImage* MuImageWvw::factory(MuContainer* parent, const char* name, const char* imageName,
+                             const Size* size) {
   return std::make_unique<MuImageWvw>(parent, name, imageName, size).release();
 }
 

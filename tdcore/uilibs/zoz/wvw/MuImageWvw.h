@@ -14,7 +14,8 @@ public:
   ~MuImageWvw() override;
 
   // The creator behind muImageFactory.
-  static MuImage* factory(MuContainer* parent, const char* name, const char* imageName, const Size* size);
+  static MuImage* factory(MuContainer* parent, const char* name, const char* imageName,
+                          const Size* size);
 
   bool setImage(const char* imageName, const Size* size) override;
   void setPixelBuffer(rfb::PixelBuffer* pb, bool takeOwnership) override;

@@ -28,7 +28,8 @@ MuStaticWvw::MuStaticWvw(MuElement* parent, const char* id, const char* text, ui
 
 MuStaticWvw::~MuStaticWvw() = default;
 
-MuStatic* MuStaticWvw::factory(MuContainer* parent, const char* id, const char* text, uint32_t type) {
+MuStatic* MuStaticWvw::factory(MuContainer* parent, const char* id, const char* text,
+                               uint32_t type) {
   return std::make_unique<MuStaticWvw>(parent, id, text, type).release();
 }
 

@@ -8,8 +8,8 @@
 
 namespace zoz {
 
-MuTextWvw::MuTextWvw(MuElement* parent, const char* id, const char* text, plat::Markup::LinkCallback* callback,
-                     bool selectable)
+MuTextWvw::MuTextWvw(MuElement* parent, const char* id, const char* text,
+                     plat::Markup::LinkCallback* callback, bool selectable)
     : MuText(parent, id, callback, selectable), label_(this, nullptr) {
   if (ZozWvw* zoz = ZozWvw::instance())
     style_ = *zoz->getStyle();

@@ -12,8 +12,8 @@ namespace zoz {
 
 class MuTextWvw : public MuText, public plat::Markup::LinkCallback {
 public:
-  MuTextWvw(MuElement* parent, const char* id, const char* text, plat::Markup::LinkCallback* callback,
-            bool selectable);
+  MuTextWvw(MuElement* parent, const char* id, const char* text,
+            plat::Markup::LinkCallback* callback, bool selectable);
   ~MuTextWvw() override;
 
   // The creator behind muTextFactory.

@@ -46,12 +46,14 @@ struct Gallery : HostedDialog {
     bold->setText("A bold detail & <markup> shown literally", true, false);
     MuStatic::create(column, "centred", "Centred text", MuStatic::CenteredText);
     MuStatic* elided = MuStatic::create(column, "elided", nullptr, MuStatic::Text);
-    elided->setText("An elided static keeps to one line and ends with an ellipsis when the dialog is too "
-                    "narrow for the whole of it, as this one is",
-                    false, true);
+    elided->setText(
+        "An elided static keeps to one line and ends with an ellipsis when the dialog is too "
+        "narrow for the whole of it, as this one is",
+        false, true);
     zoz::MuText* text = zoz::MuText::create(column, "text", nullptr, &links, true);
-    text->setText("<div>Rich text with <b>bold</b> words and a <a href=\"https://example.invalid/\">link to a "
-                  "page</a>.</div>");
+    text->setText(
+        "<div>Rich text with <b>bold</b> words and a "
+        "<a href=\"https://example.invalid/\">link to a page</a>.</div>");
 
     MuLayout* buttons = MuLayout::create(column, "buttons", MuLayout::Horizontal);
     buttons->setSpacing(8);
@@ -94,7 +96,8 @@ struct Gallery : HostedDialog {
     MuLayout* images = MuLayout::create(column, "images", MuLayout::Horizontal);
     images->setSpacing(8);
     const Size big{32, 32};
-    for (const char* name : {"statusInfo", "statusWarning", "statusError", "statusQuestion", "user", "group"})
+    for (const char* name :
+         {"statusInfo", "statusWarning", "statusError", "statusQuestion", "user", "group"})
       zoz::MuImage::create(images, name, name, &big);
     MuStatic::create(images, "caption", "Images at 32 x 32", MuStatic::Text);
     dialog->relayout();
@@ -103,7 +106,8 @@ struct Gallery : HostedDialog {
   // Paints the window as a dialog window would: its background first.
   void paintWindow() {
     const wvw::WidgetStyle* style = head().content().getStyle();
-    rfb::fillRect(host.buffer, host.buffer.getRect(), style->pixel(host.buffer, wvw::WidgetStyle::kBackground));
+    rfb::fillRect(host.buffer, host.buffer.getRect(),
+                  style->pixel(host.buffer, wvw::WidgetStyle::kBackground));
     host.paintAll();
   }
 
@@ -125,7 +129,8 @@ void shoot(bool dark, const char* name) {
     EXPECT_EQ(overflows.found, std::vector<std::string>{}) << name;
     const Size dialogSize = g.dialog->getSize();
     int bottom = 0;
-    for (const char* path : {"heading", "plain", "bold", "elided", "text", "buttons", "frames1", "frames2", "images"}) {
+    for (const char* path : {"heading", "plain", "bold", "elided", "text", "buttons", "frames1",
+                             "frames2", "images"}) {
       zoz::MuElement* e = g.dialog->find(path);
       ASSERT_NE(e, nullptr) << path;
       const Point at = e->getAbsolutePos();

@@ -104,6 +104,19 @@ struct EventLog : zoz::MuObserver {
   std::vector<std::string> events;
 };
 
+// The common element block of a shown, enabled, unlocked element, with its
+// label line when label is given (already escaped).
+inline std::string commonDump(zoz::MuElement* e, const char* label = nullptr) {
+  const Point pos = e->getPos();
+  const Size size = e->getSize();
+  std::string out;
+  zoz::dumpf(out, "shown 1\nenabled 1\nlocked 0\npos %d,%d\nsize %d,%d\n", pos.x, pos.y, size.x,
+             size.y);
+  if (label)
+    out += std::string("label ") + label + "\n";
+  return out;
+}
+
 // The part of a dump after the common element block.
 inline std::string ownBlock(const std::string& dump) {
   size_t at = dump.find("element ");

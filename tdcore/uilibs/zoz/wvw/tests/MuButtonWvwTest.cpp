@@ -25,7 +25,8 @@ MuButtonWvw& boundButton(MuButton* b) { return *static_cast<MuButtonWvw*>(b); }
 // (8, 8) in the window.
 struct ButtonRow : HostedDialog {
   ButtonRow() { row = zoz::MuLayout::create(column, "row", zoz::MuLayout::Horizontal); }
-  MuButton* add(const char* label, uint32_t type = MuButton::Normal, uint32_t flags = 0, uint32_t align = 1) {
+  MuButton* add(const char* label, uint32_t type = MuButton::Normal, uint32_t flags = 0,
+                uint32_t align = 1) {
     MuButton* b = MuButton::create(row, "b", label, type, flags, align);
     b->setObserver(&log, true);
     dialog->relayout();
@@ -33,7 +34,8 @@ struct ButtonRow : HostedDialog {
   }
   // The middle of the button's part that lies inside the row.
   Point centre(MuButton* b) {
-    return b->getAbsolutePos() + Point(b->getSize().x / 2, std::min(b->getSize().y, row->getSize().y) / 2);
+    return b->getAbsolutePos() +
+           Point(b->getSize().x / 2, std::min(b->getSize().y, row->getSize().y) / 2);
   }
   zoz::MuLayout* row;
   EventLog log;
@@ -47,36 +49,22 @@ std::unique_ptr<rfb::ManagedPixelBuffer> solid(int w, int h, rfb::u32 rgb) {
   return pb;
 }
 
-TEST(MuButtonWvwTest, CreatorNeedsItsHook) {
-  basictest::BasicUi ui;
-  zoz::muButtonFactory = nullptr;
-  std::unique_ptr<zoz::MuDialog> dialog(zoz::MuDialog::create("d", "D", {100, 100}, 0, nullptr, nullptr));
-  try {
-    MuButton::create(dialog.get(), "b", "OK", 0, 0, 1);
-    FAIL() << "no assertion";
-  } catch (const plat::AssertionFail& e) {
-    EXPECT_STREQ(e.expression(), "muButtonFactory");
-  }
-}
-
 TEST(MuButtonWvwTest, DumpNamesTheTypeAndTheFirstImageOnly) {
   ButtonRow d;
   MuButton* ok = d.add("&Save && Close");
   MuButton* link = d.add("About", MuButton::Hyperlink);
   MuButton* custom = d.add("Face", MuButton::Custom);
-  auto common = [](MuButton* b) {
-    std::string out;
-    zoz::dumpf(out, "shown 1\nenabled 1\nlocked 0\npos %d,%d\nsize %d,%d\n", b->getPos().x, b->getPos().y,
-               b->getSize().x, b->getSize().y);
-    return out;
-  };
-  EXPECT_EQ(ok->dump(), common(ok) + "label &Save && Close\nelement Button\ntype Normal\n");
-  EXPECT_EQ(link->dump(), common(link) + "label About\nelement Button\ntype Hyperlink\n");
+  EXPECT_EQ(ok->dump(),
+            basictest::commonDump(ok, "&Save && Close") + "element Button\ntype Normal\n");
+  EXPECT_EQ(link->dump(),
+            basictest::commonDump(link, "About") + "element Button\ntype Hyperlink\n");
   custom->setImage("accept", {16, 16}, 1);
   custom->setImage("deny", {16, 16}, 2);
-  EXPECT_EQ(custom->dump(), common(custom) + "label Face\nelement Button\ntype Custom\n");
+  EXPECT_EQ(custom->dump(),
+            basictest::commonDump(custom, "Face") + "element Button\ntype Custom\n");
   custom->setImage("user", {16, 16}, 0);
-  EXPECT_EQ(custom->dump(), common(custom) + "label Face\nelement Button\ntype Custom\nimage user\n");
+  EXPECT_EQ(custom->dump(),
+            basictest::commonDump(custom, "Face") + "element Button\ntype Custom\nimage user\n");
   EXPECT_STREQ(ok->typeName(), "button");
 }
 
@@ -182,7 +170,8 @@ TEST(MuButtonWvwTest, ContentIsPlacedByTheAlignment) {
   MuButton* drop = d.add("Menu", MuButton::Normal, MuButton::kDropDown, 0);
   drop->setSize({120, 30});
   const wvw::WLabel& caption = boundButton(drop).caption();
-  EXPECT_EQ(boundButton(drop).arrow().getPosition().x, caption.getPosition().x + caption.width() + 6);
+  EXPECT_EQ(boundButton(drop).arrow().getPosition().x,
+            caption.getPosition().x + caption.width() + 6);
   EXPECT_EQ(boundButton(drop).arrow().width(), 7);
   EXPECT_EQ(boundButton(drop).arrow().getParentLayout(), &boundButton(drop).widget());
 }
@@ -363,7 +352,9 @@ TEST(MuButtonWvwTest, PressedNormalButtonLooksSunken) {
   ButtonRow d;
   MuButton* b = d.add("OK");
   const wvw::WidgetStyle& s = boundButton(b).style();
-  auto rgb = [](const plat::Color& c) { return static_cast<rfb::u32>((c.red << 16) | (c.green << 8) | c.blue); };
+  auto rgb = [](const plat::Color& c) {
+    return static_cast<rfb::u32>((c.red << 16) | (c.green << 8) | c.blue);
+  };
   EXPECT_EQ(facePixel(d, b), rgb(s.colours[wvw::WidgetStyle::kLightEdge]));
   d.pointer(d.centre(b), 0);
   d.pointer(d.centre(b), 1);
@@ -378,7 +369,8 @@ TEST(MuButtonWvwTest, PressedNormalButtonLooksSunken) {
   repaintWindow(d);
   const Size size = b->getSize();
   rfb::ManagedPixelBuffer ref(rfb::PixelFormat::rgb888(), Rect(0, 0, size.x, size.y));
-  rfb::fillGradient(ref, Rect(2, 2, size.x - 2, size.y - 2), wvw::colourRGB(s.colours[wvw::WidgetStyle::kLightEdge]),
+  rfb::fillGradient(ref, Rect(2, 2, size.x - 2, size.y - 2),
+                    wvw::colourRGB(s.colours[wvw::WidgetStyle::kLightEdge]),
                     wvw::colourRGB(s.colours[wvw::WidgetStyle::kFaceShade]));
   for (int y : {2, 3, size.y - 4, size.y - 3}) {  // above and below the caption
     const Point p = b->getAbsolutePos() + Point(size.x / 2, y);

@@ -29,7 +29,8 @@ TEST_F(MuButtonXTest, RealClicksAndKeysReachTheObservers) {
   hosttest::hasXTest();
   hosttest::Pump pump;
   basictest::BasicUi ui;
-  std::unique_ptr<zoz::MuDialog> dialog(zoz::MuDialog::create("dlg", "Dialog", {240, 120}, 0, nullptr, nullptr));
+  std::unique_ptr<zoz::MuDialog> dialog(
+      zoz::MuDialog::create("dlg", "Dialog", {240, 120}, 0, nullptr, nullptr));
   zoz::MuLayout* row = zoz::MuLayout::create(dialog.get(), "row", zoz::MuLayout::Horizontal);
   MuButton* ok = MuButton::create(row, "ok", "OK", MuButton::Normal, 0, 1);
   MuButton* off = MuButton::create(row, "off", "Off", MuButton::Normal, 0, 1);
@@ -43,7 +44,8 @@ TEST_F(MuButtonXTest, RealClicksAndKeysReachTheObservers) {
   host.resize({240, 120});
   XMoveWindow(tx::display, host.win(), 100, 100);
   host.setVisible(true);
-  ASSERT_TRUE(pump.until([&] { return content.isAttached() && host.isMapped() && !host.isRepaintPending(); }));
+  ASSERT_TRUE(pump.until(
+      [&] { return content.isAttached() && host.isMapped() && !host.isRepaintPending(); }));
   XSync(tx::display, False);
   pump.run(50);
   const Point origin = host.rootPosition();
@@ -56,7 +58,9 @@ TEST_F(MuButtonXTest, RealClicksAndKeysReachTheObservers) {
     }
     return out;
   };
-  auto centre = [&](MuButton* b) { return origin + b->getAbsolutePos() + Point(b->getSize().x / 2, b->getSize().y / 2); };
+  auto centre = [&](MuButton* b) {
+    return origin + b->getAbsolutePos() + Point(b->getSize().x / 2, b->getSize().y / 2);
+  };
 
   // A click released inside: one code 1 from the button.
   const Point in = centre(ok);

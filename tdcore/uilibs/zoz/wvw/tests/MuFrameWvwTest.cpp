@@ -28,18 +28,6 @@ bool holds(wvw::WLayout& layout, const wvw::Widget* w) {
   return false;
 }
 
-TEST(MuFrameWvwTest, CreatorNeedsItsHook) {
-  basictest::BasicUi ui;
-  zoz::muFrameFactory = nullptr;
-  std::unique_ptr<zoz::MuDialog> dialog(zoz::MuDialog::create("d", "D", {100, 100}, 0, nullptr, nullptr));
-  try {
-    MuFrame::create(dialog.get(), "f", nullptr, MuFrame::Plain);
-    FAIL() << "no assertion";
-  } catch (const plat::AssertionFail& e) {
-    EXPECT_STREQ(e.expression(), "muFrameFactory");
-  }
-}
-
 TEST(MuFrameWvwTest, PreferredSizesAndChildPlaceByType) {
   HostedDialog d;
   struct Case {
@@ -49,9 +37,12 @@ TEST(MuFrameWvwTest, PreferredSizesAndChildPlaceByType) {
     Point childPos;
   };
   const Case cases[] = {
-      {MuFrame::Plain, nullptr, {132, 52}, {16, 16}},     {MuFrame::Header, nullptr, {132, 52}, {16, 16}},
-      {MuFrame::Footer, nullptr, {132, 52}, {16, 16}},    {MuFrame::Bordered, nullptr, {136, 56}, {18, 18}},
-      {MuFrame::Titled, nullptr, {136, 56}, {18, 18}},    {MuFrame::Titled, "", {136, 56}, {18, 18}},
+      {MuFrame::Plain, nullptr, {132, 52}, {16, 16}},
+      {MuFrame::Header, nullptr, {132, 52}, {16, 16}},
+      {MuFrame::Footer, nullptr, {132, 52}, {16, 16}},
+      {MuFrame::Bordered, nullptr, {136, 56}, {18, 18}},
+      {MuFrame::Titled, nullptr, {136, 56}, {18, 18}},
+      {MuFrame::Titled, "", {136, 56}, {18, 18}},
       {MuFrame::Titled, "Group", {136, 66}, {18, 28}},
   };
   for (const Case& c : cases) {
@@ -62,7 +53,8 @@ TEST(MuFrameWvwTest, PreferredSizesAndChildPlaceByType) {
     EXPECT_EQ(f->preferredHeight(0), c.preferred.y) << c.type;
     f->setSize({200, 120});
     EXPECT_EQ(child->getPos(), c.childPos) << c.type;
-    EXPECT_EQ(child->getSize(), Size(200 - 2 * c.childPos.x, 120 - 2 * c.childPos.x - (c.childPos.y - c.childPos.x)))
+    EXPECT_EQ(child->getSize(),
+              Size(200 - 2 * c.childPos.x, 120 - 2 * c.childPos.x - (c.childPos.y - c.childPos.x)))
         << c.type;
     d.column->deleteChild(f);
   }
@@ -96,18 +88,14 @@ TEST(MuFrameWvwTest, DumpShowsTypeAndMargin) {
   HostedDialog d;
   MuFrame* f = MuFrame::create(d.column, "footer", nullptr, MuFrame::Footer);
   d.column->relayout();
-  const Point pos = f->getPos();
-  const Size size = f->getSize();
-  std::string expected;
-  zoz::dumpf(expected, "shown 1\nenabled 1\nlocked 0\npos %d,%d\nsize %d,%d\nelement Frame\ntype Footer\nmargin 8,8\n",
-             pos.x, pos.y, size.x, size.y);
-  EXPECT_EQ(f->dump(), expected);
+  EXPECT_EQ(f->dump(), basictest::commonDump(f) + "element Frame\ntype Footer\nmargin 8,8\n");
   EXPECT_STREQ(f->typeName(), "frame");
   const char* words[] = {"Plain", "Titled", "Header", "Footer", "Bordered"};
   for (uint32_t t = 0; t < 5; t++) {
     MuFrame* g = MuFrame::create(d.column, nullptr, "T", t);
     g->setMargin({1, 2});
-    EXPECT_EQ(basictest::ownBlock(g->dump()), std::string("element Frame\ntype ") + words[t] + "\nmargin 1,2\n");
+    EXPECT_EQ(basictest::ownBlock(g->dump()),
+              std::string("element Frame\ntype ") + words[t] + "\nmargin 1,2\n");
   }
 }
 

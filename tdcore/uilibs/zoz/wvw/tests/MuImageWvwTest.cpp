@@ -30,18 +30,6 @@ struct CountedBuffer : rfb::ManagedPixelBuffer {
   int* deleted;
 };
 
-TEST(MuImageWvwTest, CreatorNeedsItsHook) {
-  basictest::BasicUi ui;
-  zoz::muImageFactory = nullptr;
-  std::unique_ptr<zoz::MuDialog> dialog(zoz::MuDialog::create("d", "D", {100, 100}, 0, nullptr, nullptr));
-  try {
-    MuImage::create(dialog.get(), "i", "accept", nullptr);
-    FAIL() << "no assertion";
-  } catch (const plat::AssertionFail& e) {
-    EXPECT_STREQ(e.expression(), "muImageFactory");
-  }
-}
-
 TEST(MuImageWvwTest, NamedImageAtTheRequestedSizeAndItsDump) {
   HostedDialog d;
   const Size size{24, 24};
@@ -51,12 +39,9 @@ TEST(MuImageWvwTest, NamedImageAtTheRequestedSizeAndItsDump) {
   EXPECT_EQ(image->preferredHeight(0), 24);
   d.column->setChildMode(image, zoz::MuLayout::ModeNatural | 0x10, 1);
   d.column->relayout();
-  const Point pos = image->getPos();
-  std::string expected;
-  zoz::dumpf(expected,
-             "shown 1\nenabled 1\nlocked 0\npos %d,%d\nsize 24,24\nelement Image\nvalue statusInfo\nimSize 24,24\n",
-             pos.x, pos.y);
-  EXPECT_EQ(image->dump(), expected);
+  EXPECT_EQ(image->getSize(), size);
+  EXPECT_EQ(image->dump(),
+            basictest::commonDump(image) + "element Image\nvalue statusInfo\nimSize 24,24\n");
   EXPECT_STREQ(image->typeName(), "image");
   // imSize is the element's size, not the picture's.
   image->setSize({40, 30});
@@ -94,8 +79,8 @@ TEST(MuImageWvwTest, NullNameAtCreationIsAnEmptyImage) {
   EXPECT_EQ(image->getImageSize(), Size(0, 0));
   EXPECT_EQ(image->getImageName(), nullptr);
   EXPECT_EQ(basictest::ownBlock(image->dump()), "element Image\nvalue <unknown>\nimSize " +
-                                                      std::to_string(image->getSize().x) + "," +
-                                                      std::to_string(image->getSize().y) + "\n");
+                                                    std::to_string(image->getSize().x) + "," +
+                                                    std::to_string(image->getSize().y) + "\n");
 }
 
 TEST(MuImageWvwTest, SettingTheSameNameReloadsWithoutCopyingIt) {

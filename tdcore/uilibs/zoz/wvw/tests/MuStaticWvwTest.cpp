@@ -10,10 +10,10 @@
 namespace staticwvwtest {
 
 using basictest::HostedDialog;
-using zoz::Point;
-using zoz::Size;
 using zoz::MuStatic;
 using zoz::MuStaticWvw;
+using zoz::Point;
+using zoz::Size;
 
 MuStaticWvw& bound(MuStatic* s) { return *static_cast<MuStaticWvw*>(s); }
 
@@ -23,25 +23,6 @@ std::string shownText(MuStatic* s) {
   for (const wvw::WRichText::Run& run : bound(s).widget().runs())
     text += run.text.c_str();
   return text;
-}
-
-std::string commonBlock(MuStatic* s, const char* label) {
-  const Point pos = s->getPos();
-  const Size size = s->getSize();
-  return "shown 1\nenabled 1\nlocked 0\npos " + std::to_string(pos.x) + "," + std::to_string(pos.y) + "\nsize " +
-         std::to_string(size.x) + "," + std::to_string(size.y) + "\nlabel " + label + "\n";
-}
-
-TEST(MuStaticWvwTest, CreatorNeedsItsHook) {
-  basictest::BasicUi ui;
-  zoz::muStaticFactory = nullptr;
-  std::unique_ptr<zoz::MuDialog> dialog(zoz::MuDialog::create("d", "D", {100, 100}, 0, nullptr, nullptr));
-  try {
-    MuStatic::create(dialog.get(), "s", "text", MuStatic::Text);
-    FAIL() << "no assertion";
-  } catch (const plat::AssertionFail& e) {
-    EXPECT_STREQ(e.expression(), "muStaticFactory");
-  }
 }
 
 TEST(MuStaticWvwTest, DumpsNameTheTypeAndTheWeight) {
@@ -68,7 +49,8 @@ TEST(MuStaticWvwTest, DumpsNameTheTypeAndTheWeight) {
   }
   d.column->relayout();
   for (size_t i = 0; i < statics.size(); i++) {
-    EXPECT_EQ(statics[i]->dump(), commonBlock(statics[i], "Line\\none") + cases[i].block) << i;
+    EXPECT_EQ(statics[i]->dump(), basictest::commonDump(statics[i], "Line\\none") + cases[i].block)
+        << i;
     EXPECT_STREQ(statics[i]->typeName(), "static");
     EXPECT_FALSE(statics[i]->action("click", "0"));
   }
@@ -81,8 +63,11 @@ TEST(MuStaticWvwTest, TextIsShownLiterallyWithTheTypesAlignment) {
     uint32_t type;
     rfb::u32 align;
   };
-  const Case cases[] = {{MuStatic::Text, 0}, {MuStatic::CenteredText, 1}, {MuStatic::RightText, 2},
-                        {MuStatic::Heading, 0}, {MuStatic::Selectable, 0}};
+  const Case cases[] = {{MuStatic::Text, 0},
+                        {MuStatic::CenteredText, 1},
+                        {MuStatic::RightText, 2},
+                        {MuStatic::Heading, 0},
+                        {MuStatic::Selectable, 0}};
   for (const Case& c : cases) {
     MuStatic* s = MuStatic::create(d.column, nullptr, text, c.type);
     d.column->relayout();
@@ -173,7 +158,8 @@ TEST(MuStaticWvwTest, ElidedTextFollowsTheWidthButDumpsAndMeasuresTheWholeLabel)
 
 TEST(MuStaticWvwTest, WrappedTextIsAsHighAsItsLinesAtTheWidth) {
   HostedDialog d;
-  MuStatic* s = MuStatic::create(d.column, "s", "one two three four five six seven eight nine ten", 0);
+  MuStatic* s =
+      MuStatic::create(d.column, "s", "one two three four five six seven eight nine ten", 0);
   const int oneLine = s->preferredHeight(1000);
   EXPECT_GT(s->preferredHeight(60), oneLine);
   EXPECT_EQ(s->preferredHeight(60), bound(s).widget().preferredHeight(60));

@@ -28,34 +28,14 @@ const char* kThreeLinks =
     "<div>See <a href=\"https://example.invalid/one\">one</a>, <a href=\"app://two\">two</a> and "
     "<a href=\"https://example.invalid/three?a=1&amp;b=2\">three</a>.</div>";
 
-std::string commonBlockOf(MuText* t) {
-  const Point pos = t->getPos();
-  const zoz::Size size = t->getSize();
-  std::string out;
-  zoz::dumpf(out, "shown 1\nenabled 1\nlocked 0\npos %d,%d\nsize %d,%d\n", pos.x, pos.y, size.x, size.y);
-  return out;
-}
-
-TEST(MuTextWvwTest, CreatorNeedsItsHook) {
-  basictest::BasicUi ui;
-  zoz::muTextFactory = nullptr;
-  std::unique_ptr<zoz::MuDialog> dialog(zoz::MuDialog::create("d", "D", {100, 100}, 0, nullptr, nullptr));
-  try {
-    MuText::create(dialog.get(), "t", "text", nullptr, false);
-    FAIL() << "no assertion";
-  } catch (const plat::AssertionFail& e) {
-    EXPECT_STREQ(e.expression(), "muTextFactory");
-  }
-}
-
 TEST(MuTextWvwTest, DumpListsTheLinksInDocumentOrder) {
   HostedDialog d;
   LinkRecorder links;
   MuText* t = MuText::create(d.column, "t", nullptr, &links, false);
   t->setText(kThreeLinks);
   d.column->relayout();
-  EXPECT_EQ(t->dump(), commonBlockOf(t) + "label " + kThreeLinks +
-                           "\nelement Text\n0 https://example.invalid/one\n1 app://two\n"
+  EXPECT_EQ(t->dump(), basictest::commonDump(t, kThreeLinks) +
+                           "element Text\n0 https://example.invalid/one\n1 app://two\n"
                            "2 https://example.invalid/three?a=1&b=2\n");
   EXPECT_STREQ(t->typeName(), "text");
   // The same markup again: one label, the links rebuilt without duplicates.
@@ -76,15 +56,17 @@ TEST(MuTextWvwTest, ClickActionPicksTheLinkByIndex) {
     bool answer;
   };
   const Case cases[] = {
-      {"click", "2", true},   {"click", "0", true},    {"click", "3", false}, {"click", "-1", false},
-      {"click", nullptr, false}, {"click", "x", true}, {"select", "1", false}, {"Click", "1", false},
+      {"click", "2", true},   {"click", "0", true},      {"click", "3", false},
+      {"click", "-1", false}, {"click", nullptr, false}, {"click", "x", true},
+      {"select", "1", false}, {"Click", "1", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(t->action(c.name, c.argument), c.answer) << c.name << " " << (c.argument ? c.argument : "null");
+    EXPECT_EQ(t->action(c.name, c.argument), c.answer)
+        << c.name << " " << (c.argument ? c.argument : "null");
   // "x" reads as 0.
-  EXPECT_EQ(links.hrefs,
-            (std::vector<std::string>{"https://example.invalid/three?a=1&b=2", "https://example.invalid/one",
-                                      "https://example.invalid/one"}));
+  EXPECT_EQ(links.hrefs, (std::vector<std::string>{"https://example.invalid/three?a=1&b=2",
+                                                   "https://example.invalid/one",
+                                                   "https://example.invalid/one"}));
   // Disabled and hidden texts still follow the action.
   t->setEnabled(false);
   t->setShown(false);
@@ -173,7 +155,8 @@ TEST(MuTextWvwTest, PointerAndKeysOnTheLabelFollowLinks) {
       second = &run;
   }
   ASSERT_NE(second, nullptr);
-  const Point at = t->getAbsolutePos() + Point((second->box.x1 + second->box.x2) / 2, (second->box.y1 + second->box.y2) / 2);
+  const Point at = t->getAbsolutePos() + Point((second->box.x1 + second->box.x2) / 2,
+                                               (second->box.y1 + second->box.y2) / 2);
   d.click(at);
   EXPECT_EQ(links.hrefs, std::vector<std::string>{"app://two"});
 
@@ -203,7 +186,8 @@ struct RecordingOpener {
     mkdir(out.c_str(), 0777);
     chmod(out.c_str(), 0777);
     testutil::writeFile(bin + "/xdg-open",
-                        "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + out + "/tmp\n/bin/mv " + out + "/tmp " + out + "/args\n",
+                        "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + out + "/tmp\n/bin/mv " + out +
+                            "/tmp " + out + "/args\n",
                         0755);
   }
 };
