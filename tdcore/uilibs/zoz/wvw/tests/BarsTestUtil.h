@@ -1,7 +1,7 @@
 // Shared pieces of the tests of the scroll area, the button bar, the info
-// banner, the message box and the about box: a stand-in window that a
-// widget tree is attached to (so that widgets report their changes up the
-// tree as in a window), and an element whose preferred sizes a test chooses.
+// banner, the message box and the about box: the headless element layer with
+// their hooks, the application's name for titles, a dump of a whole element
+// tree, and an element whose preferred sizes a test chooses.
 #pragma once
 
 #include <functional>
@@ -9,39 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "BasicElementsTestUtil.h"
 #include "os/AppInfo.h"
 #include "wvw/WLayout.h"
-#include "wvw/WParent.h"
 #include "zoz/MuContainer.h"
-#include "zoz/Zoz.h"
-#include "zoz/wvw/MuButtonWvw.h"
 #include "zoz/wvw/MuCommonWvw.h"
-#include "zoz/wvw/MuFrameWvw.h"
-#include "zoz/wvw/MuImageWvw.h"
 #include "zoz/wvw/MuScrollWvw.h"
-#include "zoz/wvw/MuTextWvw.h"
-#include "zoz/wvw/testsupport/HeadlessDialog.h"
 
 namespace barstest {
 
-// A headless back-end (HeadlessUi) with the hooks of the elements that
-// banners, bars and boxes build; every hook comes back afterwards.
-class HeadlessElements {
+// The headless element layer of the basic elements' tests, with the scroll
+// area's hook too; every hook comes back afterwards.
+class HeadlessElements : public basictest::BasicUi {
 public:
-  HeadlessElements() : saved_(zoz::MuFactoryHooks::current()) {
-    zoz::muButtonFactory = zoz::MuButtonWvw::factory;
-    zoz::muFrameFactory = zoz::MuFrameWvw::factory;
-    zoz::muImageFactory = zoz::MuImageWvw::factory;
-    zoz::muScrollFactory = zoz::MuScrollWvw::factory;
-    zoz::muTextFactory = zoz::MuTextWvw::factory;
-  }
-  ~HeadlessElements() { saved_.install(); }
-  HeadlessElements(const HeadlessElements&) = delete;
-  HeadlessElements& operator=(const HeadlessElements&) = delete;
-
-private:
-  zoz::MuFactoryHooks saved_;
-  zoz::HeadlessUi ui_;
+  HeadlessElements() { zoz::muScrollFactory = zoz::MuScrollWvw::factory; }
 };
 
 // Names the application for the titles; the display name comes back unset.
@@ -67,34 +48,6 @@ inline std::string dumpTree(zoz::MuElement* top) {
   }
   return out;
 }
-
-class WidgetHost : public wvw::WParent, public wvw::WInputHandler, public wvw::WMouseInputHandler {
-public:
-  ~WidgetHost() override { detach(); }
-  void attach(wvw::Widget* w) {
-    content_ = w;
-    w->setParent(this, this, this);
-  }
-  void detach() {
-    if (content_ && content_->getParent() == this)
-      content_->clearParent();
-    content_ = nullptr;
-  }
-  void damageChild(wvw::Widget*, const rfb::Region&) override {}
-  void bell() override {}
-  void setFocus(wvw::Widget* child) override { focused_ = child; }
-  bool isFocused(wvw::Widget* child) override { return child == focused_; }
-  bool focusNext() override { return false; }
-  bool focusPrev() override { return false; }
-  bool isKeyDown(rfb::u32) override { return false; }
-  const char* getClipboard() override { return clipboard_.c_str(); }
-  void setClipboard(const char* text) override { clipboard_ = text ? text : ""; }
-
-private:
-  wvw::Widget* content_ = nullptr;
-  wvw::Widget* focused_ = nullptr;
-  std::string clipboard_;
-};
 
 // A child with a widget whose preferred sizes the test chooses: the width
 // for a height, and the height for a width.

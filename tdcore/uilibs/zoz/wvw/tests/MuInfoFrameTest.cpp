@@ -21,11 +21,6 @@ namespace {
 
 using barstest::dumpTree;
 
-struct RecordingOwner : plat::Markup::LinkCallback {
-  void linkClicked(const char* href) override { clicks.emplace_back(href); }
-  std::vector<std::string> clicks;
-};
-
 // A column that counts how often it is laid out again.
 class CountingColumn : public MuLayoutWvw {
 public:
@@ -47,7 +42,7 @@ protected:
   barstest::HeadlessElements elements;
   std::unique_ptr<MuDialog> dialog;
   CountingColumn* column;
-  RecordingOwner owner;
+  basictest::LinkRecorder owner;
 };
 
 TEST_F(InfoFrameFixture, IsBuiltHiddenWithTheSuccessIconAndAnEmptyText) {
@@ -115,7 +110,7 @@ TEST_F(InfoFrameFixture, AMessageWithALinkShowsTheBannerAndRoutesTheLinkToTheOwn
   EXPECT_EQ(dialog->find("main.info.split.textLayout.link"), info.link());
 
   EXPECT_TRUE(info.link()->action("click", "0"));
-  EXPECT_EQ(owner.clicks, std::vector<std::string>{"app://infoframe//info"});
+  EXPECT_EQ(owner.hrefs, std::vector<std::string>{"app://infoframe//info"});
   EXPECT_FALSE(info.text()->action("click", "0"));  // the message has no link
 }
 

@@ -30,17 +30,7 @@ using zoz::MuDialog;
 using zoz::MuDialogTx;
 using zoz::MuMessageBox;
 using zoz::Point;
-
-// A timer that runs an action once.
-struct Action : plat::Timer::Callback {
-  explicit Action(std::function<void()> f) : f(std::move(f)) {}
-  bool handleTimeout(plat::Timer*) override {
-    f();
-    return false;
-  }
-  std::function<void()> f;
-  plat::Timer timer{this};
-};
+using hosttest::Action;
 
 // Starts an action when the dialog first reports its window state, which
 // happens inside the modal run (timers armed before the run wait for its end).
@@ -181,7 +171,11 @@ TEST_F(MessageBoxScreenTest, AWaitingBoxRunsUntilARealClickOrKeyAnswersIt) {
 TEST_F(MessageBoxScreenTest, ClosingTheWindowOfAWaitingBoxAnswersIt) {
   for (uint32_t flags : {0x10u, 0x21u}) {
     MuMessageBox box("Could not write the permissions.", flags, nullptr, nullptr, true, nullptr);
-    EXPECT_EQ(runAnswering(box, [&] { box.dialog()->close(); }), flags == 0x10u) << flags;
+    MuDialogTx* d = window(box.dialog());
+    ASSERT_NE(d, nullptr);
+    // The window manager's close request, sent by another client.
+    EXPECT_EQ(runAnswering(box, [&] { hosttest::sendDeleteWindow(d->win()); }), flags == 0x10u) << flags;
+    EXPECT_FALSE(box.dialog()->isShown());
   }
 }
 

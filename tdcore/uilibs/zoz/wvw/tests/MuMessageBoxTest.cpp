@@ -24,11 +24,6 @@ namespace {
 using barstest::AppName;
 using barstest::dumpTree;
 
-struct RecordingLinks : plat::Markup::LinkCallback {
-  void linkClicked(const char* href) override { hrefs.emplace_back(href); }
-  std::vector<std::string> hrefs;
-};
-
 class MessageBoxFixture : public ::testing::Test {
 protected:
   MessageBoxFixture() { ui::registerTranslations(); }
@@ -210,7 +205,7 @@ TEST_F(MessageBoxFixture, TheMessageIsPlainTextAndSetTextTakesMarkup) {
   EXPECT_STREQ(box.msg()->getLabel(), "a <b>bold</b> &amp; <a href=\"https://example.invalid/\">link</a>");
   EXPECT_EQ(box.msg()->links(), std::vector<std::string>{"https://example.invalid/"});
 
-  RecordingLinks links;
+  basictest::LinkRecorder links;
   box.setLinkCallback(&links);
   EXPECT_TRUE(box.msg()->action("click", "0"));
   EXPECT_EQ(links.hrefs, std::vector<std::string>{"https://example.invalid/"});

@@ -17,28 +17,23 @@ namespace zoz {
 namespace {
 
 using barstest::SizedChild;
-using barstest::WidgetHost;
 
 class ScrollFixture : public ::testing::Test {
 protected:
   ScrollFixture() {
-    saved = muScrollFactory;
-    muScrollFactory = MuScrollWvw::factory;
     dialog.reset(MuDialog::create("dlg", "Scroll", {400, 300}, 0, nullptr, nullptr));
     host.attach(&static_cast<HeadlessDialog*>(dialog.get())->content());
   }
   ~ScrollFixture() override {
     host.detach();
     dialog.reset();
-    muScrollFactory = saved;
   }
   MuScrollWvw* makeScroll(uint32_t style) {
     return static_cast<MuScrollWvw*>(MuScroll::create(dialog.get(), "scroll", style));
   }
 
-  HeadlessUi ui;
-  WidgetHost host;
-  MuScrollFactory saved;
+  barstest::HeadlessElements elements;
+  wvwtest::FakeHost host{{400, 300}};
   std::unique_ptr<MuDialog> dialog;
 };
 
