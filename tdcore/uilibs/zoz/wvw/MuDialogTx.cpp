@@ -12,6 +12,7 @@
 #include "wvw/WMenuBar.h"
 #include "zoz/MuContainer.h"
 #include "zoz/wvw/MuCommonWvw.h"
+#include "zoz/wvw/MuMenuBarWvw.h"
 #include "zoz/wvw/ZozWvw.h"
 
 namespace zoz {
@@ -249,7 +250,13 @@ Size MuDialogTx::getWorkArea() {
   return {area.width(), area.height()};
 }
 
-ui::MenuBar* MuDialogTx::getMenuBar(ui::Menu::ActionCallback*) { return menuBarModel_; }
+ui::MenuBar* MuDialogTx::getMenuBar(ui::Menu::ActionCallback* callback) {
+  if (!menuBar_) {
+    MuMenuBarWvw* bar = MuMenuBarWvw::create(this, callback);
+    adoptMenuBar(bar, bar);
+  }
+  return menuBarModel_;
+}
 
 void MuDialogTx::adoptMenuBar(MuElement* bar, ui::MenuBar* model) {
   menuBar_ = bar;

@@ -76,8 +76,9 @@ public:
   // window.
   Size getOuterSize() override;
   Size getWorkArea() override;
-  // The dialog's menu bar. The menu-bar binding makes it (adoptMenuBar); until
-  // it exists the dialog has none and answers null.
+  // The dialog's menu bar, made on the first call (a zoz::MuMenuBarWvw panel
+  // docked at the top, whose pull-down menus report to callback); later
+  // calls answer the same bar.
   ui::MenuBar* getMenuBar(ui::Menu::ActionCallback* callback) override;
   // The text becomes the selection owned by this window.
   void setClipboardText(const char* text) override;

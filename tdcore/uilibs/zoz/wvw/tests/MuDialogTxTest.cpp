@@ -125,7 +125,7 @@ TEST_F(MuDialogTxTest, CreatorMakesAHiddenWindowNamedAfterTheTitle) {
   EXPECT_EQ(peer.property(d->win(), "_NET_WM_NAME").bytes, "Bye");
   EXPECT_EQ(d->content()->getStyle(), d->style());
   EXPECT_EQ(d->border(), nullptr);
-  EXPECT_EQ(d->getMenuBar(nullptr), nullptr);  // no menu bar until the binding makes one
+  EXPECT_EQ(d->menuBarElement(), nullptr);  // no menu bar until getMenuBar makes one
 }
 
 // Motif hints and the outer size for each flag set, with a window manager
