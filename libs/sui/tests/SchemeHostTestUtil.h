@@ -1,7 +1,9 @@
 // For the tests of principal schemes: the editor built headless into a shown
 // dialog, as the program's main dialog holds it, answering a dialog and a
 // configuration to its schemes and counting their principalAdded calls; a
-// timer manager runs the deferred deletions of the schemes' add dialogs.
+// timer manager runs the deferred deletions of the schemes' add dialogs. The
+// test binary links the window layer's library, whose catalogue holds the
+// labels of the standard buttons.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "plat/Configuration.h"
 #include "plat/Timer.h"
 #include "sui/PermissionsEditor.h"
+#include "ui/UiCatalogue.h"
 #include "zoz/MuButton.h"
 #include "zoz/MuDialog.h"
 #include "zoz/MuEdit.h"
@@ -38,11 +41,13 @@ public:
 
 // The editor in a shown headless dialog with the widget bindings (the edit's
 // too, for the add dialogs) in the hooks; the test makes a scheme current
-// with use(). Members go in reverse: the dialog before the editor (which
-// deletes its schemes), the timers last.
+// with use(). The dialog goes before the editor (which deletes its schemes),
+// the timers last.
 struct SchemeHostSetup {
   explicit SchemeHostSetup(plat::Configuration* configuration, zoz::Size size = {520, 640})
       : timers(plat::TimerManager::currentOrNull() != nullptr) {
+    // The standard buttons' labels.
+    ui::registerTranslations();
     savedEdit = zoz::muEditFactory;
     zoz::muEditFactory = zoz::MuEditWvw::factory;
     editor.configuration = configuration;
@@ -60,8 +65,9 @@ struct SchemeHostSetup {
   ~SchemeHostSetup() {
     dialog->setObserver(&forwarder, false);
     dialog.reset();
-    editor.setScheme(nullptr);
-    // The editor deletes its schemes, which hand their add dialogs on.
+    // The editor deletes its schemes, which hand their add dialogs to
+    // deferred deletion; those run while the element layer is still set up.
+    ownedEditor.reset();
     runDeferred();
     zoz::muEditFactory = savedEdit;
   }
@@ -103,7 +109,8 @@ struct SchemeHostSetup {
   BindingHooks hooks;
   FeatureLetters letters;
   zoz::MuEditFactory savedEdit = nullptr;
-  SchemeHostEditor editor;
+  std::unique_ptr<SchemeHostEditor> ownedEditor = std::make_unique<SchemeHostEditor>();
+  SchemeHostEditor& editor = *ownedEditor;
   Forwarder forwarder{editor};
   std::unique_ptr<zoz::MuDialog> dialog;
   zoz::MuLayout* main = nullptr;
