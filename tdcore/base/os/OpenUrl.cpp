@@ -86,4 +86,9 @@ void launchDetached(const std::vector<std::string>& args) {
 
 }  // namespace os
 
+plat::LinkCbOpenUrl& plat::LinkCbOpenUrl::instance() {
+  static LinkCbOpenUrl callback;
+  return callback;
+}
+
 void plat::LinkCbOpenUrl::linkClicked(const char* href) { os::openUrl(href); }

@@ -25,6 +25,9 @@ namespace plat {
 // Passes a clicked link's target to os::openUrl.
 class LinkCbOpenUrl : public Markup::LinkCallback {
 public:
+  // The process-wide instance that texts whose links open in the browser
+  // (message boxes, banners, the about box) share.
+  static LinkCbOpenUrl& instance();
   void linkClicked(const char* href) override;
 };
 

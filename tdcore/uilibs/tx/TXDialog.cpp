@@ -26,7 +26,7 @@ void TXDialog::show() {
 }
 
 void TXDialog::setSize(rfb::Point size) {
-  if (size == rfb::Point(width(), height()))
+  if (size == rfb::Point(width(), height()) && !isSizeOnlyRecorded())
     return;
   resize(size);
   if (centreOnResize_)
@@ -59,19 +59,25 @@ rfb::u8 TXDialog::runModal() {
     plat::TimerManager timers(true);
     show();
     addModalWindow(this);
-    while (true) {
-      processPendingEvents();
-      if (done_)
-        break;
-      const int ms = timers.processTimers();
-      // A timer may end the dialog too.
-      if (done_)
-        break;
-      // Requests made by the timers go out, and events they read in are
-      // dispatched before any wait.
-      if (XPending(display) > 0)
-        continue;
-      waitForInput(ms);
+    try {
+      while (true) {
+        processPendingEvents();
+        if (done_)
+          break;
+        const int ms = timers.processTimers();
+        // A timer may end the dialog too.
+        if (done_)
+          break;
+        // Requests made by the timers go out, and events they read in are
+        // dispatched before any wait.
+        if (XPending(display) > 0)
+          continue;
+        waitForInput(ms);
+      }
+    } catch (...) {
+      // No modal window may stay behind to swallow the other windows' input.
+      setVisible(false);
+      throw;
     }
   }
   return result_;

@@ -28,7 +28,7 @@ public:
   // Clears the result, sets WM_TRANSIENT_FOR, calls preShow and shows.
   void show();
   // Resizes (and centres, when asked at construction) unless the size is
-  // the current one.
+  // the current one and not only recorded (TXWindow::recordSize).
   void setSize(rfb::Point size);
   // Ends the dialog with the low 8 bits of result: hides it and tells the
   // callback. Returns true.
@@ -39,7 +39,8 @@ public:
   void deleteWindow(TXWindow* w) override;
   // Shows the dialog and serves X events and new timers until it ends;
   // returns its result. Throws plat::SystemException "select" when waiting
-  // fails.
+  // fails; an exception leaving the loop hides the dialog (which leaves the
+  // modal list) before it goes on.
   rfb::u8 runModal();
 
   wvw::WCanvas* getCanvas() { return &canvas_; }

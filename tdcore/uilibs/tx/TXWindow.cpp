@@ -365,8 +365,17 @@ void TXWindow::resize(rfb::Point size) {
   const int oldHeight = height_;
   XEvent e;
   while (takeOwnConfigureNotify(win_, &e)) {
+    if (sizeOnlyRecorded_)
+      continue;
     width_ = e.xconfigure.width;
     height_ = e.xconfigure.height;
+  }
+  if (sizeOnlyRecorded_) {
+    // The server's window still has its old size: send the request even
+    // when the recorded size is the one asked for.
+    sizeOnlyRecorded_ = false;
+    width_ = 0;
+    height_ = 0;
   }
   if (width_ == w && height_ == h) {
     if (width_ != oldWidth || height_ != oldHeight)
@@ -390,6 +399,13 @@ void TXWindow::resize(rfb::Point size) {
     height_ = h;
     resizeNotify();
   }
+}
+
+void TXWindow::recordSize(rfb::Point size) {
+  width_ = std::max(size.x, 1);
+  height_ = std::max(size.y, 1);
+  sizeOnlyRecorded_ = true;
+  resizeNotify();
 }
 
 rfb::Point TXWindow::rootPosition() const {
@@ -482,6 +498,10 @@ void TXWindow::dispatchEvent(XEvent* event) {
     case ConfigureNotify:
       if (event->xconfigure.window == win_) {
         while (takeOwnConfigureNotify(win_, event)) {
+        }
+        if (sizeOnlyRecorded_) {
+          configureNotify();
+          break;
         }
         int oldWidth = width_;
         int oldHeight = height_;

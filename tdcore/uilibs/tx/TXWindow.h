@@ -91,8 +91,15 @@ public:
   void activate();
   void takeInputFocus(Time t);
   // Sizes below 1 become 1; takes the window's queued ConfigureNotify events
-  // first, and does nothing when the size is already right.
+  // first, and does nothing when the size is already right (unless the size
+  // was only recorded: then the server's window is given it).
   void resize(rfb::Point size);
+  // Takes size as the window's size and runs resizeNotify without asking the
+  // server: the X window keeps its size until the next resize, and the size
+  // the server reports meanwhile does not replace the recorded one.
+  void recordSize(rfb::Point size);
+  // Whether the size was recorded (recordSize) and not yet sent to the server.
+  bool isSizeOnlyRecorded() const { return sizeOnlyRecorded_; }
   // The window's origin in root coordinates.
   rfb::Point rootPosition() const;
 
@@ -173,6 +180,7 @@ private:
   bool focused_ = false;
   bool overrideRedirect_;
   bool fixedSize_ = false;
+  bool sizeOnlyRecorded_ = false;
   Atom pendingIncrProperty_ = 0;
   Window transientFor_ = 0;
   // The selection text with its NUL; empty when there is none.

@@ -1,8 +1,9 @@
-// The pointer reports a widget sends to its click listener, and the listener
-// interface itself.
+// The pointer reports a widget sends to its click listener (a
+// tdutil::MouseCallback).
 #pragma once
 
 #include "rfb/Types.h"
+#include "tdutil/MouseCallback.h"
 
 namespace wvw {
 
@@ -28,15 +29,3 @@ struct WidgetEvent {
 };
 
 }  // namespace wvw
-
-namespace tdutil {
-
-// The owner of a widget that wants its pointer reports.
-class MouseCallback {
-public:
-  // True: the event is handled.
-  virtual bool widgetEvent(const wvw::WidgetEvent* event) = 0;
-  virtual ~MouseCallback() = default;
-};
-
-}  // namespace tdutil

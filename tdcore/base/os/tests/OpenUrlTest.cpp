@@ -104,8 +104,7 @@ TEST(OpenUrl, ClickedLinksGoToTheOpener) {
   openers.addRecorder("xdg-open");
   int rc = testutil::asNobody([&] {
     setenv("PATH", openers.bin.c_str(), 1);
-    plat::LinkCbOpenUrl callback;
-    plat::Markup::LinkCallback& link = callback;
+    plat::Markup::LinkCallback& link = plat::LinkCbOpenUrl::instance();
     link.linkClicked("https://example.invalid/clicked");
     return 0;
   });

@@ -24,17 +24,7 @@ struct Results : tx::TXDialog::ResultCallback {
 
 // A timer that runs an action; started in preShow it belongs to the modal
 // loop's own timer manager.
-struct Action : plat::Timer::Callback {
-  explicit Action(std::function<void()> f) : f(std::move(f)) {}
-  bool handleTimeout(plat::Timer*) override {
-    fired++;
-    f();
-    return false;
-  }
-  std::function<void()> f;
-  int fired = 0;
-  plat::Timer timer{this};
-};
+using hosttest::Action;
 
 // A dialog that starts a timer as it is shown.
 class TimedDialog : public tx::TXDialog {
@@ -167,21 +157,41 @@ TEST_F(TXDialogTest, ModalRunEndsWithTheCodeGivenByAClickInside) {
   d.getCanvas()->removeChild(&button);
 }
 
+TEST_F(TXDialogTest, AnErrorLeavingTheModalRunHidesAndUnlistsTheDialog) {
+  TimedDialog d(nullptr, 20, [] { throw plat::Exception("boom"); });
+  d.setSize({80, 60});
+  EXPECT_THROW(d.runModal(), plat::Exception);
+  EXPECT_FALSE(d.isMapped());
+  EXPECT_EQ(tx::getModalWindow(), nullptr);
+  EXPECT_FALSE(d.getCanvas()->isAttached());
+  // Another window takes input again.
+  MainWindow main(&log);
+  ASSERT_TRUE(pump.until([&] { return hosttest::viewable(main.host.win()); }));
+  const Point o = main.host.rootPosition();
+  log.clear();
+  hosttest::click(o.x + 10, o.y + 10);
+  EXPECT_TRUE(pump.until([&] { return !log.empty(); }));
+}
+
+TEST_F(TXDialogTest, ARecordedSizeIsSentByTheNextSetSizeEvenWhenEqual) {
+  tx::TXDialog d(nullptr, "Recorded", false);
+  d.recordSize({140, 70});
+  EXPECT_EQ(d.getCanvas()->getSize(), Point(140, 70));
+  d.setSize({140, 70});
+  EXPECT_FALSE(d.isSizeOnlyRecorded());
+  d.show();
+  ASSERT_TRUE(pump.until([&] { return hosttest::viewable(d.win()); }));
+  XWindowAttributes attr{};
+  XGetWindowAttributes(tx::display, d.win(), &attr);
+  EXPECT_EQ(attr.width, 140);
+  EXPECT_EQ(attr.height, 70);
+  d.endDialog(0);
+}
+
 TEST_F(TXDialogTest, ClosingThroughTheWindowManagerReturnsZero) {
   Results results;
   TimedDialog* dialog = nullptr;
-  TimedDialog d(nullptr, 20, [&] {
-    txtest::Peer peer;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = dialog->win();
-    e.xclient.message_type = peer.atom("WM_PROTOCOLS");
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(peer.atom("WM_DELETE_WINDOW"));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(peer.display, dialog->win(), False, 0, &e);
-    XSync(peer.display, False);
-  });
+  TimedDialog d(nullptr, 20, [&] { hosttest::sendDeleteWindow(dialog->win()); });
   dialog = &d;
   d.setResultCallback(&results);
   d.setSize({80, 60});

@@ -430,6 +430,28 @@ TEST_F(TXWindowTest, ResizeTakesTheQueuedConfigureNotifyFirst) {
   EXPECT_FALSE(XCheckTypedWindowEvent(tx::display, w.win(), ConfigureNotify, &e));
 }
 
+TEST_F(TXWindowTest, RecordedSizeReachesTheServerWithTheNextResizeEvenWhenEqual) {
+  Sizes w(1, 1);
+  w.addEventMask(StructureNotifyMask);
+  w.recordSize({120, 0});
+  EXPECT_EQ(w.resizes, std::vector<rfb::Point>{rfb::Point(120, 1)});
+  EXPECT_TRUE(w.isSizeOnlyRecorded());
+  EXPECT_EQ(attributes(w.win()).width, 1);  // no request went out
+  // A move reports the server's 1 x 1; the recorded size stands.
+  XMoveWindow(tx::display, w.win(), 30, 40);
+  txtest::sync();
+  EXPECT_EQ(w.width(), 120);
+  EXPECT_EQ(w.resizes.size(), 1u);
+  w.resize({120, 1});
+  EXPECT_FALSE(w.isSizeOnlyRecorded());
+  EXPECT_EQ(attributes(w.win()).width, 120);
+  EXPECT_EQ(w.resizes, (std::vector<rfb::Point>{{120, 1}, {120, 1}}));
+  w.resize({120, 1});  // known to the server now: nothing to do
+  txtest::sync();
+  EXPECT_EQ(w.width(), 120);
+  EXPECT_EQ(w.resizes.size(), 2u);
+}
+
 TEST_F(TXWindowTest, FixedSizeWindowStaysFixedAtItsNewSize) {
   Sizes w(100, 100);
   w.setupToplevel("fixed");

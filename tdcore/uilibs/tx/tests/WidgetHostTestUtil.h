@@ -98,6 +98,35 @@ public:
   plat::TimerManager timers{true};
 };
 
+// A timer that runs an action (on the thread's current timer manager when
+// it is started).
+struct Action : plat::Timer::Callback {
+  explicit Action(std::function<void()> f) : f(std::move(f)) {}
+  bool handleTimeout(plat::Timer*) override {
+    fired++;
+    f();
+    return false;
+  }
+  std::function<void()> f;
+  int fired = 0;
+  plat::Timer timer{this};
+};
+
+// The window manager's close request (WM_DELETE_WINDOW) for w, sent by
+// another client.
+inline void sendDeleteWindow(Window w) {
+  txtest::Peer peer;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = peer.atom("WM_PROTOCOLS");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(peer.atom("WM_DELETE_WINDOW"));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(peer.display, w, False, 0, &e);
+  XSync(peer.display, False);
+}
+
 inline void hasXTest() {
   int major, minor, eventBase, errorBase;
   ASSERT_TRUE(XTestQueryExtension(tx::display, &eventBase, &errorBase, &major, &minor));

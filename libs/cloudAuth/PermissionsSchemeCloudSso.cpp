@@ -1,0 +1,188 @@
+#include "cloudAuth/PermissionsSchemeCloudSso.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "cloudAuth/CloudAuthCatalogue.h"
+#include "cloudAuth/CloudSsoAddDlg.h"
+#include "loc/Localize.h"
+#include "plat/ConfigParameter.h"
+#include "plat/Configuration.h"
+#include "plat/DeferredDeleter.h"
+#include "plat/Exception.h"
+#include "tdauth/Permissions.h"
+#include "zoz/MuDialog.h"
+
+namespace cloudAuth {
+
+namespace {
+
+[[maybe_unused]] const bool registered = (registerTranslations(), true);
+
+const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
+
+constexpr const char* kIcon = "group";
+
+plat::StringParameter* findParameter(sui::PermissionsSchemeEditor* editor, const char* name) {
+  PLAT_ASSERT(editor);
+  plat::Configuration* configuration = editor->getConfiguration();
+  PLAT_ASSERT(configuration);
+  return configuration->getStringParam(name);
+}
+
+}  // namespace
+
+PermissionsSchemeCloudSso::PermissionsSchemeCloudSso(sui::PermissionsSchemeEditor* editor, const char* parameterName)
+    : editor_(editor), parameter_(findParameter(editor, parameterName)) {}
+
+PermissionsSchemeCloudSso::~PermissionsSchemeCloudSso() { releaseAddDialog(); }
+
+void PermissionsSchemeCloudSso::parse(const char* value) {
+  // The principals are read through the list's own text form
+  // ("uuid:perms,..."), which sorts them in one pass.
+  std::string principalText;
+  for (std::string_view rest = value ? value : ""; !rest.empty();) {
+    const size_t comma = rest.find(',');
+    const std::string_view piece = rest.substr(0, comma);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    const size_t first = piece.find(':');
+    if (first == std::string_view::npos || first == 0)
+      continue;
+    const size_t last = piece.rfind(':');
+    const std::string_view uuid = piece.substr(0, first);
+    const std::string_view displayName = first == last ? uuid : piece.substr(first + 1, last - first - 1);
+    const std::string_view permissions = piece.substr(last + 1);
+    if (!principalText.empty())
+      principalText += ',';
+    principalText.append(uuid).append(":").append(permissions.empty() ? std::string_view("d") : permissions);
+    displayNames_.insert_or_assign(std::string(uuid), std::string(displayName));
+  }
+  principals_.fromString(principalText.c_str(), false);
+}
+
+void PermissionsSchemeCloudSso::load() {
+  locked_ = parameter_->getPriority() > plat::kPriorityPolicy - 1;
+  principals_.clear();
+  displayNames_.clear();
+  try {
+    parse(parameter_->getValue());
+  } catch (const plat::Exception&) {
+    // Permissions that do not parse: show nothing; the value stays as it is
+    // until the next save.
+    principals_.clear();
+    displayNames_.clear();
+  }
+  for (int i = 0; i < principals_.size(); ++i)
+    editor_->insertRow(i, shownName(principals_.get(i)).c_str(), kIcon);
+  editor_->addButton("add", tr("cloudauth_cloudsso_add_btn"), tr("cloudauth_cloudsso_add_btn_tip"));
+  editor_->addButton("remove", tr("cloudauth_cloudsso_remove_btn"), tr("cloudauth_cloudsso_remove_btn_tip"));
+  editor_->selectRow(sui::GlobalIndex);
+}
+
+tdauth::Permissions* PermissionsSchemeCloudSso::getPermissions(int index, bool* locked, bool*) {
+  if (locked)
+    *locked = locked_;
+  return &principals_.get(index).permissions;
+}
+
+void PermissionsSchemeCloudSso::save(int, char) {
+  std::string value;
+  for (int i = 0; i < principals_.size(); ++i) {
+    const sysauth::SecurityPrincipal& principal = principals_.get(i);
+    if (i)
+      value += ',';
+    value.append(principal.id.value_or(""))
+        .append(":")
+        .append(shownName(principal))
+        .append(":")
+        .append(principal.permissions.toString());
+  }
+  parameter_->setParam(value.c_str(), plat::kPriorityPreference);
+}
+
+void PermissionsSchemeCloudSso::updateButtons(int index) {
+  editor_->setDetailText(nullptr);
+  editor_->setControlEnabled("add", !locked_);
+  editor_->setControlEnabled("remove", index >= 0 && !locked_);
+}
+
+void PermissionsSchemeCloudSso::onButton(const char* id) {
+  if (!id)
+    return;
+  if (std::strcmp(id, "add") == 0) {
+    showAddDialog();
+  } else if (std::strcmp(id, "remove") == 0) {
+    const int index = editor_->getSelectedIndex();
+    if (index < 0)
+      return;
+    const sysauth::SecurityPrincipal& principal = principals_.get(index);
+    if (principal.id)
+      displayNames_.erase(*principal.id);
+    principals_.remove(index);
+    editor_->removeRow(index);
+    save(index, 0);
+  }
+}
+
+bool PermissionsSchemeCloudSso::isLocked() { return locked_; }
+
+void PermissionsSchemeCloudSso::onEvent(zoz::MuElement* source, int code) {
+  if (!addDialog_ || source != addDialog_->getDialog() || code != zoz::kNotifyDialogClosed)
+    return;
+  // The dialog goes first, so that what follows may open a new one.
+  std::unique_ptr<CloudSsoAddDlg> dialog = std::move(addDialog_);
+  dialog->getDialog()->setObserver(this, false);
+  const bool accepted = dialog->isAccepted();
+  const std::string uuid = dialog->getUuid() ? dialog->getUuid() : "";
+  const std::string displayName = dialog->getDisplayName() ? dialog->getDisplayName() : "";
+  new plat::DeferredDeleter<CloudSsoAddDlg>(dialog.release());
+  // The dialog refuses what the stored form cannot carry; an entry that got
+  // past it anyway would make the stored value unreadable.
+  if (!accepted || !CloudSsoAddDlg::isValidUuid(uuid.c_str()) ||
+      !CloudSsoAddDlg::isAcceptableDisplayName(displayName.c_str()))
+    return;
+  addGroup(uuid.c_str(), displayName.c_str());
+}
+
+void PermissionsSchemeCloudSso::showAddDialog() {
+  releaseAddDialog();
+  addDialog_ = std::make_unique<CloudSsoAddDlg>(editor_->getDialog());
+  addDialog_->getDialog()->setObserver(this, true);
+  addDialog_->show();
+}
+
+void PermissionsSchemeCloudSso::addGroup(const char* uuid, const char* displayName) {
+  if (!uuid || !*uuid)
+    return;
+  const std::string shown = displayName && *displayName ? displayName : uuid;
+  int index = principals_.find(uuid, false);
+  if (index < 0)
+    index = principals_.find(uuid, true);
+  if (index < 0) {
+    auto principal = std::make_unique<sysauth::SecurityPrincipal>();
+    principal->fromString((std::string(uuid) + ":d").c_str());
+    index = principals_.insert(std::move(principal));
+    displayNames_.insert_or_assign(uuid, shown);
+    editor_->insertRow(index, shown.c_str(), kIcon);
+    save(index, 0);
+  }
+  editor_->selectRow(index);
+  editor_->principalAdded();
+}
+
+const std::string& PermissionsSchemeCloudSso::shownName(const sysauth::SecurityPrincipal& principal) const {
+  static const std::string empty;
+  if (!principal.id)
+    return empty;
+  auto found = displayNames_.find(*principal.id);
+  return found != displayNames_.end() ? found->second : *principal.id;
+}
+
+void PermissionsSchemeCloudSso::releaseAddDialog() {
+  if (!addDialog_)
+    return;
+  addDialog_->getDialog()->setObserver(this, false);
+  new plat::DeferredDeleter<CloudSsoAddDlg>(addDialog_.release());
+}
+
+}  // namespace cloudAuth

@@ -1,0 +1,15 @@
+#include "sui/PermissionsScheme.h"
+
+namespace sui {
+
+PermissionsScheme::~PermissionsScheme() = default;
+
+void PermissionsScheme::onButton(const char*) {}
+
+void PermissionsScheme::onActivate() {}
+
+bool PermissionsScheme::isLocked() {
+  return false;
+}
+
+}  // namespace sui

@@ -1,0 +1,7 @@
+#include "zoz/MuCommon.h"
+
+namespace zoz {
+
+MuCommon::~MuCommon() = default;
+
+}  // namespace zoz

@@ -1,0 +1,42 @@
+#include "zoz/wvw/MuLineWvw.h"
+
+#include "zoz/MuContainer.h"
+#include "zoz/wvw/MuCommonWvw.h"
+
+namespace zoz {
+
+MuLineWvw::MuLineWvw(MuElement* parent, const char* name, bool horizontal, uint32_t etched,
+                     uint32_t thickness)
+    : MuLine(parent, name, horizontal, etched, thickness) {
+  if (isEtched())
+    line_ = std::make_unique<wvw::WLineEtched>(horizontal);
+  else
+    line_ = std::make_unique<wvw::WLineColor>(horizontal, static_cast<int>(getThickness()),
+                                              static_cast<wvw::WLineColor::ColorSource*>(this));
+  setCommon(std::make_unique<MuCommonWvw>(this, line_.get()));
+}
+
+// The element's destructor deletes the link; the widget goes before it, as
+// the link only points at it.
+MuLineWvw::~MuLineWvw() = default;
+
+MuLine* MuLineWvw::factory(MuContainer* parent, const char* name, bool horizontal, uint32_t etched,
+                           uint32_t thickness) {
+  return std::make_unique<MuLineWvw>(parent, name, horizontal, etched, thickness).release();
+}
+
+void MuLineWvw::applyFont() {
+  line_->setThickness(static_cast<int>(getThickness()));
+  line_->damageAll();
+}
+
+const char* MuLineWvw::lineColorName() {
+  // getFont() without its assertion: painting never throws.
+  for (MuElement* e = this; e; e = e->getParent()) {
+    if (e->hasOwnFont())
+      return e->getFont().color.get();
+  }
+  return nullptr;
+}
+
+}  // namespace zoz
