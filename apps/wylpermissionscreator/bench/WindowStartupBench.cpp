@@ -12,10 +12,9 @@
 // the quiet period ends. After one start of each kind the processor time the
 // process spends in the next idle seconds is measured too.
 //
-// The program gets its `Permissions` value from a configuration file in a
-// temporary HOME (a value of 10,000 principals is longer than one argument
-// may be); the counts name how many principals, every fifth a group, none of
-// them known to the user database (so every lookup goes the whole way). The
+// The program gets its `Permissions` value on the command line (the counts
+// name how many principals, every fifth a group, none of them known to the
+// user database, so every lookup goes the whole way) and an empty HOME. The
 // same run times the lookups alone: the name resolver's calls for every
 // principal of the value, in a loop in this process.
 //
@@ -37,7 +36,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -72,28 +70,30 @@ struct Options {
 #endif
 };
 
-// One principal list of `count` names: "benchuser<i>:<letters>", every fifth
-// "%benchgroup<i>:d".
+// One principal list of `count` names: "u<i>:s", every fifth "%g<i>:d"
+// (short, so that 10,000 of them fit in one argument).
+std::string principalName(int i) { return (i % 5 == 4 ? "g" : "u") + std::to_string(i); }
+bool isGroup(int i) { return i % 5 == 4; }
+
 std::string permissionsValue(int count) {
   std::string value;
   for (int i = 0; i < count; ++i) {
     if (i)
       value += ',';
-    value += i % 5 == 4 ? "%benchgroup" + std::to_string(i) + ":d" : "benchuser" + std::to_string(i) + ":skp";
+    value += isGroup(i) ? "%" + principalName(i) + ":d" : principalName(i) + ":s";
   }
   return value;
 }
 
-// A HOME whose configuration file gives the program `count` principals.
+// An empty HOME, so that no configuration file of the user's counts (a
+// process of root takes root's home all the same).
 class TempHome {
 public:
-  explicit TempHome(int count) {
+  TempHome() {
     char pattern[] = "/tmp/wylpc-bench-XXXXXX";
     if (!mkdtemp(pattern))
       throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
-    std::filesystem::create_directories(dir_ / ".wyl/config.d");
-    std::ofstream(dir_ / ".wyl/config.d/wylpermissionscreator") << "Permissions=" << permissionsValue(count) << "\n";
   }
   ~TempHome() {
     std::error_code ignored;
@@ -307,9 +307,8 @@ double lookupMs(int count) {
   Clock::time_point start = Clock::now();
   size_t length = 0;
   for (int i = 0; i < count; ++i) {
-    bool group = i % 5 == 4;
-    std::string name = (group ? "benchgroup" : "benchuser") + std::to_string(i);
-    std::optional<std::string> shown = resolver.resolveDisplayName(name.c_str(), nullptr, group);
+    std::string name = principalName(i);
+    std::optional<std::string> shown = resolver.resolveDisplayName(name.c_str(), nullptr, isGroup(i));
     length += shown ? shown->size() : 0;
   }
   double ms = msSince(start, Clock::now());
@@ -425,7 +424,12 @@ int main(int argc, char** argv) {
     Options options = parse(argc, argv);
     std::vector<Row> rows;
     for (int count : options.principals)
-      rows.push_back({"program, " + std::to_string(count) + " principals", {options.program}, count, {}, {}, {}});
+      rows.push_back({"program, " + std::to_string(count) + " principals",
+                      {options.program, "Permissions=" + permissionsValue(count)},
+                      count,
+                      {},
+                      {},
+                      {}});
     if (!options.fltk.empty())
       rows.push_back({"FLTK dialog, 3 principals", {options.fltk}, 0, {}, {}, {}});
     else
@@ -434,16 +438,13 @@ int main(int argc, char** argv) {
     std::printf("load average before: %s\n", loadAverage().c_str());
     std::fflush(stdout);
     WatchedScreen screen;
-    std::vector<std::unique_ptr<TempHome>> homes;
-    for (const Row& row : rows)
-      homes.push_back(std::make_unique<TempHome>(row.principals));
+    TempHome home;
 
     for (int rep = 0; rep < options.repetitions; ++rep) {
-      for (size_t r = 0; r < rows.size(); ++r) {
-        Row& row = rows[r];
+      for (Row& row : rows) {
         screen.settle(options.quietMs);
         bool idle = rep == 0 && options.idleSeconds > 0;
-        Start start = screen.measure(row.args, homes[r]->path(), options, idle);
+        Start start = screen.measure(row.args, home.path(), options, idle);
         if (idle)
           row.idleCpuMs = start.idleCpuMs;
         row.starts.push_back(start);
