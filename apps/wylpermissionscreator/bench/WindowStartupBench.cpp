@@ -164,6 +164,12 @@ public:
       throw std::runtime_error("the X server has no DAMAGE extension");
     damageNotify_ = eventBase + XDamageNotify;
     root_ = DefaultRootWindow(display_);
+    // The pointer rests in the bottom-right corner, outside the windows (the
+    // program's is centred, FLTK's at the top left), as after a start from
+    // a keyboard: a pointer that happened to be over a window would add its
+    // hover repaint to the figure.
+    XWarpPointer(display_, None, root_, 0, 0, 0, 0, DisplayWidth(display_, DefaultScreen(display_)) - 1,
+                 DisplayHeight(display_, DefaultScreen(display_)) - 1);
     XSelectInput(display_, root_, SubstructureNotifyMask);
     damage_ = XDamageCreate(display_, root_, XDamageReportRawRectangles);
     XSync(display_, False);
