@@ -23,6 +23,7 @@
 #include "wylpermissionscreator/AppCatalogue.h"
 #include "wylpermissionscreator/ElementFactories.h"
 #include "wylpermissionscreator/FeatureLetters.h"
+#include "wylpermissionscreator/LiveExchange.h"
 #include "wylpermissionscreator/PermissionsDialog.h"
 #include "zoz/wvw/ZozWvw.h"
 
@@ -72,6 +73,9 @@ void setDefaultWindowIcon() {
   [[maybe_unused]] static const bool filled = (tx::setDefaultWindowIcon(icon, "wylpermissionscreator"), true);
 }
 
+// Failures of the exchange with a live server, in message boxes.
+void showMessagesInBoxes() { wylpermissionscreator::setMessageHandler(wylpermissionscreator::showInMessageBox); }
+
 // Until the window is closed or, in live mode, OK or Cancel is pressed.
 void runMainDialog(os::AppLoop& loop) {
   wylpermissionscreator::PermissionsDialog dialog;
@@ -99,6 +103,7 @@ int main(int argc, char** argv) {
     useWidgetBackEnd();
     setDefaultWindowIcon();
     wylpermissionscreator::installElementFactories();
+    showMessagesInBoxes();
     runMainDialog(loop);
   } catch (const plat::Exception& e) {
     reportError(e);
