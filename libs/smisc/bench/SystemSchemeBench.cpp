@@ -19,28 +19,14 @@
 #include <vector>
 
 #include "plat/Configuration.h"
-#include "plat/Timer.h"
-#include "rfb/FullFramePixelBuffer.h"
 #include "rfb/ManagedPixelBuffer.h"
 #include "rfb/PixelFormat.h"
 #include "smisc/NameResolverSystemAuth.h"
 #include "smisc/PermissionsControl.h"
 #include "smisc/PermissionsSchemeSystemAuth.h"
 #include "sui/PermissionsEditor.h"
+#include "sui/tests/SchemeHostTestUtil.h"
 #include "sysauth/SecurityPrincipal.h"
-#include "tdauth/Permissions.h"
-#include "zoz/MuDialog.h"
-#include "zoz/MuLayout.h"
-#include "zoz/Zoz.h"
-#include "zoz/wvw/MuButtonWvw.h"
-#include "zoz/wvw/MuCheckWvw.h"
-#include "zoz/wvw/MuChoiceWvw.h"
-#include "zoz/wvw/MuFrameWvw.h"
-#include "zoz/wvw/MuImageWvw.h"
-#include "zoz/wvw/MuListWvw.h"
-#include "zoz/wvw/MuStaticWvw.h"
-#include "zoz/wvw/MuTextWvw.h"
-#include "zoz/wvw/testsupport/HeadlessDialog.h"
 
 namespace {
 
@@ -74,14 +60,6 @@ public:
     return std::string(isGroup ? "Group (" : "User (") + (name ? name : "") + ")";
   }
   std::string canonicalName(const char* name, bool) override { return name ? name : ""; }
-};
-
-// The editor as the main dialog holds it.
-class Editor : public sui::PermissionsEditor {
-public:
-  zoz::MuDialog* getDialog() override { return dialog; }
-  plat::Configuration* getConfiguration() override { return &plat::Configuration::global(); }
-  zoz::MuDialog* dialog = nullptr;
 };
 
 // The accounts and groups of this machine, as principal texts.
@@ -122,46 +100,22 @@ std::string makeValue(int count) {
   return value;
 }
 
-// A headless dialog holding the editor with its System scheme current.
+// The editor in a headless dialog with the System scheme registered.
 struct Bench {
   Bench() {
-    tdauth::Permissions::ensureBuiltins();
-    zoz::muButtonFactory = zoz::MuButtonWvw::factory;
-    zoz::muCheckFactory = zoz::MuCheckWvw::factory;
-    zoz::muChoiceFactory = zoz::MuChoiceWvw::factory;
-    zoz::muFrameFactory = zoz::MuFrameWvw::factory;
-    zoz::muImageFactory = zoz::MuImageWvw::factory;
-    zoz::muListFactory = zoz::MuListWvw::factory;
-    zoz::muStaticFactory = zoz::MuStaticWvw::factory;
-    zoz::muTextFactory = zoz::MuTextWvw::factory;
-    dialog.reset(zoz::MuDialog::create("dlg", "Permissions", {520, 640}, 0, nullptr, nullptr));
-    editor.dialog = dialog.get();
-    main = zoz::MuLayout::create(dialog.get(), "main", zoz::MuLayout::Vertical);
-    editor.buildLayout(main);
-    dialog->setShown(true);
-    scheme = new smisc::PermissionsSchemeSystemAuth(&editor);
-    editor.addScheme("System", scheme);
+    auto owned = std::make_unique<smisc::PermissionsSchemeSystemAuth>(&host.editor);
+    scheme = owned.get();
+    host.editor.addScheme("System", owned.release());
   }
-  ~Bench() {
-    dialog.reset();
-    smisc::permissionsParam().unsetParam(plat::kPriorityPreference, false);
-  }
+  ~Bench() { smisc::permissionsParam().unsetParam(plat::kPriorityPreference, false); }
 
   // Lays the dialog out and paints it, as the window does after a change.
   void show() {
-    dialog->relayout();
-    auto& content = static_cast<zoz::HeadlessDialog*>(dialog.get())->content();
-    int stride = 0;
-    rfb::u8* data = buffer.getPixelsRW(buffer.getRect(), &stride);
-    rfb::FullFramePixelBuffer view(buffer.getPf(), buffer.getRect(), nullptr, data, stride);
-    content.paint(view);
+    host.dialog->relayout();
+    suitest::paintDialogInto(host.dialog.get(), buffer);
   }
 
-  plat::TimerManager timers;
-  zoz::HeadlessUi ui;
-  Editor editor;
-  std::unique_ptr<zoz::MuDialog> dialog;
-  zoz::MuLayout* main = nullptr;
+  suitest::SchemeHostSetup host{&plat::Configuration::global()};
   smisc::PermissionsSchemeSystemAuth* scheme = nullptr;
   rfb::ManagedPixelBuffer buffer{rfb::PixelFormat::rgb888(), rfb::Rect(0, 0, 520, 640)};
 };
@@ -178,13 +132,13 @@ void loadShowSave(benchmark::State& state, sysauth::SecurityPrincipal::NameResol
     smisc::permissionsParam().setParam(value.c_str(), plat::kPriorityPreference);
     state.ResumeTiming();
     const Clock::time_point start = Clock::now();
-    bench.editor.setScheme(bench.scheme);
+    bench.host.editor.setScheme(bench.scheme);
     bench.show();
     bench.scheme->save(0, 0);
     measured += Clock::now() - start;
   }
   sysauth::SecurityPrincipal::setNameResolver(nullptr);
-  if (bench.editor.getList()->rowCount() != count || bench.scheme->getPrincipals().size() != count)
+  if (bench.host.editor.getList()->rowCount() != count || bench.scheme->getPrincipals().size() != count)
     state.SkipWithError("not every principal was loaded");
   const double runs = static_cast<double>(state.iterations());
   const double inResolver = std::chrono::duration<double, std::milli>(timed.spent).count() / runs;

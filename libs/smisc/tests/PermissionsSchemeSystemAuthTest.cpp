@@ -26,6 +26,8 @@ namespace {
 
 using smisc::PermissionsSchemeSystemAuth;
 using suitest::act;
+using suitest::ChangeCounter;
+using suitest::isRegistered;
 
 // A machine with the users alice (uid 1000) and bob and the groups staff
 // and admins; it counts the display names it is asked for.
@@ -57,22 +59,6 @@ public:
   std::map<std::string, int> asked;
 };
 
-// Counts the stored changes of a parameter.
-struct ChangeCounter : plat::ParameterChangedCallback {
-  explicit ChangeCounter(plat::ConfigParameter& p) : param(p) { param.addCallback(this); }
-  ~ChangeCounter() override { param.removeCallback(this); }
-  void paramChanged(plat::ConfigParameter*, int priority) override { priorities.push_back(priority); }
-  plat::ConfigParameter& param;
-  std::vector<int> priorities;
-};
-
-bool isRegistered(zoz::MuElement* element) {
-  for (const auto& [number, registered] : zoz::HeadlessUi::instance().registry()) {
-    if (registered == element)
-      return true;
-  }
-  return false;
-}
 
 // The scheme current in the headless editor, over the global Permissions
 // parameter holding `value` at preference priority (and `policy` at policy
