@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "chat/ChatCatalogue.h"
+#include "ftCommon/FtCommonCatalogue.h"
 #include "os/AppInfo.h"
 #include "os/AppLoop.h"
 #include "plat/Timer.h"
+#include "print/PrintCatalogue.h"
+#include "screenrecorder/ScreenrecorderCatalogue.h"
 #include "smisc/PermissionsControl.h"
 #include "wylpermissionscreator/ElementFactories.h"
 #include "wylpermissionscreator/FeatureLetters.h"
@@ -74,6 +78,11 @@ struct DialogSetup {
     os::setAppInfo("wylpermissionscreator", "Tandoro", "wyl", "wylpermissionscreator_app_name_r", nullptr);
     wylpermissionscreator::installElementFactories();
     zoz::muDialogFactory = zoz::HeadlessDialog::factory;
+    // The feature letters' descriptions, as the program's catalogues give them.
+    chat::registerTranslations();
+    ftCommon::registerTranslations();
+    print::registerTranslations();
+    screenrecorder::registerTranslations();
     wylpermissionscreator::registerFeatureLetters();
     wylpermissionscreator::setMessageHandler([this](const char* text, uint32_t flags) {
       messages.push_back(std::to_string(flags) + " " + text);
