@@ -211,9 +211,13 @@ TEST_F(ProgramTest, FullHelpAddsAdvancedParametersAndLogNames) {
   EXPECT_EQ(r.out.find("_BadUtf8Assert"), std::string::npos) << "hidden parameters never appear";
 }
 
+// Without a display the program gets as far as opening it: the command line
+// was read without complaint.
 TEST_F(ProgramTest, ParametersAreAccepted) {
   Result r = run({"Permissions=alice:s,%admins:d", "--Log=*:stderr:0"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err.find("Bad argument"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("unable to open display"), std::string::npos) << r.err;
 }
 
 TEST_F(ProgramTest, BadArgumentsEndWithStatusOne) {
@@ -382,12 +386,16 @@ TEST_F(ProgramTest, TranslationFilesFromTheProfileAndTheProgramFolders) {
   }
 }
 
-TEST_F(ProgramTest, NormalEndWithoutUserInterface) {
+// No reachable X display: one error line and status 1, before any window
+// and before live mode asks the server anything.
+TEST_F(ProgramTest, NoDisplayEndsWithOneErrorLine) {
   Result r = run({"UpdateConfigOnDisplay=0"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
-  EXPECT_FALSE(std::filesystem::exists(home_ + "/.wyl/wylpermissionscreator.log")) << "nothing was logged";
+  const std::string line = "wylpermissionscreator: unable to open display \"\"\n";
+  ASSERT_GE(r.err.size(), line.size()) << r.err;
+  EXPECT_EQ(r.err.substr(r.err.size() - line.size()), line) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '<'), 1) << "one log line: " << r.err;
 }
 
 }  // namespace
