@@ -125,6 +125,9 @@ TEST_F(MuSuperboxTest, CreatorNeedsItsHookAndAParent) {
             "muSuperboxFactory");
   EXPECT_EQ(assertionText([&] { MuSuperboxWvw box(nullptr, "find", "Find:", nullptr, 100); }),
             "element");
+  // The X11 back-end needs a popup with an X window.
+  EXPECT_EQ(assertionText([&] { zoz::MuSuperboxTx box(d, "find", "Find:", nullptr, 100); }),
+            "window");
   EXPECT_EQ(d->getChildCount(), 0);
 }
 
