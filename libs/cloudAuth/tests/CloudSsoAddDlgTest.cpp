@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "loc/Localize.h"
+#include "plat/ConfigTestGuard.h"
 #include "plat/Configuration.h"
 #include "sui/tests/SchemeHostTestUtil.h"
 #include "zoz/MuEdit.h"
@@ -200,6 +202,24 @@ TEST(CloudSsoAddDlg, BothCaptionsTakeTheWiderOnesWidth) {
   auto* name = dynamic_cast<zoz::MuEditWvw*>(d.dlg.getDisplayNameEdit());
   ASSERT_TRUE(uuid && name);
   suitest::expectAlignedCaptions(uuid->widget(), name->widget());
+}
+
+TEST(CloudSsoAddDlg, SpeaksTheLanguageOfTheLocale) {
+  loc::Localize::instance().init({});
+  plat::ConfigTestGuard guard;
+  plat::Configuration::global().setParam("Locale", "de", plat::kPriorityPreference);
+  {
+    AddDialog d;
+    EXPECT_STREQ(static_cast<zoz::HeadlessDialog*>(d.dialog())->getTitle(), "IdP-Gruppe hinzufügen");
+    EXPECT_STREQ(d.dlg.getUuidEdit()->getLabel(), "Gruppen-UUID:");
+    ASSERT_TRUE(d.type("groupuuid", kValid));
+    ASSERT_TRUE(d.type("displayname", "Vertrieb, Nord"));
+    ASSERT_TRUE(d.ok());
+    const std::string label = d.dlg.getBanner().text()->getLabel();
+    EXPECT_NE(label.find("Der Anzeigename darf weder &apos;,&apos; noch &apos;:&apos; enthalten."), std::string::npos)
+        << label;
+  }
+  plat::Configuration::global().setParam("Locale", "en", plat::kPriorityPreference);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 //   lookups_per_principal  resolver calls per principal and run (1 expected)
 //   resolver_ms            time inside the resolver per run
 //   own_ms                 the rest: parsing, sorting, rows, layout, saving
+//   us_per_principal       a run's time over the principals
 // A second family runs the same with an in-memory resolver, which leaves
 // the scheme's and the editor's own cost alone. All costs should grow
 // linearly: 10,000 principals within 12 times the time of 1,000.
@@ -144,8 +145,12 @@ void loadShowSave(benchmark::State& state, sysauth::SecurityPrincipal::NameResol
   const double inResolver = std::chrono::duration<double, std::milli>(timed.spent).count() / runs;
   state.counters["lookups_per_principal"] = static_cast<double>(timed.calls) / (runs * count);
   state.counters["resolver_ms"] = inResolver;
+  const double perRun = std::chrono::duration<double, std::milli>(measured).count() / runs;
   // The wall time of a run less the resolver's.
-  state.counters["own_ms"] = std::chrono::duration<double, std::milli>(measured).count() / runs - inResolver;
+  state.counters["own_ms"] = perRun - inResolver;
+  // Linear cost keeps this flat: 10,000 within 12 times 1,000 is at most
+  // 1.2 times the figure of 1,000.
+  state.counters["us_per_principal"] = perRun * 1000 / count;
 }
 
 void BM_SystemSchemeLoadShowSave(benchmark::State& state) {

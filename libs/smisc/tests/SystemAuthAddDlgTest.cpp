@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "loc/Localize.h"
+#include "plat/ConfigTestGuard.h"
 #include "sui/tests/SchemeHostTestUtil.h"
 #include "zoz/MuChoice.h"
 #include "zoz/MuEdit.h"
@@ -129,6 +131,21 @@ TEST(SystemAuthAddDlg, BothCaptionsTakeTheWiderOnesWidthSoTheControlsLineUp) {
   auto* name = dynamic_cast<zoz::MuEditWvw*>(d.dialog()->find("name"));
   ASSERT_TRUE(type && name);
   suitest::expectAlignedCaptions(type->widget(), name->widget());
+}
+
+TEST(SystemAuthAddDlg, SpeaksTheLanguageOfTheLocale) {
+  loc::Localize::instance().init({});
+  plat::ConfigTestGuard guard;
+  plat::Configuration::global().setParam("Locale", "de", plat::kPriorityPreference);
+  {
+    suitest::SchemeHostSetup host(&plat::Configuration::global());
+    smisc::SystemAuthAddDlg dlg(host.dialog.get());
+    EXPECT_STREQ(static_cast<zoz::HeadlessDialog*>(dlg.getDialog())->getTitle(), "Benutzer oder Gruppe hinzufügen");
+    EXPECT_EQ(dlg.getDialog()->find("type")->dumpItems(), "0:Benutzer\n1:Gruppe\n");
+    EXPECT_STREQ(dlg.getNameEdit()->getLabel(), "Name:");
+    EXPECT_STREQ(dlg.getTypeChoice()->getLabel(), "Typ:");
+  }
+  plat::Configuration::global().setParam("Locale", "en", plat::kPriorityPreference);
 }
 
 }  // namespace
