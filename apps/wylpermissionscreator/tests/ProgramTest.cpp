@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramRunUtil.h"
 #include "product/tests/Sandbox.h"
 
 namespace {
@@ -99,17 +100,7 @@ protected:
         _exit(126);
       if (!as.root && !becomeNobody())
         _exit(126);
-      std::vector<char*> argv{program_.data()};
-      std::vector<std::string> argCopies(args);
-      for (std::string& a : argCopies)
-        argv.push_back(a.data());
-      argv.push_back(nullptr);
-      std::vector<char*> envp;
-      for (std::string& e : env)
-        envp.push_back(e.data());
-      envp.push_back(nullptr);
-      execve(program_.c_str(), argv.data(), envp.data());
-      _exit(127);
+      apptest::execProgram(program_, args, env);
     }
     close(out[1]);
     close(err[1]);

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "DialogTestUtil.h"
+#include "ProgramRunUtil.h"
 #include "loc/Localize.h"
 #include "plat/Configuration.h"
 #include "plat/DisplayScale.h"
@@ -287,17 +288,7 @@ protected:
       if (std::filesystem::exists("/etc/wyl") &&
           !product::testing::enterPrivateMounts({{root_ + "/home", "/etc/wyl"}}))
         _exit(126);
-      std::vector<std::string> copies(args);
-      std::vector<char*> argv{program_.data()};
-      for (std::string& a : copies)
-        argv.push_back(a.data());
-      argv.push_back(nullptr);
-      std::vector<char*> envp;
-      for (std::string& e : env)
-        envp.push_back(e.data());
-      envp.push_back(nullptr);
-      execve(program_.c_str(), argv.data(), envp.data());
-      _exit(127);
+      apptest::execProgram(program_, args, env);
     }
     close(err[1]);
     err_ = err[0];
