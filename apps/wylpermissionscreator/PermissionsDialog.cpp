@@ -98,10 +98,13 @@ PermissionsDialog::PermissionsDialog() : live_(updateConfigOnDisplayParam().getV
       addPermissionRow(defn.code);
   }
 
-  systemScheme_ = new smisc::PermissionsSchemeSystemAuth(this);
-  addScheme("System", systemScheme_);
-  cloudScheme_ = new cloudAuth::PermissionsSchemeCloudSso(this, "Permissions");
-  addScheme("CloudSso", cloudScheme_);
+  // The editor's registry owns the schemes from here on.
+  auto system = std::make_unique<smisc::PermissionsSchemeSystemAuth>(this);
+  systemScheme_ = system.get();
+  addScheme("System", system.release());
+  auto cloud = std::make_unique<cloudAuth::PermissionsSchemeCloudSso>(this, "Permissions");
+  cloudScheme_ = cloud.get();
+  addScheme("CloudSso", cloud.release());
   sysauth::SecurityPrincipal::setNameResolver(&resolver_);
 
   buildButtonRow();
