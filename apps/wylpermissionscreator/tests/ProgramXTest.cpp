@@ -390,6 +390,14 @@ protected:
     x_->key(XK_v, true);
     std::this_thread::sleep_for(200ms);
   }
+  // Text mode both ways: `typed` into the text box, "Refresh Users &
+  // Groups", "Refresh Parameter"; the text box then.
+  std::string throughEditor(const Geometry& g, const std::string& typed) {
+    typeText(g, typed);
+    click(g, "second");
+    click(g, "first");
+    return textBox(g);
+  }
   std::string shoot(Window w, const std::string& name) {
     return testsupport::saveWindowPng(x_->display(), w, "Program-" + name);
   }
@@ -430,10 +438,7 @@ TEST_F(ProgramXTest, TextModeBothWaysAndClosing) {
   EXPECT_EQ(textBox(g), "zqa:f,zqb:v,%zqg:d");
 
   // Typed text back into the editor, and out again.
-  typeText(g, "%zqz:v,zqy:d,zq\\\\back:f");
-  click(g, "second");
-  click(g, "first");
-  EXPECT_EQ(textBox(g), "zq\\\\back:f,zqy:d,%zqz:v");
+  EXPECT_EQ(throughEditor(g, "%zqz:v,zqy:d,zq\\\\back:f"), "zq\\\\back:f,zqy:d,%zqz:v");
   EXPECT_EQ(state("runs"), "<none>");
 
   // Closing the window ends the program with 0 and prints no permissions.
@@ -610,12 +615,10 @@ TEST_F(ProgramXTest, CloudSchemeRoundTripAndAddDialog) {
   const Point at = x_->origin(items);
   x_->click({at.x + list.width / 2, at.y + list.height * 3 / 4});
   ASSERT_TRUE(noOtherWindow(w));
-  typeText(g, "b0000000-0000-0000-0000-000000000002:Second group:v,"
-              "a0000000-0000-0000-0000-000000000001:First group:f");
-  click(g, "second");
-  click(g, "first");
-  EXPECT_EQ(textBox(g), "a0000000-0000-0000-0000-000000000001:First group:f,"
-                        "b0000000-0000-0000-0000-000000000002:Second group:v");
+  EXPECT_EQ(throughEditor(g, "b0000000-0000-0000-0000-000000000002:Second group:v,"
+                             "a0000000-0000-0000-0000-000000000001:First group:f"),
+            "a0000000-0000-0000-0000-000000000001:First group:f,"
+            "b0000000-0000-0000-0000-000000000002:Second group:v");
   shoot(w, "cloud-scheme");
 
   // Its add dialog.
@@ -638,10 +641,7 @@ TEST_F(ProgramXTest, PolicyLocksThePermissions) {
   ASSERT_NE(w, 0u) << output();
   shoot(w, "policy-locked");
   EXPECT_EQ(textBox(g), "zqpolicy:f");
-  typeText(g, "zqother:d");
-  click(g, "second");
-  click(g, "first");
-  EXPECT_EQ(textBox(g), "zqpolicy:f");
+  EXPECT_EQ(throughEditor(g, "zqother:d"), "zqpolicy:f");
   // "Add..." is locked too: no dialog opens.
   click(g, "add");
   EXPECT_TRUE(noOtherWindow(w));
