@@ -58,13 +58,13 @@ constexpr uint32_t kErrorOk = zoz::MuMessageBox::IconError | zoz::MuMessageBox::
 // Units scaled by the text size, then to pixels.
 int scaledText(int units) { return zoz::Zoz::scale(plat::textSizeFactor.getValue() * units / 100); }
 
-int messageBox(const char* text, uint32_t flags) {
+}  // namespace
+
+int showInMessageBox(const char* text, uint32_t flags) {
   zoz::MuMessageBox box(text, flags, nullptr, nullptr, true, nullptr);
   box.run(true);
   return box.result();
 }
-
-}  // namespace
 
 std::string PermissionsDialog::escapeForTextBox(const char* value) {
   plat::String escaped;
@@ -73,8 +73,6 @@ std::string PermissionsDialog::escapeForTextBox(const char* value) {
 }
 
 PermissionsDialog::PermissionsDialog() : live_(updateConfigOnDisplayParam().getValue() >= 0) {
-  setMessageHandler(messageBox);
-
   const zoz::Size size{scaledText(1160), scaledText(1320)};
   dialog_.reset(zoz::MuDialog::create("wylpermissionscreator", os::getAppDisplayNamePlain(false), size, 0,
                                       nullptr, nullptr));
@@ -100,10 +98,13 @@ PermissionsDialog::PermissionsDialog() : live_(updateConfigOnDisplayParam().getV
       addPermissionRow(defn.code);
   }
 
-  systemScheme_ = new smisc::PermissionsSchemeSystemAuth(this);
-  addScheme("System", systemScheme_);
-  cloudScheme_ = new cloudAuth::PermissionsSchemeCloudSso(this, "Permissions");
-  addScheme("CloudSso", cloudScheme_);
+  // The editor's registry owns the schemes from here on.
+  auto system = std::make_unique<smisc::PermissionsSchemeSystemAuth>(this);
+  systemScheme_ = system.get();
+  addScheme("System", system.release());
+  auto cloud = std::make_unique<cloudAuth::PermissionsSchemeCloudSso>(this, "Permissions");
+  cloudScheme_ = cloud.get();
+  addScheme("CloudSso", cloud.release());
   sysauth::SecurityPrincipal::setNameResolver(&resolver_);
 
   buildButtonRow();
@@ -121,7 +122,6 @@ PermissionsDialog::~PermissionsDialog() {
   sysauth::SecurityPrincipal::setNameResolver(nullptr);
   about_.reset();
   dialog_.reset();
-  setMessageHandler(nullptr);
 }
 
 void PermissionsDialog::buildButtonRow() {

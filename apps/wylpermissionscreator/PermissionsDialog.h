@@ -7,7 +7,9 @@
 // and Cancel. An "About" link under the text box shows the about box.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "smisc/NameResolverSystemAuth.h"
 #include "sui/PermissionsEditor.h"
@@ -28,6 +30,10 @@ class PermissionsScheme;
 }
 
 namespace wylpermissionscreator {
+
+// The exchange's messages as the user sees them: a modal message box with
+// no parent and no title; its result.
+int showInMessageBox(const char* text, uint32_t flags);
 
 class PermissionsDialog : public sui::PermissionsEditor, public ui::Menu::ActionCallback {
 public:

@@ -12,6 +12,7 @@
 #include "plat/LogDestFile.h"
 #include "plat/LogSrc.h"
 #include "plat/PlatCatalogue.h"
+#include "plat/Timer.h"
 #include "print/PrintCatalogue.h"
 #include "product/Product.h"
 #include "product/VersionInfo.h"
@@ -23,6 +24,7 @@
 #include "wylpermissionscreator/AppCatalogue.h"
 #include "wylpermissionscreator/ElementFactories.h"
 #include "wylpermissionscreator/FeatureLetters.h"
+#include "wylpermissionscreator/LiveExchange.h"
 #include "wylpermissionscreator/PermissionsDialog.h"
 #include "zoz/wvw/ZozWvw.h"
 
@@ -72,11 +74,20 @@ void setDefaultWindowIcon() {
   [[maybe_unused]] static const bool filled = (tx::setDefaultWindowIcon(icon, "wylpermissionscreator"), true);
 }
 
+// Failures of the exchange with a live server, in message boxes.
+void showMessagesInBoxes() { wylpermissionscreator::setMessageHandler(wylpermissionscreator::showInMessageBox); }
+
 // Until the window is closed or, in live mode, OK or Cancel is pressed.
+// Dialogs handed to deferred deletion (an add dialog closed just before the
+// end, or held by a scheme as it goes) are deleted before the loop goes.
 void runMainDialog(os::AppLoop& loop) {
-  wylpermissionscreator::PermissionsDialog dialog;
-  dialog.show();
-  loop.run();
+  {
+    wylpermissionscreator::PermissionsDialog dialog;
+    dialog.show();
+    loop.run();
+  }
+  if (plat::TimerManager* timers = plat::TimerManager::currentOrNull())
+    timers->processTimers();
 }
 
 // Start-up can fail before product::init has set up the log; the error line
@@ -99,6 +110,7 @@ int main(int argc, char** argv) {
     useWidgetBackEnd();
     setDefaultWindowIcon();
     wylpermissionscreator::installElementFactories();
+    showMessagesInBoxes();
     runMainDialog(loop);
   } catch (const plat::Exception& e) {
     reportError(e);

@@ -7,8 +7,6 @@
 #include "cloudAuth/CloudSsoAddDlg.h"
 #include "loc/Localize.h"
 #include "plat/ConfigParameter.h"
-#include "plat/Configuration.h"
-#include "plat/DeferredDeleter.h"
 #include "plat/Exception.h"
 #include "tdauth/Permissions.h"
 #include "zoz/MuDialog.h"
@@ -23,19 +21,12 @@ const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__,
 
 constexpr const char* kIcon = "group";
 
-plat::StringParameter* findParameter(sui::PermissionsSchemeEditor* editor, const char* name) {
-  PLAT_ASSERT(editor);
-  plat::Configuration* configuration = editor->getConfiguration();
-  PLAT_ASSERT(configuration);
-  return configuration->getStringParam(name);
-}
-
 }  // namespace
 
 PermissionsSchemeCloudSso::PermissionsSchemeCloudSso(sui::PermissionsSchemeEditor* editor, const char* parameterName)
-    : editor_(editor), parameter_(findParameter(editor, parameterName)) {}
+    : editor_(editor), parameter_(sui::findSchemeParameter(editor, parameterName)), addDialog_(this) {}
 
-PermissionsSchemeCloudSso::~PermissionsSchemeCloudSso() { releaseAddDialog(); }
+PermissionsSchemeCloudSso::~PermissionsSchemeCloudSso() = default;
 
 void PermissionsSchemeCloudSso::parse(const char* value) {
   // The principals are read through the list's own text form
@@ -61,7 +52,7 @@ void PermissionsSchemeCloudSso::parse(const char* value) {
 }
 
 void PermissionsSchemeCloudSso::load() {
-  locked_ = parameter_->getPriority() > plat::kPriorityPolicy - 1;
+  locked_ = sui::isSetByPolicy(*parameter_);
   principals_.clear();
   displayNames_.clear();
   try {
@@ -100,11 +91,7 @@ void PermissionsSchemeCloudSso::save(int, char) {
   parameter_->setParam(value.c_str(), plat::kPriorityPreference);
 }
 
-void PermissionsSchemeCloudSso::updateButtons(int index) {
-  editor_->setDetailText(nullptr);
-  editor_->setControlEnabled("add", !locked_);
-  editor_->setControlEnabled("remove", index >= 0 && !locked_);
-}
+void PermissionsSchemeCloudSso::updateButtons(int index) { sui::updateAddRemoveButtons(editor_, index, locked_); }
 
 void PermissionsSchemeCloudSso::onButton(const char* id) {
   if (!id)
@@ -127,15 +114,13 @@ void PermissionsSchemeCloudSso::onButton(const char* id) {
 bool PermissionsSchemeCloudSso::isLocked() { return locked_; }
 
 void PermissionsSchemeCloudSso::onEvent(zoz::MuElement* source, int code) {
-  if (!addDialog_ || source != addDialog_->getDialog() || code != zoz::kNotifyDialogClosed)
+  // The dialog is let go (deleted from the main loop) whatever the outcome.
+  CloudSsoAddDlg* dialog = addDialog_.takeClosed(source, code);
+  if (!dialog)
     return;
-  // The dialog goes first, so that what follows may open a new one.
-  std::unique_ptr<CloudSsoAddDlg> dialog = std::move(addDialog_);
-  dialog->getDialog()->setObserver(this, false);
   const bool accepted = dialog->isAccepted();
   const std::string uuid = dialog->getUuid() ? dialog->getUuid() : "";
   const std::string displayName = dialog->getDisplayName() ? dialog->getDisplayName() : "";
-  new plat::DeferredDeleter<CloudSsoAddDlg>(dialog.release());
   // The dialog refuses what the stored form cannot carry; an entry that got
   // past it anyway would make the stored value unreadable.
   if (!accepted || !CloudSsoAddDlg::isValidUuid(uuid.c_str()) ||
@@ -144,12 +129,7 @@ void PermissionsSchemeCloudSso::onEvent(zoz::MuElement* source, int code) {
   addGroup(uuid.c_str(), displayName.c_str());
 }
 
-void PermissionsSchemeCloudSso::showAddDialog() {
-  releaseAddDialog();
-  addDialog_ = std::make_unique<CloudSsoAddDlg>(editor_->getDialog());
-  addDialog_->getDialog()->setObserver(this, true);
-  addDialog_->show();
-}
+void PermissionsSchemeCloudSso::showAddDialog() { addDialog_.open(editor_->getDialog()); }
 
 void PermissionsSchemeCloudSso::addGroup(const char* uuid, const char* displayName) {
   if (!uuid || !*uuid)
@@ -176,13 +156,6 @@ const std::string& PermissionsSchemeCloudSso::shownName(const sysauth::SecurityP
     return empty;
   auto found = displayNames_.find(*principal.id);
   return found != displayNames_.end() ? found->second : *principal.id;
-}
-
-void PermissionsSchemeCloudSso::releaseAddDialog() {
-  if (!addDialog_)
-    return;
-  addDialog_->getDialog()->setObserver(this, false);
-  new plat::DeferredDeleter<CloudSsoAddDlg>(addDialog_.release());
 }
 
 }  // namespace cloudAuth

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "sui/PermissionsScheme.h"
+#include "sui/SchemeSupport.h"
 #include "sysauth/SecurityPrincipal.h"
 #include "zoz/MuObserver.h"
 
@@ -75,14 +76,11 @@ private:
   void parse(const char* value);
   // The display name stored under the principal's name, else its name.
   const std::string& shownName(const sysauth::SecurityPrincipal& principal) const;
-  // Stops observing the held dialog and hands it to deferred deletion.
-  void releaseAddDialog();
-
   sui::PermissionsSchemeEditor* editor_;
   plat::StringParameter* parameter_;
   sysauth::SecurityPrincipalList principals_;
   bool locked_ = false;
-  std::unique_ptr<CloudSsoAddDlg> addDialog_;
+  sui::SchemeAddDialog<CloudSsoAddDlg> addDialog_;
   std::map<std::string, std::string> displayNames_;
 };
 

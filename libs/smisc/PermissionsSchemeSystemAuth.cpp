@@ -5,8 +5,6 @@
 
 #include "loc/Localize.h"
 #include "plat/ConfigParameter.h"
-#include "plat/Configuration.h"
-#include "plat/DeferredDeleter.h"
 #include "plat/Exception.h"
 #include "smisc/SmiscCatalogue.h"
 #include "smisc/SystemAuthAddDlg.h"
@@ -23,13 +21,6 @@ const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__,
 
 const char* iconFor(const sysauth::SecurityPrincipal& principal) { return principal.isGroup ? "group" : "user"; }
 
-plat::StringParameter* findParameter(sui::PermissionsSchemeEditor* editor) {
-  PLAT_ASSERT(editor);
-  plat::Configuration* configuration = editor->getConfiguration();
-  PLAT_ASSERT(configuration);
-  return configuration->getStringParam("Permissions");
-}
-
 // The name a new principal is stored under: the account's own name when the
 // process-wide resolver knows one the list can carry, else the name as typed.
 std::string canonicalName(const char* name, bool isGroup) {
@@ -43,12 +34,12 @@ std::string canonicalName(const char* name, bool isGroup) {
 }  // namespace
 
 PermissionsSchemeSystemAuth::PermissionsSchemeSystemAuth(sui::PermissionsSchemeEditor* editor)
-    : editor_(editor), parameter_(findParameter(editor)) {}
+    : editor_(editor), parameter_(sui::findSchemeParameter(editor, "Permissions")), addDialog_(this) {}
 
-PermissionsSchemeSystemAuth::~PermissionsSchemeSystemAuth() { releaseAddDialog(); }
+PermissionsSchemeSystemAuth::~PermissionsSchemeSystemAuth() = default;
 
 void PermissionsSchemeSystemAuth::load() {
-  locked_ = parameter_->getPriority() > plat::kPriorityPolicy - 1;
+  locked_ = sui::isSetByPolicy(*parameter_);
   try {
     principals_.fromString(parameter_->getValue(), false);
   } catch (const plat::Exception&) {
@@ -77,11 +68,7 @@ void PermissionsSchemeSystemAuth::save(int, char) {
   parameter_->setParam(principals_.toString().c_str(), plat::kPriorityPreference);
 }
 
-void PermissionsSchemeSystemAuth::updateButtons(int index) {
-  editor_->setDetailText(nullptr);
-  editor_->setControlEnabled("add", !locked_);
-  editor_->setControlEnabled("remove", index >= 0 && !locked_);
-}
+void PermissionsSchemeSystemAuth::updateButtons(int index) { sui::updateAddRemoveButtons(editor_, index, locked_); }
 
 void PermissionsSchemeSystemAuth::onButton(const char* id) {
   if (!id)
@@ -101,15 +88,13 @@ void PermissionsSchemeSystemAuth::onButton(const char* id) {
 bool PermissionsSchemeSystemAuth::isLocked() { return locked_; }
 
 void PermissionsSchemeSystemAuth::onEvent(zoz::MuElement* source, int code) {
-  if (!addDialog_ || source != addDialog_->getDialog() || code != zoz::kNotifyDialogClosed)
+  // The dialog is let go (deleted from the main loop) whatever the outcome.
+  SystemAuthAddDlg* dialog = addDialog_.takeClosed(source, code);
+  if (!dialog)
     return;
-  // The dialog goes first, so that what follows may open a new one.
-  std::unique_ptr<SystemAuthAddDlg> dialog = std::move(addDialog_);
-  dialog->getDialog()->setObserver(this, false);
   const bool accepted = dialog->isAccepted();
   const bool isGroup = dialog->getKind() == SystemAuthAddDlg::kGroup;
   const std::string name = dialog->getName() ? dialog->getName() : "";
-  new plat::DeferredDeleter<SystemAuthAddDlg>(dialog.release());
   // The dialog refuses names a principal list cannot carry; a name that got
   // past it anyway would make the stored value unreadable.
   if (!accepted || !SystemAuthAddDlg::isAcceptableName(name.c_str()))
@@ -119,12 +104,7 @@ void PermissionsSchemeSystemAuth::onEvent(zoz::MuElement* source, int code) {
   editor_->principalAdded();
 }
 
-void PermissionsSchemeSystemAuth::showAddDialog() {
-  releaseAddDialog();
-  addDialog_ = std::make_unique<SystemAuthAddDlg>(editor_->getDialog());
-  addDialog_->getDialog()->setObserver(this, true);
-  addDialog_->show();
-}
+void PermissionsSchemeSystemAuth::showAddDialog() { addDialog_.open(editor_->getDialog()); }
 
 void PermissionsSchemeSystemAuth::addPrincipal(std::unique_ptr<sysauth::SecurityPrincipal> principal) {
   PLAT_ASSERT(principal);
@@ -136,13 +116,6 @@ void PermissionsSchemeSystemAuth::addPrincipal(std::unique_ptr<sysauth::Security
     save(index, 0);
   }
   editor_->selectRow(index);
-}
-
-void PermissionsSchemeSystemAuth::releaseAddDialog() {
-  if (!addDialog_)
-    return;
-  addDialog_->getDialog()->setObserver(this, false);
-  new plat::DeferredDeleter<SystemAuthAddDlg>(addDialog_.release());
 }
 
 }  // namespace smisc

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "sui/PermissionsScheme.h"
+#include "sui/SchemeSupport.h"
 #include "sysauth/SecurityPrincipal.h"
 #include "zoz/MuObserver.h"
 
@@ -62,13 +63,10 @@ public:
   SystemAuthAddDlg* getAddDialog() const { return addDialog_.get(); }
 
 private:
-  // Stops observing the held dialog and hands it to deferred deletion.
-  void releaseAddDialog();
-
   sui::PermissionsSchemeEditor* editor_;
   plat::StringParameter* parameter_;
   sysauth::SecurityPrincipalList principals_;
-  std::unique_ptr<SystemAuthAddDlg> addDialog_;
+  sui::SchemeAddDialog<SystemAuthAddDlg> addDialog_;
   bool locked_ = false;
 };
 

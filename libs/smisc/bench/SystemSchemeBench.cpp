@@ -6,6 +6,7 @@
 //   lookups_per_principal  resolver calls per principal and run (1 expected)
 //   resolver_ms            time inside the resolver per run
 //   own_ms                 the rest: parsing, sorting, rows, layout, saving
+//   us_per_principal       a run's time over the principals
 // A second family runs the same with an in-memory resolver, which leaves
 // the scheme's and the editor's own cost alone. All costs should grow
 // linearly: 10,000 principals within 12 times the time of 1,000.
@@ -19,28 +20,14 @@
 #include <vector>
 
 #include "plat/Configuration.h"
-#include "plat/Timer.h"
-#include "rfb/FullFramePixelBuffer.h"
 #include "rfb/ManagedPixelBuffer.h"
 #include "rfb/PixelFormat.h"
 #include "smisc/NameResolverSystemAuth.h"
 #include "smisc/PermissionsControl.h"
 #include "smisc/PermissionsSchemeSystemAuth.h"
 #include "sui/PermissionsEditor.h"
+#include "sui/tests/SchemeHostTestUtil.h"
 #include "sysauth/SecurityPrincipal.h"
-#include "tdauth/Permissions.h"
-#include "zoz/MuDialog.h"
-#include "zoz/MuLayout.h"
-#include "zoz/Zoz.h"
-#include "zoz/wvw/MuButtonWvw.h"
-#include "zoz/wvw/MuCheckWvw.h"
-#include "zoz/wvw/MuChoiceWvw.h"
-#include "zoz/wvw/MuFrameWvw.h"
-#include "zoz/wvw/MuImageWvw.h"
-#include "zoz/wvw/MuListWvw.h"
-#include "zoz/wvw/MuStaticWvw.h"
-#include "zoz/wvw/MuTextWvw.h"
-#include "zoz/wvw/testsupport/HeadlessDialog.h"
 
 namespace {
 
@@ -74,14 +61,6 @@ public:
     return std::string(isGroup ? "Group (" : "User (") + (name ? name : "") + ")";
   }
   std::string canonicalName(const char* name, bool) override { return name ? name : ""; }
-};
-
-// The editor as the main dialog holds it.
-class Editor : public sui::PermissionsEditor {
-public:
-  zoz::MuDialog* getDialog() override { return dialog; }
-  plat::Configuration* getConfiguration() override { return &plat::Configuration::global(); }
-  zoz::MuDialog* dialog = nullptr;
 };
 
 // The accounts and groups of this machine, as principal texts.
@@ -122,46 +101,22 @@ std::string makeValue(int count) {
   return value;
 }
 
-// A headless dialog holding the editor with its System scheme current.
+// The editor in a headless dialog with the System scheme registered.
 struct Bench {
   Bench() {
-    tdauth::Permissions::ensureBuiltins();
-    zoz::muButtonFactory = zoz::MuButtonWvw::factory;
-    zoz::muCheckFactory = zoz::MuCheckWvw::factory;
-    zoz::muChoiceFactory = zoz::MuChoiceWvw::factory;
-    zoz::muFrameFactory = zoz::MuFrameWvw::factory;
-    zoz::muImageFactory = zoz::MuImageWvw::factory;
-    zoz::muListFactory = zoz::MuListWvw::factory;
-    zoz::muStaticFactory = zoz::MuStaticWvw::factory;
-    zoz::muTextFactory = zoz::MuTextWvw::factory;
-    dialog.reset(zoz::MuDialog::create("dlg", "Permissions", {520, 640}, 0, nullptr, nullptr));
-    editor.dialog = dialog.get();
-    main = zoz::MuLayout::create(dialog.get(), "main", zoz::MuLayout::Vertical);
-    editor.buildLayout(main);
-    dialog->setShown(true);
-    scheme = new smisc::PermissionsSchemeSystemAuth(&editor);
-    editor.addScheme("System", scheme);
+    auto owned = std::make_unique<smisc::PermissionsSchemeSystemAuth>(&host.editor);
+    scheme = owned.get();
+    host.editor.addScheme("System", owned.release());
   }
-  ~Bench() {
-    dialog.reset();
-    smisc::permissionsParam().unsetParam(plat::kPriorityPreference, false);
-  }
+  ~Bench() { smisc::permissionsParam().unsetParam(plat::kPriorityPreference, false); }
 
   // Lays the dialog out and paints it, as the window does after a change.
   void show() {
-    dialog->relayout();
-    auto& content = static_cast<zoz::HeadlessDialog*>(dialog.get())->content();
-    int stride = 0;
-    rfb::u8* data = buffer.getPixelsRW(buffer.getRect(), &stride);
-    rfb::FullFramePixelBuffer view(buffer.getPf(), buffer.getRect(), nullptr, data, stride);
-    content.paint(view);
+    host.dialog->relayout();
+    suitest::paintDialogInto(host.dialog.get(), buffer);
   }
 
-  plat::TimerManager timers;
-  zoz::HeadlessUi ui;
-  Editor editor;
-  std::unique_ptr<zoz::MuDialog> dialog;
-  zoz::MuLayout* main = nullptr;
+  suitest::SchemeHostSetup host{&plat::Configuration::global()};
   smisc::PermissionsSchemeSystemAuth* scheme = nullptr;
   rfb::ManagedPixelBuffer buffer{rfb::PixelFormat::rgb888(), rfb::Rect(0, 0, 520, 640)};
 };
@@ -178,20 +133,24 @@ void loadShowSave(benchmark::State& state, sysauth::SecurityPrincipal::NameResol
     smisc::permissionsParam().setParam(value.c_str(), plat::kPriorityPreference);
     state.ResumeTiming();
     const Clock::time_point start = Clock::now();
-    bench.editor.setScheme(bench.scheme);
+    bench.host.editor.setScheme(bench.scheme);
     bench.show();
     bench.scheme->save(0, 0);
     measured += Clock::now() - start;
   }
   sysauth::SecurityPrincipal::setNameResolver(nullptr);
-  if (bench.editor.getList()->rowCount() != count || bench.scheme->getPrincipals().size() != count)
+  if (bench.host.editor.getList()->rowCount() != count || bench.scheme->getPrincipals().size() != count)
     state.SkipWithError("not every principal was loaded");
   const double runs = static_cast<double>(state.iterations());
   const double inResolver = std::chrono::duration<double, std::milli>(timed.spent).count() / runs;
   state.counters["lookups_per_principal"] = static_cast<double>(timed.calls) / (runs * count);
   state.counters["resolver_ms"] = inResolver;
+  const double perRun = std::chrono::duration<double, std::milli>(measured).count() / runs;
   // The wall time of a run less the resolver's.
-  state.counters["own_ms"] = std::chrono::duration<double, std::milli>(measured).count() / runs - inResolver;
+  state.counters["own_ms"] = perRun - inResolver;
+  // Linear cost keeps this flat: 10,000 within 12 times 1,000 is at most
+  // 1.2 times the figure of 1,000.
+  state.counters["us_per_principal"] = perRun * 1000 / count;
 }
 
 void BM_SystemSchemeLoadShowSave(benchmark::State& state) {

@@ -5,7 +5,10 @@
 // round trips of the stored value, and each name looked up once.
 #include "smisc/PermissionsSchemeSystemAuth.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <strings.h>
 
 #include <map>
 #include <memory>
@@ -16,6 +19,7 @@
 #include "plat/ConfigTestGuard.h"
 #include "plat/Configuration.h"
 #include "plat/Exception.h"
+#include "smisc/NameResolverSystemAuth.h"
 #include "smisc/PermissionsControl.h"
 #include "smisc/SystemAuthAddDlg.h"
 #include "sui/tests/SchemeHostTestUtil.h"
@@ -26,6 +30,8 @@ namespace {
 
 using smisc::PermissionsSchemeSystemAuth;
 using suitest::act;
+using suitest::ChangeCounter;
+using suitest::isRegistered;
 
 // A machine with the users alice (uid 1000) and bob and the groups staff
 // and admins; it counts the display names it is asked for.
@@ -57,22 +63,6 @@ public:
   std::map<std::string, int> asked;
 };
 
-// Counts the stored changes of a parameter.
-struct ChangeCounter : plat::ParameterChangedCallback {
-  explicit ChangeCounter(plat::ConfigParameter& p) : param(p) { param.addCallback(this); }
-  ~ChangeCounter() override { param.removeCallback(this); }
-  void paramChanged(plat::ConfigParameter*, int priority) override { priorities.push_back(priority); }
-  plat::ConfigParameter& param;
-  std::vector<int> priorities;
-};
-
-bool isRegistered(zoz::MuElement* element) {
-  for (const auto& [number, registered] : zoz::HeadlessUi::instance().registry()) {
-    if (registered == element)
-      return true;
-  }
-  return false;
-}
 
 // The scheme current in the headless editor, over the global Permissions
 // parameter holding `value` at preference priority (and `policy` at policy
@@ -426,6 +416,46 @@ TEST(PermissionsSchemeSystemAuth, AnAddDialogOutlivingItsSchemeIsDeletedLater) {
   host.runDeferred();
   EXPECT_FALSE(isRegistered(window));
   EXPECT_STREQ(smisc::permissionsParam().getValue(), "");
+}
+
+TEST(PermissionsSchemeSystemAuth, WithThisMachinesResolverIdsBecomeAccountNames) {
+  struct passwd* pw = getpwuid(0);
+  struct group* gr = getgrgid(0);
+  ASSERT_TRUE(pw && gr);
+  const std::string user = pw->pw_name;
+  const std::string group = gr->gr_name;
+  plat::ConfigTestGuard guard;
+  smisc::NameResolverSystemAuth resolver;
+  sysauth::SecurityPrincipal::setNameResolver(&resolver);
+  {
+    smisc::permissionsParam().setParam("", plat::kPriorityPreference);
+    suitest::SchemeHostSetup host(&plat::Configuration::global());
+    auto* scheme = host.use("System", std::make_unique<PermissionsSchemeSystemAuth>(&host.editor));
+    for (bool isGroup : {false, true}) {
+      ASSERT_TRUE(host.click("add"));
+      zoz::MuDialog* window = scheme->getAddDialog()->getDialog();
+      ASSERT_TRUE(act(window, "type", "select", isGroup ? "1" : "0"));
+      ASSERT_TRUE(act(window, "name", "settext", "0"));
+      ASSERT_TRUE(act(window, "buttons.ok", "click"));
+      host.runDeferred();
+    }
+    EXPECT_EQ(std::string(smisc::permissionsParam().getValue()), user + ":d,%" + group + ":d");
+    EXPECT_EQ(host.list()->getCell(0, 1), *resolver.resolveDisplayName(user.c_str(), nullptr, false));
+    EXPECT_EQ(host.list()->getCell(1, 1), group);
+    // A name that no account has is stored as typed.
+    ASSERT_TRUE(host.click("add"));
+    zoz::MuDialog* window = scheme->getAddDialog()->getDialog();
+    ASSERT_TRUE(act(window, "name", "settext", "no-such-account-7f3a"));
+    ASSERT_TRUE(act(window, "buttons.ok", "click"));
+    host.runDeferred();
+    // Users are ordered by their display names.
+    const std::string shownUser = *resolver.resolveDisplayName(user.c_str(), nullptr, false);
+    const bool unknownFirst = strcasecmp("Unknown user (no-such-account-7f3a)", shownUser.c_str()) < 0;
+    EXPECT_EQ(std::string(smisc::permissionsParam().getValue()),
+              unknownFirst ? "no-such-account-7f3a:d," + user + ":d,%" + group + ":d"
+                           : user + ":d,no-such-account-7f3a:d,%" + group + ":d");
+  }
+  sysauth::SecurityPrincipal::setNameResolver(nullptr);
 }
 
 TEST(PermissionsSchemeSystemAuth, TheEditorsConfigurationMustHoldThePermissionsParameter) {

@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "loc/Localize.h"
+#include "plat/ConfigTestGuard.h"
 #include "sui/tests/SchemeHostTestUtil.h"
 #include "zoz/MuChoice.h"
 #include "zoz/MuEdit.h"
@@ -19,45 +20,16 @@ namespace {
 
 using suitest::act;
 
-// Records the close notifications of a dialog.
-struct CloseCounter : zoz::MuObserver {
-  void onEvent(zoz::MuElement* source, int code) override {
-    if (code == zoz::kNotifyDialogClosed)
-      closed.push_back(source);
-  }
-  std::vector<zoz::MuElement*> closed;
-};
-
-struct AddDialog {
-  AddDialog() : host(&plat::Configuration::global()), dlg(host.dialog.get()) {
-    dlg.getDialog()->setObserver(&closes, true);
-    dlg.show();
-  }
-  ~AddDialog() { dlg.getDialog()->setObserver(&closes, false); }
-  zoz::MuDialog* dialog() { return dlg.getDialog(); }
+struct AddDialog : suitest::ShownAddDialog<smisc::SystemAuthAddDlg> {
   bool okEnabled() { return dlg.getButtons().getElement(zoz::MuButtonBar::Ok, nullptr)->isEnabled(); }
   bool type(const char* name) { return act(dialog(), "name", "settext", name); }
-
-  suitest::SchemeHostSetup host;
-  smisc::SystemAuthAddDlg dlg;
-  CloseCounter closes;
 };
 
 TEST(SystemAuthAddDlg, OpensWithUserSelectedAnEmptyFocusedNameAndOkDisabled) {
   suitest::SchemeHostSetup host(&plat::Configuration::global());
   smisc::SystemAuthAddDlg dlg(host.dialog.get());
+  suitest::showAndExpectAddDialog(dlg, "systemauthadd", "Add user or group", dlg.getNameEdit());
   zoz::MuDialog* dialog = dlg.getDialog();
-  EXPECT_FALSE(dialog->isShown());
-  dlg.show();
-  EXPECT_TRUE(dialog->isShown());
-  auto* head = static_cast<zoz::HeadlessDialog*>(dialog);
-  EXPECT_EQ(head->getFocusElement(), dlg.getNameEdit());
-  EXPECT_STREQ(head->getTitle(), "Add user or group");
-  EXPECT_STREQ(dialog->getName(), "systemauthadd");
-  EXPECT_EQ(dialog->getDialogFlags(), 0x49u);
-  EXPECT_EQ(dialog->getSize().x, zoz::Zoz::scale(650));
-  EXPECT_EQ(dialog->getKeyElement(zoz::MuDialog::KeyReturn), dialog->find("buttons.ok"));
-  EXPECT_EQ(dialog->getKeyElement(zoz::MuDialog::KeyEscape), dialog->find("buttons.cancel"));
   EXPECT_EQ(dialog->find("type")->dumpItems(), "0:User\n1:Group\n");
   EXPECT_EQ(suitest::stateTree(dialog),
             " shown 1 enabled 1 locked 0 element Layout type Vertical\n"
@@ -69,7 +41,6 @@ TEST(SystemAuthAddDlg, OpensWithUserSelectedAnEmptyFocusedNameAndOkDisabled) {
             "buttons.cancel shown 1 enabled 1 locked 0 label Cancel element Button type Normal\n"
             "buttons.ok shown 1 enabled 0 locked 0 label OK element Button type Normal\n");
   EXPECT_EQ(dlg.getKind(), smisc::SystemAuthAddDlg::kUser);
-  EXPECT_FALSE(dlg.isAccepted());
 }
 
 TEST(SystemAuthAddDlg, OkIsEnabledOnlyForANameAListCanCarry) {
@@ -136,23 +107,12 @@ TEST(SystemAuthAddDlg, ReturnPressesOkOnlyWhileItIsEnabled) {
 }
 
 TEST(SystemAuthAddDlg, EscapeCancelAndTheWindowsCloseLeaveItUnaccepted) {
-  const struct {
-    const char* how;
-  } cases[] = {{"escape"}, {"cancel"}, {"close"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.how);
+  for (AddDialog::Leave how : AddDialog::kLeaves) {
+    SCOPED_TRACE(how);
     AddDialog d;
     ASSERT_TRUE(d.type("alice"));
-    const std::string how = c.how;
-    if (how == "escape")
-      d.dialog()->handleKey(zoz::MuDialog::KeyEscape);
-    else if (how == "cancel")
-      ASSERT_TRUE(act(d.dialog(), "buttons.cancel", "click"));
-    else
-      d.dialog()->close();
-    EXPECT_EQ(d.closes.closed.size(), 1u);
-    EXPECT_FALSE(d.dlg.isAccepted());
-    EXPECT_FALSE(d.dialog()->isShown());
+    d.leave(how);
+    d.expectClosedUnaccepted();
   }
 }
 
@@ -170,16 +130,22 @@ TEST(SystemAuthAddDlg, BothCaptionsTakeTheWiderOnesWidthSoTheControlsLineUp) {
   auto* type = dynamic_cast<zoz::MuChoiceWvw*>(d.dialog()->find("type"));
   auto* name = dynamic_cast<zoz::MuEditWvw*>(d.dialog()->find("name"));
   ASSERT_TRUE(type && name);
-  const int wider = std::max(type->widget().caption().preferredWidth(), name->widget().caption().preferredWidth());
-  EXPECT_EQ(type->widget().captionWidthSetting(), wider + zoz::Zoz::metric(zoz::Zoz::LabelGap));
-  EXPECT_EQ(name->widget().captionWidthSetting(), wider + zoz::Zoz::metric(zoz::Zoz::LabelGap));
-  EXPECT_EQ(type->widget().controlWidthSetting(), -1);
-  EXPECT_EQ(name->widget().controlWidthSetting(), -1);
-  zoz::Rect typeCaption, typeControl, nameCaption, nameControl;
-  type->widget().layoutParts(400, 30, &typeCaption, &typeControl);
-  name->widget().layoutParts(400, 30, &nameCaption, &nameControl);
-  EXPECT_EQ(typeControl.x1, nameControl.x1);
-  EXPECT_GT(typeControl.x1, 0);
+  suitest::expectAlignedCaptions(type->widget(), name->widget());
+}
+
+TEST(SystemAuthAddDlg, SpeaksTheLanguageOfTheLocale) {
+  loc::Localize::instance().init({});
+  plat::ConfigTestGuard guard;
+  plat::Configuration::global().setParam("Locale", "de", plat::kPriorityPreference);
+  {
+    suitest::SchemeHostSetup host(&plat::Configuration::global());
+    smisc::SystemAuthAddDlg dlg(host.dialog.get());
+    EXPECT_STREQ(static_cast<zoz::HeadlessDialog*>(dlg.getDialog())->getTitle(), "Benutzer oder Gruppe hinzufügen");
+    EXPECT_EQ(dlg.getDialog()->find("type")->dumpItems(), "0:Benutzer\n1:Gruppe\n");
+    EXPECT_STREQ(dlg.getNameEdit()->getLabel(), "Name:");
+    EXPECT_STREQ(dlg.getTypeChoice()->getLabel(), "Typ:");
+  }
+  plat::Configuration::global().setParam("Locale", "en", plat::kPriorityPreference);
 }
 
 }  // namespace

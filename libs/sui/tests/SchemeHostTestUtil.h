@@ -8,15 +8,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "EditorTestUtil.h"
+#include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
 #include "plat/Timer.h"
+#include "rfb/FullFramePixelBuffer.h"
+#include "rfb/Graphics.h"
+#include "rfb/ManagedPixelBuffer.h"
+#include "rfb/PixelFormat.h"
 #include "sui/PermissionsEditor.h"
+#include "testsupport/Screenshot.h"
 #include "ui/UiCatalogue.h"
+#include "wvw/WLabelWidget.h"
+#include "wvw/WidgetStyle.h"
 #include "zoz/MuButton.h"
 #include "zoz/MuDialog.h"
 #include "zoz/MuEdit.h"
@@ -25,6 +34,22 @@
 #include "zoz/wvw/MuEditWvw.h"
 
 namespace suitest {
+
+// The user acting on an element of a dialog by path: its text action.
+inline bool act(zoz::MuDialog* dialog, const char* path, const char* action, const char* argument = nullptr) {
+  zoz::MuElement* element = dialog->find(path);
+  EXPECT_NE(element, nullptr) << path;
+  return element && element->action(action, argument);
+}
+
+// Records the close notifications (code 3) of what it observes.
+struct CloseCounter : zoz::MuObserver {
+  void onEvent(zoz::MuElement* source, int code) override {
+    if (code == zoz::kNotifyDialogClosed)
+      closed.push_back(source);
+  }
+  std::vector<zoz::MuElement*> closed;
+};
 
 // The editor as the main dialog derives from it: it answers its dialog and a
 // configuration.
@@ -116,11 +141,145 @@ struct SchemeHostSetup {
   zoz::MuLayout* main = nullptr;
 };
 
-// The user acting on an element of a dialog by path: its text action.
-inline bool act(zoz::MuDialog* dialog, const char* path, const char* action, const char* argument = nullptr) {
-  zoz::MuElement* element = dialog->find(path);
-  EXPECT_NE(element, nullptr) << path;
-  return element && element->action(action, argument);
+// Shows a scheme's add dialog, built hidden, and checks what both add
+// dialogs share: named `name` and titled `title`, 650 units wide, modal
+// without a nested loop, fixed in size with its height fitted, OK and Cancel
+// of its button bar on Return and Escape, `focus` focused.
+template <class Dialog>
+void showAndExpectAddDialog(Dialog& dlg, const char* name, const char* title, zoz::MuElement* focus) {
+  zoz::MuDialog* dialog = dlg.getDialog();
+  EXPECT_FALSE(dialog->isShown());
+  dlg.show();
+  EXPECT_TRUE(dialog->isShown());
+  auto* head = static_cast<zoz::HeadlessDialog*>(dialog);
+  EXPECT_EQ(head->getFocusElement(), focus);
+  EXPECT_STREQ(head->getTitle(), title);
+  EXPECT_STREQ(dialog->getName(), name);
+  EXPECT_EQ(dialog->getDialogFlags(),
+            zoz::MuDialog::FixedSize | zoz::MuDialog::Modal | zoz::MuDialog::AutoHeight);
+  EXPECT_EQ(dialog->getSize().x, zoz::Zoz::scale(650));
+  EXPECT_EQ(dialog->getKeyElement(zoz::MuDialog::KeyReturn), dialog->find("buttons.ok"));
+  EXPECT_EQ(dialog->getKeyElement(zoz::MuDialog::KeyEscape), dialog->find("buttons.cancel"));
+  EXPECT_FALSE(dlg.isAccepted());
+}
+
+// A shown add dialog of a scheme over the headless editor's dialog, its
+// close notifications recorded.
+template <class Dialog>
+struct ShownAddDialog {
+  ShownAddDialog() : host(&plat::Configuration::global()), dlg(host.dialog.get()) {
+    dlg.getDialog()->setObserver(&closes, true);
+    dlg.show();
+  }
+  ~ShownAddDialog() { dlg.getDialog()->setObserver(&closes, false); }
+  zoz::MuDialog* dialog() { return dlg.getDialog(); }
+  // The element that last took the focus.
+  zoz::MuElement* focus() { return static_cast<zoz::HeadlessDialog*>(dialog())->getFocusElement(); }
+
+  // The ways of leaving without OK.
+  enum Leave { kEscape, kCancel, kWindowClose };
+  static constexpr Leave kLeaves[] = {kEscape, kCancel, kWindowClose};
+  void leave(Leave how) {
+    if (how == kEscape)
+      dialog()->handleKey(zoz::MuDialog::KeyEscape);
+    else if (how == kCancel)
+      EXPECT_TRUE(act(dialog(), "buttons.cancel", "click"));
+    else
+      dialog()->close();
+  }
+  // Left once, hidden, not accepted.
+  void expectClosedUnaccepted() {
+    EXPECT_EQ(closes.closed.size(), 1u);
+    EXPECT_FALSE(dlg.isAccepted());
+    EXPECT_FALSE(dialog()->isShown());
+  }
+
+  SchemeHostSetup host;
+  Dialog dlg;
+  CloseCounter closes;
+};
+
+// Two labelled controls whose captions take the wider one's natural width
+// plus the caption gap, so that the controls line up.
+inline void expectAlignedCaptions(wvw::WLabelWidget& a, wvw::WLabelWidget& b) {
+  const int wider = std::max(a.caption().preferredWidth(), b.caption().preferredWidth());
+  EXPECT_EQ(a.captionWidthSetting(), wider + zoz::Zoz::metric(zoz::Zoz::LabelGap));
+  EXPECT_EQ(b.captionWidthSetting(), wider + zoz::Zoz::metric(zoz::Zoz::LabelGap));
+  EXPECT_EQ(a.controlWidthSetting(), -1);
+  EXPECT_EQ(b.controlWidthSetting(), -1);
+  zoz::Rect captionA, controlA, captionB, controlB;
+  a.layoutParts(400, 30, &captionA, &controlA);
+  b.layoutParts(400, 30, &captionB, &controlB);
+  EXPECT_EQ(controlA.x1, controlB.x1);
+  EXPECT_GT(controlA.x1, 0);
+}
+
+// Records the priorities of the stored changes of a parameter.
+struct ChangeCounter : plat::ParameterChangedCallback {
+  explicit ChangeCounter(plat::ConfigParameter& p) : param(p) { param.addCallback(this); }
+  ~ChangeCounter() override { param.removeCallback(this); }
+  void paramChanged(plat::ConfigParameter*, int priority) override { priorities.push_back(priority); }
+  plat::ConfigParameter& param;
+  std::vector<int> priorities;
+};
+
+// The element is in the current instance's registry (a dialog is from its
+// construction to its deletion).
+inline bool isRegistered(zoz::MuElement* element) {
+  for (const auto& [number, registered] : zoz::HeadlessUi::instance().registry()) {
+    if (registered == element)
+      return true;
+  }
+  return false;
+}
+
+// Paints a shown headless dialog into `buffer` as its window shows it: the
+// window's background, then the content.
+inline void paintDialogInto(zoz::MuDialog* dialog, rfb::ManagedPixelBuffer& buffer) {
+  wvw::WLayout& content = static_cast<zoz::HeadlessDialog*>(dialog)->content();
+  const plat::Color bg = zoz::HeadlessUi::instance().getStyle()->colours[wvw::WidgetStyle::kBackground];
+  rfb::fillRect(buffer, buffer.getRect(), wvw::colourPixel(buffer, bg));
+  int stride = 0;
+  rfb::u8* data = buffer.getPixelsRW(buffer.getRect(), &stride);
+  rfb::FullFramePixelBuffer view(buffer.getPf(), buffer.getRect(), nullptr, data, stride);
+  content.paint(view);
+}
+
+// The dialog painted (paintDialogInto) as a screenshot of its size.
+inline testsupport::Screenshot paintDialog(zoz::MuDialog* dialog) {
+  const zoz::Size size = dialog->getSize();
+  rfb::ManagedPixelBuffer buffer(rfb::PixelFormat::rgb888(), rfb::Rect(0, 0, size.x, size.y));
+  paintDialogInto(dialog, buffer);
+  testsupport::Screenshot shot;
+  shot.width = size.x;
+  shot.height = size.y;
+  for (int y = 0; y < size.y; y++)
+    for (int x = 0; x < size.x; x++)
+      shot.pixels.push_back(buffer.getPixel({x, y}) & 0xffffff);
+  return shot;
+}
+
+// Reports every element that does not fit its box.
+class OverflowCollector : public zoz::MuLayoutReporter {
+public:
+  void report(zoz::MuElement* element, const char* message) override {
+    found += element->getPath() + ": " + message + "\n";
+  }
+  std::string found;
+};
+
+// Checks that everything in the dialog fits and that text was drawn, and
+// saves the painted dialog as the screenshot `name`.
+inline void checkAndSaveScreenshot(zoz::MuDialog* dialog, const std::string& name) {
+  OverflowCollector overflows;
+  dialog->checkLayout(overflows);
+  EXPECT_EQ(overflows.found, "");
+  const testsupport::Screenshot shot = paintDialog(dialog);
+  int dark = 0;
+  for (uint32_t p : shot.pixels)
+    dark += (p & 0xe0e0e0) == 0 ? 1 : 0;
+  EXPECT_GT(dark, 100);
+  testsupport::savePng(shot, name);
 }
 
 }  // namespace suitest

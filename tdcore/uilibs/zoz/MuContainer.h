@@ -4,7 +4,9 @@
 // zoz::MuContainerSingle holds at most one child (frames, scroll areas).
 #pragma once
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "zoz/MuElement.h"
 
@@ -75,6 +77,38 @@ protected:
   // Index rule of the vector-based containers: a negative index counts from
   // the end; the result is -1 when still out of range.
   static int resolveIndex(int index, int count);
+
+  // For containers that keep their children in entries with an owning
+  // `element` member:
+  // The element of the entry at index (index rule above), or null.
+  template <typename Entry>
+  static MuElement* entryAt(const std::vector<Entry>& entries, int index) {
+    int i = resolveIndex(index, static_cast<int>(entries.size()));
+    return i < 0 ? nullptr : entries[static_cast<size_t>(i)].element.get();
+  }
+  // Takes the element's entry out, then deletes the element; false when no
+  // entry holds it.
+  template <typename Entry>
+  static bool eraseEntry(std::vector<Entry>& entries, MuElement* element) {
+    auto i = std::find_if(entries.begin(), entries.end(),
+                          [element](const Entry& e) { return e.element.get() == element; });
+    if (i == entries.end())
+      return false;
+    std::unique_ptr<MuElement> removed = std::move(i->element);
+    entries.erase(i);
+    removed.reset();
+    return true;
+  }
+  // Deletes the elements from the last to the first, each after its entry
+  // left the vector.
+  template <typename Entry>
+  static void eraseAllEntries(std::vector<Entry>& entries) {
+    while (!entries.empty()) {
+      std::unique_ptr<MuElement> last = std::move(entries.back().element);
+      entries.pop_back();
+      last.reset();
+    }
+  }
 
 private:
   static void addToParent(MuContainer* parent, MuElement* element);

@@ -81,10 +81,7 @@ void MuDialog::setPos(const Point& pos) {
   MuElement::setPos(pos);
 }
 
-MuElement* MuDialog::getChild(int index) {
-  int i = resolveIndex(index, static_cast<int>(panels_.size()));
-  return i < 0 ? nullptr : panels_[static_cast<size_t>(i)].element.get();
-}
+MuElement* MuDialog::getChild(int index) { return entryAt(panels_, index); }
 
 int MuDialog::getChildCount() { return static_cast<int>(panels_.size()); }
 
@@ -93,22 +90,9 @@ void MuDialog::addChild(MuElement* element) {
   panels_.push_back({std::unique_ptr<MuElement>(element), PanelFill});
 }
 
-void MuDialog::removeChild(MuElement* element) {
-  auto i = findPanel(element);
-  if (i == panels_.end())
-    return;
-  std::unique_ptr<MuElement> removed = std::move(i->element);
-  panels_.erase(i);
-  removed.reset();
-}
+void MuDialog::removeChild(MuElement* element) { eraseEntry(panels_, element); }
 
-void MuDialog::deleteAllChildren() {
-  while (!panels_.empty()) {
-    std::unique_ptr<MuElement> last = std::move(panels_.back().element);
-    panels_.pop_back();
-    last.reset();
-  }
-}
+void MuDialog::deleteAllChildren() { eraseAllEntries(panels_); }
 
 namespace {
 

@@ -60,10 +60,7 @@ std::string MuLayout::dump() {
   return out;
 }
 
-MuElement* MuLayout::getChild(int index) {
-  int i = resolveIndex(index, static_cast<int>(children_.size()));
-  return i < 0 ? nullptr : children_[static_cast<size_t>(i)].element.get();
-}
+MuElement* MuLayout::getChild(int index) { return entryAt(children_, index); }
 
 int MuLayout::getChildCount() { return static_cast<int>(children_.size()); }
 
@@ -76,23 +73,14 @@ void MuLayout::addChild(MuElement* element) {
 }
 
 void MuLayout::removeChild(MuElement* element) {
-  auto i = findEntry(element);
-  if (i == children_.end())
-    return;
-  std::unique_ptr<MuElement> removed = std::move(i->element);
-  children_.erase(i);
-  sizeHintsChanged();
-  removed.reset();
+  if (eraseEntry(children_, element))
+    sizeHintsChanged();
 }
 
 void MuLayout::deleteAllChildren() {
   if (children_.empty())
     return;
-  while (!children_.empty()) {
-    std::unique_ptr<MuElement> last = std::move(children_.back().element);
-    children_.pop_back();
-    last.reset();
-  }
+  eraseAllEntries(children_);
   sizeHintsChanged();
 }
 

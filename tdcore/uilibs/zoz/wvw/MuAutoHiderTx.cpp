@@ -9,9 +9,10 @@ namespace zoz {
 
 namespace {
 
+// The dialog's X window ("window" fails for a dialog without one).
 tx::TXWindow* windowOf(MuDialog* dialog) {
   auto* window = static_cast<tx::TXWindow*>(dialog->getWindow());
-  PLAT_ASSERT(window);
+  PLAT_ASSERT_THROW(window);
   return window;
 }
 

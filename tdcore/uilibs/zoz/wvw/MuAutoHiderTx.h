@@ -11,8 +11,9 @@ namespace zoz {
 
 class MuAutoHiderTx : public MuAutoHiderDlgBase {
 public:
-  // The dialog's window must be an X window (muDialogFactory makes window
-  // dialogs); the engine watches its crossings from now on.
+  // The dialog's window must be an X window ("window" fails otherwise:
+  // muDialogFactory must make window dialogs); the engine watches its
+  // crossings from now on.
   MuAutoHiderTx(const char* name, Size size, int edge, int margin,
                 ui::AutoHider::Callback* callback);
   // The engine stops watching, then the dialog goes.

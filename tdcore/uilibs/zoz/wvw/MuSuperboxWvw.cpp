@@ -16,6 +16,13 @@ namespace {
 
 constexpr int kMaxLength = 255;
 
+// The dialog's X window ("window" fails for a dialog without one).
+tx::TXWindow* windowOf(MuDialog* dialog) {
+  auto* window = static_cast<tx::TXWindow*>(dialog->getWindow());
+  PLAT_ASSERT_THROW(window);
+  return window;
+}
+
 }  // namespace
 
 // ---- MuSuperboxWvw
@@ -78,8 +85,7 @@ bool MuSuperboxWvw::changed(wvw::Widget* target) {
 MuSuperboxTx::MuSuperboxTx(MuElement* parent, const char* name, const char* label,
                            KeyCallback* keyCallback, int popupHeight)
     : MuSuperboxWvw(parent, name, label, keyCallback, popupHeight),
-      popupWindow_(static_cast<tx::TXWindow*>(getPopup()->getWindow())) {
-  PLAT_ASSERT(popupWindow_);
+      popupWindow_(windowOf(getPopup())) {
   popupWindow_->setEventHandler(this, true);
 }
 

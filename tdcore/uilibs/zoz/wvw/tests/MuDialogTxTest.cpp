@@ -7,9 +7,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "WindowUiScope.h"
 #include "ZozWvwTestUtil.h"
 #include "plat/Exception.h"
 #include "tx/TXAtoms.h"
@@ -70,16 +72,11 @@ protected:
   void SetUp() override {
     txtest::XTest::SetUp();
     hosttest::hasXTest();
-    savedInstance_ = zoz::Zoz::currentOrNull();
-    zoz::Zoz::setInstance(&zoz::HeadlessUi::instance());
-    zoz::muDialogFactory = MuDialogTx::factory;
-    zoz::muLayoutFactory = zoz::MuLayoutWvw::factory;
+    scope_.emplace();
   }
   void TearDown() override {
     dialogs_.clear();
-    saved_.install();
-    if (savedInstance_)
-      zoz::Zoz::setInstance(savedInstance_);
+    scope_.reset();
     EXPECT_EQ(tx::getModalWindow(), nullptr);
     txtest::XTest::TearDown();
   }
@@ -105,8 +102,7 @@ protected:
   Log log;
 
 private:
-  zoz::MuFactoryHooks saved_ = zoz::MuFactoryHooks::current();
-  zoz::Zoz* savedInstance_ = nullptr;
+  std::optional<zoztest::WindowUiScope> scope_;
   std::vector<std::unique_ptr<MuDialog>> dialogs_;
 };
 
