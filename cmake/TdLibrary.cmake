@@ -10,6 +10,9 @@
 #     whole library archive so that static registrations (catalogues, parameters)
 #     run as they do in the program.
 
+include(CheckLinkerFlag)
+check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" TD_LINKER_PACKS_RELOCATIONS)
+
 set(TD_INCLUDE_ROOTS
   ${PROJECT_SOURCE_DIR}/tdcore/base
   ${PROJECT_SOURCE_DIR}/tdcore/libs
@@ -17,12 +20,104 @@ set(TD_INCLUDE_ROOTS
   ${PROJECT_SOURCE_DIR}/libs
   ${PROJECT_SOURCE_DIR}/apps)
 
+# Programs link the system's X11, PNG, zlib and Mbed TLS libraries from their
+# static archives (where installed): each shared library costs its loading and
+# symbol binding at every start, "-help" included. Test binaries keep the
+# shared ones (the X test libraries load libX11 themselves).
+#
+#   _td_static_variant(<dep> <out>)
+#     <out> is an imported static library standing for the shared library
+#     <dep> (an imported target or a path to a .so), with the static archives
+#     it needs in turn, or empty when an archive is missing.
+set(_TD_STATIC_NEEDS_libX11 xcb Xau Xdmcp)
+set(_TD_STATIC_NEEDS_libxcb Xau Xdmcp)
+set(_TD_STATIC_NEEDS_libpng m)
+set(_TD_STATIC_NEEDS_libpng16 m)
+function(_td_static_variant dep out)
+  set(${out} "" PARENT_SCOPE)
+  set(location "")
+  set(needs "")
+  if(TARGET ${dep})
+    get_target_property(imported ${dep} IMPORTED)
+    if(NOT imported)
+      return()
+    endif()
+    get_target_property(location ${dep} IMPORTED_LOCATION)
+    if(NOT location)
+      get_target_property(location ${dep} IMPORTED_LOCATION_RELEASE)
+    endif()
+    get_target_property(needs ${dep} INTERFACE_LINK_LIBRARIES)
+    if(NOT needs)
+      set(needs "")
+    endif()
+  elseif(dep MATCHES "\\.so$")
+    set(location "${dep}")
+  endif()
+  if(NOT location MATCHES "\\.so$")
+    return()
+  endif()
+  string(REGEX REPLACE "\\.so$" ".a" archive "${location}")
+  if(NOT EXISTS "${archive}")
+    return()
+  endif()
+  get_filename_component(base "${archive}" NAME_WE)
+  string(MAKE_C_IDENTIFIER "td_static_${base}" variant)
+  if(NOT TARGET ${variant})
+    get_filename_component(dir "${archive}" DIRECTORY)
+    set(links "")
+    foreach(need IN LISTS needs)
+      _td_static_variant(${need} static)
+      if(static)
+        list(APPEND links ${static})
+      elseif(NOT TARGET ${need})
+        list(APPEND links ${need})
+      else()
+        return()
+      endif()
+    endforeach()
+    foreach(lib IN LISTS _TD_STATIC_NEEDS_${base})
+      if(lib STREQUAL "m")
+        list(APPEND links m)  # the C library's own, always shared
+      elseif(EXISTS "${dir}/lib${lib}.a")
+        list(APPEND links "${dir}/lib${lib}.a")
+      else()
+        return()
+      endif()
+    endforeach()
+    add_library(${variant} STATIC IMPORTED GLOBAL)
+    set_target_properties(${variant} PROPERTIES IMPORTED_LOCATION "${archive}" INTERFACE_LINK_LIBRARIES "${links}")
+  endif()
+  set(${out} ${variant} PARENT_SCOPE)
+endfunction()
+
 function(td_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${TD_INCLUDE_ROOTS})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  # A system library is linked from its archive into a target that sets
+  # TD_STATIC_SYSTEM_LIBS (the programs, see td_program).
+  set(deps "")
+  foreach(dep IN LISTS ARG_DEPS)
+    _td_static_variant(${dep} static)
+    if(static)
+      # The include directories and definitions still come from the shared one.
+      list(APPEND deps "$<IF:$<BOOL:$<TARGET_PROPERTY:TD_STATIC_SYSTEM_LIBS>>,${static},${dep}>")
+      if(TARGET ${dep})
+        get_target_property(includes ${dep} INTERFACE_INCLUDE_DIRECTORIES)
+        get_target_property(definitions ${dep} INTERFACE_COMPILE_DEFINITIONS)
+        if(includes)
+          target_include_directories(${name} SYSTEM PUBLIC ${includes})
+        endif()
+        if(definitions)
+          target_compile_definitions(${name} PUBLIC ${definitions})
+        endif()
+      endif()
+    else()
+      list(APPEND deps ${dep})
+    endif()
+  endforeach()
+  target_link_libraries(${name} PUBLIC ${deps})
   set_property(GLOBAL APPEND PROPERTY TD_ALL_LIBRARIES ${name})
 endfunction()
 
@@ -113,6 +208,13 @@ function(td_program name)
   # one.
   if(TD_STATIC_CXX_RUNTIME AND NOT TD_SANITIZE AND NOT TD_FUZZ)
     target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+    # The system libraries from their archives too (td_library), and the
+    # relative relocations of the position-independent executable packed
+    # (tens of thousands of them: read at every start, hundreds of KiB).
+    set_target_properties(${name} PROPERTIES TD_STATIC_SYSTEM_LIBS ON)
+    if(TD_LINKER_PACKS_RELOCATIONS)
+      target_link_options(${name} PRIVATE LINKER:-z,pack-relative-relocs)
+    endif()
   endif()
 endfunction()
 

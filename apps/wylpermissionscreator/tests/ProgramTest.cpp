@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramRunUtil.h"
 #include "product/tests/Sandbox.h"
 
 namespace {
@@ -99,17 +100,7 @@ protected:
         _exit(126);
       if (!as.root && !becomeNobody())
         _exit(126);
-      std::vector<char*> argv{program_.data()};
-      std::vector<std::string> argCopies(args);
-      for (std::string& a : argCopies)
-        argv.push_back(a.data());
-      argv.push_back(nullptr);
-      std::vector<char*> envp;
-      for (std::string& e : env)
-        envp.push_back(e.data());
-      envp.push_back(nullptr);
-      execve(program_.c_str(), argv.data(), envp.data());
-      _exit(127);
+      apptest::execProgram(program_, args, env);
     }
     close(out[1]);
     close(err[1]);
@@ -211,9 +202,13 @@ TEST_F(ProgramTest, FullHelpAddsAdvancedParametersAndLogNames) {
   EXPECT_EQ(r.out.find("_BadUtf8Assert"), std::string::npos) << "hidden parameters never appear";
 }
 
+// Without a display the program gets as far as opening it: the command line
+// was read without complaint.
 TEST_F(ProgramTest, ParametersAreAccepted) {
   Result r = run({"Permissions=alice:s,%admins:d", "--Log=*:stderr:0"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err.find("Bad argument"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("unable to open display"), std::string::npos) << r.err;
 }
 
 TEST_F(ProgramTest, BadArgumentsEndWithStatusOne) {
@@ -382,12 +377,16 @@ TEST_F(ProgramTest, TranslationFilesFromTheProfileAndTheProgramFolders) {
   }
 }
 
-TEST_F(ProgramTest, NormalEndWithoutUserInterface) {
+// No reachable X display: one error line and status 1, before any window
+// and before live mode asks the server anything.
+TEST_F(ProgramTest, NoDisplayEndsWithOneErrorLine) {
   Result r = run({"UpdateConfigOnDisplay=0"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
-  EXPECT_FALSE(std::filesystem::exists(home_ + "/.wyl/wylpermissionscreator.log")) << "nothing was logged";
+  const std::string line = "wylpermissionscreator: unable to open display \"\"\n";
+  ASSERT_GE(r.err.size(), line.size()) << r.err;
+  EXPECT_EQ(r.err.substr(r.err.size() - line.size()), line) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '<'), 1) << "one log line: " << r.err;
 }
 
 }  // namespace

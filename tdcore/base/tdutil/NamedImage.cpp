@@ -113,13 +113,37 @@ bool NamedImageLoader::find(const char* name) {
   auto file = std::make_unique<PngFile>(size_t(found.size), static_cast<const unsigned char*>(found.data),
                                         premultiply_, name);
   file_ = std::move(file);
+  data_ = found.data;
   return true;
 }
 
 void NamedImageLoader::load(rfb::WritablePixelBuffer* pb, Point offset) {
   PLAT_ASSERT_THROW(file_);
+  NamedImageDecodeScope* scope = NamedImageDecodeScope::current();
+  if (scope && file_->getSize() != size_) {
+    ScaledImageLoader::scale(scope->decoded(data_, premultiply_, *file_), pb, offset, size_);
+    return;
+  }
   // A file of the size asked for is loaded as it is.
   ScaledImageLoader(file_.get(), size_).load(pb, offset);
+}
+
+namespace {
+thread_local NamedImageDecodeScope* innermostScope = nullptr;
+}  // namespace
+
+NamedImageDecodeScope::NamedImageDecodeScope() : outer_(innermostScope) { innermostScope = this; }
+
+NamedImageDecodeScope::~NamedImageDecodeScope() { innermostScope = outer_; }
+
+NamedImageDecodeScope* NamedImageDecodeScope::current() { return innermostScope; }
+
+const rfb::ManagedPixelBuffer& NamedImageDecodeScope::decoded(const void* data, int premultiply, PngFile& file) {
+  for (const Decoded& d : decoded_)
+    if (d.data == data && d.premultiply == premultiply)
+      return *d.pixels;
+  decoded_.push_back({data, premultiply, std::make_unique<rfb::ManagedPixelBuffer>(&file)});
+  return *decoded_.back().pixels;
 }
 
 void loadNamedImage(rfb::ConfigurablePixelBuffer* pb, const char* name, Point size) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "plat/Exception.h"
 #include "rfb/ImageLoader.h"
@@ -65,7 +66,37 @@ public:
 private:
   rfb::Point size_;
   std::unique_ptr<PngFile> file_;
+  // The built-in file's bytes behind file_.
+  const void* data_ = nullptr;
   int premultiply_;
+};
+
+// While one is alive (on the user-interface thread), named images scaled
+// from the same file decode that file once: the program's icon at two sizes
+// from one large file. The decoded files go with the scope.
+class NamedImageDecodeScope {
+public:
+  NamedImageDecodeScope();
+  ~NamedImageDecodeScope();
+  NamedImageDecodeScope(const NamedImageDecodeScope&) = delete;
+  NamedImageDecodeScope& operator=(const NamedImageDecodeScope&) = delete;
+
+  // The innermost live scope, or null.
+  static NamedImageDecodeScope* current();
+  // The file at data decoded (with premultiply as given), decoding it with
+  // file on first use.
+  const rfb::ManagedPixelBuffer& decoded(const void* data, int premultiply, PngFile& file);
+  // How many files this scope decoded.
+  int decodes() const { return int(decoded_.size()); }
+
+private:
+  struct Decoded {
+    const void* data;
+    int premultiply;
+    std::unique_ptr<rfb::ManagedPixelBuffer> pixels;
+  };
+  std::vector<Decoded> decoded_;
+  NamedImageDecodeScope* outer_;
 };
 
 // Resolves name at size and loads it into pb (format and size set from the

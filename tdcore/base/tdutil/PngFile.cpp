@@ -8,6 +8,39 @@
 
 namespace tdutil {
 
+namespace {
+
+// Premultiplies pixels of four 8-bit channels in place, with the rounding of
+// rfb::opPremultiply; false for any other format. The generic converting
+// copy decodes and encodes every pixel, which costs more than reading the
+// file (the program's 512-pixel icon at every start).
+bool premultiply8888(rfb::u8* rows, int stridePixels, rfb::Point size, const rfb::PixelFormat& pf) {
+  if (pf.bpp != 32 || !pf.trueColour || !pf.isNativeEndian() || pf.redMax != 255 || pf.greenMax != 255 ||
+      pf.blueMax != 255 || pf.alphaMax != 255)
+    return false;
+  auto scaled = [](uint32_t channel, uint32_t alpha) { return (channel * alpha + 127) / 255; };
+  // An opaque pixel stays as it is when the channels fill all 32 bits (the
+  // common case, and most of an icon); a transparent one becomes 0.
+  const uint32_t channels = 255u << pf.redShift | 255u << pf.greenShift | 255u << pf.blueShift | 255u << pf.alphaShift;
+  const bool opaqueKept = channels == 0xFFFFFFFFu;
+  for (int y = 0; y < size.y; y++) {
+    rfb::u8* row = rows + size_t(y) * size_t(stridePixels) * 4;
+    for (int x = 0; x < size.x; x++) {
+      uint32_t p;
+      std::memcpy(&p, row + size_t(x) * 4, 4);
+      const uint32_t a = (p >> pf.alphaShift) & 255;
+      if (a == 255 && opaqueKept)
+        continue;
+      p = scaled((p >> pf.redShift) & 255, a) << pf.redShift | scaled((p >> pf.greenShift) & 255, a) << pf.greenShift |
+          scaled((p >> pf.blueShift) & 255, a) << pf.blueShift | a << pf.alphaShift;
+      std::memcpy(row + size_t(x) * 4, &p, 4);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 PngException::PngException(const char* format, ...) {
   setTypeName("PngException");
   va_list args;
@@ -84,7 +117,7 @@ void PngFile::load(rfb::WritablePixelBuffer* pb, rfb::Point offset) {
     return;
   if (!readRows(rows, stride * (pf_.bpp / 8)))
     throwError();
-  if (premultiply_ && pf_.alphaMax != 0)
+  if (premultiply_ && pf_.alphaMax != 0 && !premultiply8888(rows, stride, r.size(), pf_))
     rfb::copyRect(*pb, r.tl(), *pb, r, rfb::opPremultiply);
 }
 

@@ -18,6 +18,11 @@ public:
   // pb's format must be the source's (unless no scaling is needed).
   void load(rfb::WritablePixelBuffer* pb, rfb::Point offset) override;
 
+  // Scales the whole of original (already decoded) to size into pb at
+  // offset; pb's format must be original's.
+  static void scale(const rfb::PixelBuffer& original, rfb::WritablePixelBuffer* pb, rfb::Point offset,
+                    rfb::Point size);
+
 private:
   rfb::ImageLoader* source_;
   rfb::Point size_;

@@ -344,8 +344,15 @@ void TXWParent::expose(XEvent* event) {
   if (!backingStore_ || !content_)
     return;
   area = area.intersected(backingStore_->getRect()).intersected(rfb::Rect(0, 0, content_->width(), content_->height()));
-  if (!area.isEmpty())
-    paintRect(area);
+  if (area.isEmpty())
+    return;
+  paintRect(area);
+  // What was just painted is up to date: damage inside it waits no more (a
+  // window's first exposure paints everything that the tree did while it
+  // was being shown, once).
+  damage_.subtract(area);
+  if (damage_.isEmpty())
+    repaintTimer_.stop();
 }
 
 void TXWParent::paintRect(const rfb::Rect& r) {

@@ -42,6 +42,8 @@ bool appendWindowIcon(long*& cursor, const char* imageName, int size) {
 void setDefaultWindowIcon(std::vector<long>& buffer, const char* imageName) {
   std::vector<long> items(kIconItems);
   long* cursor = items.data();
+  // Both sizes come from one file, decoded once.
+  tdutil::NamedImageDecodeScope decodeOnce;
   if (!appendWindowIcon(cursor, imageName, 16) || !appendWindowIcon(cursor, imageName, 48))
     return;
   buffer = std::move(items);

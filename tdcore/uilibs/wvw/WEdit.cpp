@@ -69,6 +69,7 @@ void WEdit::setText(const char* text, bool cursorAtEnd) {
     text_.append(text);
   }
   const int kept = cutToLimit(text_.data(), maxLength_);
+  measured_.width = -1;
   selectionExtent_ = 0;
   cursor_ = cursorAtEnd ? kept : 0;
   damageAll();
@@ -91,6 +92,7 @@ void WEdit::setMaxLength(int n) {
   maxLength_ = n;
   if (text_.length() > std::max(n, 0)) {
     const int kept = cutToLimit(text_.data(), n);
+    measured_.width = -1;
     cursor_ = std::min(cursor_, kept);
     const int anchor = std::min(getAnchor(), kept);
     selectionExtent_ = anchor - cursor_;
@@ -121,6 +123,7 @@ bool WEdit::replaceSelection(const char* s, unsigned codePoint) {
       return false;
     text_ = std::move(candidate);
   }
+  measured_.width = -1;
   selectionExtent_ = 0;
   cursor_ = std::min(target, kept);
   damageAll();
@@ -483,8 +486,14 @@ void WEdit::paint(rfb::WritablePixelBuffer& pb) {
 
 Size WEdit::preferredSize() {
   const tdutil::Font* font = getStyle()->font;
-  const int w = rangeWidth(text_.c_str(), 0, text_.length()) + 12;
-  return {w, (font ? font->lineHeight() : 0) + 8};
+  if (measured_.width < 0 || measured_.font != font || measured_.masked != masked_)
+    measured_ = {font, masked_, rangeWidth(text_.c_str(), 0, text_.length())};
+  return {measured_.width + 12, preferredHeight(0)};
+}
+
+int WEdit::preferredHeight(int) {
+  const tdutil::Font* font = getStyle()->font;
+  return (font ? font->lineHeight() : 0) + 8;
 }
 
 bool WEdit::acceptsFocus() { return focusable_ && enabled_ && visible_; }

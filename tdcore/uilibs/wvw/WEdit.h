@@ -80,6 +80,8 @@ public:
   bool copy(Widget* target) override;
   void paint(rfb::WritablePixelBuffer& pb) override;
   Size preferredSize() override;
+  // One line of the font: no need to measure the text.
+  int preferredHeight(int width) override;
   bool acceptsFocus() override;
   bool pointerMove(const Point& pos, Widget* target) override;
   bool buttonDown(rfb::u8 button, Widget* target) override;
@@ -155,6 +157,15 @@ private:
   int offsetUnderPointer() const;
 
   plat::DString text_;
+  // The width of the whole text as last measured, for the font and masking
+  // it was measured with (-1: the text has changed since). Layouts ask for
+  // the preferred size again and again; a long text is measured once.
+  struct MeasuredText {
+    const tdutil::Font* font = nullptr;
+    bool masked = false;
+    int width = -1;
+  };
+  MeasuredText measured_;
   plat::String placeholder_;
   rfb::DeadKeyUtil deadKeys_;
   int maxLength_;

@@ -209,12 +209,26 @@ void WRichText::paint(rfb::WritablePixelBuffer& pb) {
 // ---- Sizes
 
 Size WRichText::layoutSizeFor(int width, bool wrap) {
+  WidgetStyle* style = getStyle();
+  const tdutil::Font* font = style ? style->font : nullptr;
+  const char* text = text_ ? text_.get() : "";
+  for (const MeasuredSize& m : measured_)
+    if (m.width == width && m.wrap == wrap && m.margin == margin_ && m.style == style && m.font == font &&
+        m.text == text)
+      return m.size;
+
   WRichText probe(nullptr, nullptr);
-  probe.setStyle(getStyle());
+  probe.setStyle(style);
   probe.margin_ = margin_;
   probe.wordWrap_ = wrap;
   probe.resize(Size(width, 0));
-  probe.setText(text_.get());
+  probe.setText(text);
+  // A few widths are in use at a time (the preferred width, the height at
+  // the width given); older answers make room.
+  constexpr size_t kKept = 4;
+  if (measured_.size() == kKept)
+    measured_.erase(measured_.begin());
+  measured_.push_back({text, style, font, margin_, width, wrap, probe.laidOutSize_});
   return probe.laidOutSize_;
 }
 

@@ -8,6 +8,7 @@
 // across runs.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "plat/MarkupLayout.h"
@@ -104,6 +105,19 @@ private:
   bool focusNextLink(bool backwards);
   // The laid-out size of the text in a rich text like this one at width.
   Size layoutSizeFor(int width, bool wrap);
+
+  // Sizes that layoutSizeFor found, with everything they depend on: a layout
+  // asks for them again and again, each time a whole parse of the markup.
+  struct MeasuredSize {
+    std::string text;
+    const WidgetStyle* style = nullptr;
+    const tdutil::Font* font = nullptr;
+    rfb::u32 margin = 0;
+    int width = 0;
+    bool wrap = false;
+    Size size;
+  };
+  std::vector<MeasuredSize> measured_;
 
   plat::Markup::LinkCallback* linkCallback_;
   std::vector<Run> runs_;

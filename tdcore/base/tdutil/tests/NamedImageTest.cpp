@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <deque>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -206,6 +207,33 @@ TEST_F(NamedImageFiles, CachesOneImagePerNameAndSize) {
   EXPECT_EQ(getNamedImage("nitest_light", Point(3, 3)), small);
   // An explicit size equal to the natural one finds the natural entry.
   EXPECT_EQ(getNamedImage("nitest_light", Point(6, 6)), a);
+}
+
+// Within a decode scope, scaled sizes of one file decode it once and come out
+// exactly as without the scope; a file loaded at its own size is not kept.
+TEST_F(NamedImageFiles, ADecodeScopeDecodesAFileOnceForAllItsScaledSizes) {
+  setPpmm(8);
+  addPng("nitest_scope.png", rgbaSpec(40, 40));
+  const Point sizes[] = {{16, 16}, {7, 7}, {40, 40}, {16, 16}};
+  std::vector<rfb::ManagedPixelBuffer> plain(std::size(sizes)), scoped(std::size(sizes));
+  for (size_t i = 0; i < std::size(sizes); ++i)
+    loadNamedImage(&plain[i], "nitest_scope", sizes[i]);
+  {
+    tdutil::NamedImageDecodeScope scope;
+    EXPECT_EQ(tdutil::NamedImageDecodeScope::current(), &scope);
+    for (size_t i = 0; i < std::size(sizes); ++i)
+      loadNamedImage(&scoped[i], "nitest_scope", sizes[i]);
+    loadNamedImage(&scoped[0], "nitest_alpha", Point(5, 5));
+    EXPECT_EQ(scope.decodes(), 2);
+  }
+  EXPECT_EQ(tdutil::NamedImageDecodeScope::current(), nullptr);
+  for (size_t i = 1; i < std::size(sizes); ++i) {
+    ASSERT_EQ(Point(scoped[i].width(), scoped[i].height()), sizes[i]);
+    ASSERT_TRUE(scoped[i].getPf().equal(plain[i].getPf()));
+    for (int y = 0; y < sizes[i].y; ++y)
+      for (int x = 0; x < sizes[i].x; ++x)
+        ASSERT_EQ(scoped[i].getPixel(Point(x, y)), plain[i].getPixel(Point(x, y))) << i << ": " << x << "," << y;
+  }
 }
 
 TEST_F(NamedImageFiles, NaturalRequestAfterAnExplicitOneMakesItsOwnEntry) {

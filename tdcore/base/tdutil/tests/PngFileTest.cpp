@@ -5,11 +5,13 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "PngFixtures.h"
 #include "rfb/ManagedPixelBuffer.h"
+#include "rfb/RectOps.h"
 
 namespace {
 
@@ -98,6 +100,45 @@ TEST(PngFile, PremultipliesWithRounding) {
   rfb::ManagedPixelBuffer pb(png.getPf(), Rect(0, 0, 1, 1), nullptr);
   png.load(&pb, Point(0, 0));
   EXPECT_EQ(pixelAt(pb, 0, 0), (Bgra{25, 50, 100, 128}));
+}
+
+// The premultiplying load gives what the generic pixel operation gives, for
+// transparent, opaque and every kind of partial alpha.
+TEST(PngFile, PremultipliesLikeThePixelOperationAtEveryAlpha) {
+  struct Pixel {
+    uint8_t r, g, b, a;
+  };
+  const Pixel kRow[] = {{200, 100, 50, 0}, {255, 255, 255, 1},  {200, 100, 50, 127}, {200, 100, 50, 128},
+                        {1, 2, 3, 254},    {200, 100, 50, 255}, {0, 0, 0, 255},      {255, 0, 128, 64}};
+  const int width = int(std::size(kRow));
+  PngSpec spec;
+  spec.width = width;
+  spec.height = 1;
+  spec.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+  std::vector<uint8_t> bytes = writePng(spec);
+  std::vector<Chunk> chunks = splitChunks(bytes);
+  for (Chunk& c : chunks) {
+    if (c.type == "IDAT") {
+      std::vector<uint8_t> raw = {0};
+      for (const Pixel& p : kRow)
+        raw.insert(raw.end(), {p.r, p.g, p.b, p.a});
+      uLongf packedSize = compressBound(uLong(raw.size()));
+      std::vector<uint8_t> packed(packedSize);
+      ASSERT_EQ(compress(packed.data(), &packedSize, raw.data(), uLong(raw.size())), Z_OK);
+      c.data.assign(packed.begin(), packed.begin() + long(packedSize));
+      c.crc = chunkCrc(c.type, c.data);
+    }
+  }
+  bytes = joinChunks(chunks);
+  PngFile png(bytes.size(), bytes.data(), 1, "row");
+  rfb::ManagedPixelBuffer pb(png.getPf(), Rect(0, 0, width, 1), nullptr);
+  png.load(&pb, Point(0, 0));
+  for (int x = 0; x < width; x++) {
+    const Pixel& p = kRow[x];
+    rfb::RGBA want;
+    rfb::opPremultiply({p.r, p.g, p.b, p.a}, want);
+    EXPECT_EQ(pb.getPixel(Point(x, 0)), rfb::pixelFromRGBA(png.getPf(), want, nullptr)) << "alpha " << int(p.a);
+  }
 }
 
 TEST(PngFile, LoadsAtAnOffsetAndLeavesTheRestAlone) {

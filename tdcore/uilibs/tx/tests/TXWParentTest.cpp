@@ -137,6 +137,37 @@ TEST_F(TXWParentTest, DamageIsRepaintedOnceAfterTheDelay) {
   EXPECT_TRUE(host->getDamage().isEmpty());
 }
 
+TEST_F(TXWParentTest, AnExposureTakesTheDamageItPaintedOffThePendingRepaint) {
+  show();
+  pump.run(30);
+  a.rgb = kYellow;
+  a.damageAll();
+  c.damageAll();
+  ASSERT_TRUE(host->isRepaintPending());
+  // Exposing a's area paints it now; only c's damage is left for the timer.
+  const int paintsA = a.paints;
+  XClearArea(tx::display, host->win(), 0, 0, 100, 60, True);
+  XSync(tx::display, False);
+  tx::processPendingEvents();
+  EXPECT_EQ(a.paints, paintsA + 1);
+  EXPECT_EQ(pixel(40, 30), kYellow);
+  EXPECT_EQ(host->getDamage().getBoundingRect(), Rect(10, 80, 70, 120));
+  ASSERT_TRUE(host->isRepaintPending());
+  const int paintsC = c.paints;
+  ASSERT_TRUE(pump.until([&] { return !host->isRepaintPending(); }));
+  EXPECT_EQ(a.paints, paintsA + 1);
+  EXPECT_EQ(c.paints, paintsC + 1);
+
+  // An exposure of everything leaves nothing to repaint.
+  a.damageAll();
+  ASSERT_TRUE(host->isRepaintPending());
+  XClearArea(tx::display, host->win(), 0, 0, 0, 0, True);
+  XSync(tx::display, False);
+  tx::processPendingEvents();
+  EXPECT_TRUE(host->getDamage().isEmpty());
+  EXPECT_FALSE(host->isRepaintPending());
+}
+
 TEST_F(TXWParentTest, HidingBeforeTheRepaintDropsTheBackingStoreAndTheDamage) {
   show();
   a.damageAll();

@@ -576,6 +576,28 @@ TEST_F(EditFixture, PreferredSizeIsTheTextWidthPlusMarginsAndTheFontHeight) {
   EXPECT_EQ(edit.preferredSize().x, 3 * font->charWidth('*') + 12);
   edit.setText("\xc3\xa9\xc3\xa9", true);
   EXPECT_EQ(edit.preferredSize().x, 2 * font->charWidth('*') + 12);
+  EXPECT_EQ(edit.preferredHeight(1), font->lineHeight() + 8);
+}
+
+// The measured width is kept between layouts; every way of changing the text
+// or how it shows measures it anew.
+TEST_F(EditFixture, PreferredWidthFollowsEveryChangeOfTheText) {
+  const tdutil::Font* font = edit.getStyle()->font;
+  auto width = [&](const char* text) { return font->textWidth(text) + 12; };
+  setUp("abc", 0);
+  EXPECT_EQ(edit.preferredSize().x, width("abc"));
+  edit.setSelection(3, 3);
+  ASSERT_TRUE(edit.replaceSelection("defg", 0));
+  EXPECT_EQ(edit.preferredSize().x, width("abcdefg"));
+  edit.setMaxLength(2);
+  EXPECT_EQ(edit.preferredSize().x, width("ab"));
+  edit.setMaxLength(100);
+  edit.setMasked(true);
+  EXPECT_EQ(edit.preferredSize().x, 2 * font->charWidth('*') + 12);
+  edit.setMasked(false);
+  EXPECT_EQ(edit.preferredSize().x, width("ab"));
+  edit.setText("wide text", true);
+  EXPECT_EQ(edit.preferredSize().x, width("wide text"));
 }
 
 class EditPaintFixture : public EditFixture {

@@ -116,6 +116,43 @@ TEST_F(RichFixture, WrapsAtSeveralWidths) {
   EXPECT_EQ(placed(*rt), std::vector<std::string>{at(markup, 4, 4)});
 }
 
+// Sizes are remembered between layouts; a change of the text, the margin, the
+// wrapping or the font is measured anew, and so is a width not asked before.
+TEST_F(RichFixture, PreferredSizesFollowEveryChangeThatMovesTheText) {
+  const char* markup = "one two three four five six seven";
+  auto rt = make(markup, {400, 200});
+  const int wideHeight = rt->preferredHeight(400);
+  EXPECT_EQ(wideHeight, fh());
+  EXPECT_GT(rt->preferredHeight(60), wideHeight);
+  EXPECT_EQ(rt->preferredHeight(400), wideHeight);
+  EXPECT_EQ(rt->preferredWidth(), tw(markup) + 8);
+
+  rt->setText("one");
+  EXPECT_EQ(rt->preferredWidth(), tw("one") + 8);
+  EXPECT_EQ(rt->preferredHeight(60), fh());
+  rt->setText("<div>one</div><div>two</div>");
+  EXPECT_EQ(rt->preferredHeight(60), 2 * fh() + fh() / 2);
+
+  rt->setText(markup);
+  rt->setMargin(10);
+  EXPECT_EQ(rt->preferredWidth(), tw(markup) + 20);
+  rt->setWordWrap(false);
+  EXPECT_EQ(rt->preferredHeight(60), fh());
+
+  WidgetStyle larger = style;
+  larger.font = tdutil::getFont(plat::Markup::Style(0, 2 * plat::Markup::Style::kNormalSize, 700, nullptr, nullptr));
+  ASSERT_NE(larger.font, style.font);
+  rt->setStyle(&larger);
+  WRichText fresh(nullptr, nullptr);
+  fresh.setStyle(&larger);
+  fresh.setMargin(10);
+  fresh.setWordWrap(false);
+  fresh.setText(markup);
+  EXPECT_EQ(rt->preferredWidth(), fresh.preferredWidth());
+  EXPECT_EQ(rt->preferredHeight(60), fresh.preferredHeight(60));
+  EXPECT_EQ(rt->preferredHeight(60), larger.font->lineHeight());
+}
+
 TEST_F(RichFixture, EachParagraphKeepsItsOwnIndents) {
   // Indents are in line heights; the second paragraph has none.
   auto rt = make("<div style=\"padding-left:2\">first</div><div>second</div><div style=\"padding-left:1\">third</div>",

@@ -1,0 +1,355 @@
+#include "wylpermissionscreator/PermissionsDialog.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "cloudAuth/PermissionsSchemeCloudSso.h"
+#include "loc/Localize.h"
+#include "os/AppInfo.h"
+#include "os/AppLoop.h"
+#include "plat/Configuration.h"
+#include "plat/DString.h"
+#include "plat/DisplayScale.h"
+#include "plat/Exception.h"
+#include "plat/SettingsMap.h"
+#include "product/VersionInfo.h"
+#include "smisc/PermissionsControl.h"
+#include "smisc/PermissionsSchemeSystemAuth.h"
+#include "sui/SuiCatalogue.h"
+#include "sysauth/SecurityPrincipal.h"
+#include "tdauth/Permissions.h"
+#include "ui/UiCatalogue.h"
+#include "wylpermissionscreator/AppCatalogue.h"
+#include "wylpermissionscreator/LiveExchange.h"
+#include "zoz/MuAboutDialog.h"
+#include "zoz/MuButton.h"
+#include "zoz/MuChoice.h"
+#include "zoz/MuDialog.h"
+#include "zoz/MuEdit.h"
+#include "zoz/MuFrame.h"
+#include "zoz/MuImage.h"
+#include "zoz/MuLayout.h"
+#include "zoz/MuList.h"
+#include "zoz/MuMessageBox.h"
+#include "zoz/MuScroll.h"
+#include "zoz/MuSpacer.h"
+#include "zoz/MuStatic.h"
+#include "zoz/Zoz.h"
+
+namespace wylpermissionscreator {
+
+namespace {
+
+// The catalogues the dialog's texts come from, then the parameter that
+// chooses the mode.
+struct DialogStatics {
+  DialogStatics() {
+    sui::registerTranslations();
+    ui::registerTranslations();
+    registerTranslations();
+    updateConfigOnDisplayParam();
+  }
+} dialogStatics;
+
+constexpr uint32_t kErrorOk = zoz::MuMessageBox::IconError | zoz::MuMessageBox::ButtonsOk;
+
+// Units scaled by the text size, then to pixels.
+int scaledText(int units) { return zoz::Zoz::scale(plat::textSizeFactor.getValue() * units / 100); }
+
+}  // namespace
+
+int showInMessageBox(const char* text, uint32_t flags) {
+  zoz::MuMessageBox box(text, flags, nullptr, nullptr, true, nullptr);
+  box.run(true);
+  return box.result();
+}
+
+std::string PermissionsDialog::escapeForTextBox(const char* value) {
+  plat::String escaped;
+  plat::strEscape(escaped, value ? value : "");
+  return escaped.c_str();
+}
+
+PermissionsDialog::PermissionsDialog() : live_(updateConfigOnDisplayParam().getValue() >= 0) {
+  const zoz::Size size{scaledText(1160), scaledText(1320)};
+  dialog_.reset(zoz::MuDialog::create("wylpermissionscreator", os::getAppDisplayNamePlain(false), size, 0,
+                                      nullptr, nullptr));
+  scroll_ = zoz::MuScroll::create(dialog_.get(), "s1", zoz::MuScroll::ScrollVertical);
+  zoz::MuFrame* frame = zoz::MuFrame::create(scroll_, "f1", nullptr, zoz::MuFrame::Plain);
+  frame->setMargin({dialog_->getMargin(), dialog_->getMargin()});
+  dialog_->setMargin(0);
+  main_ = zoz::MuLayout::create(frame, "main", zoz::MuLayout::Vertical);
+
+  about_ = std::make_unique<zoz::MuAboutDialog>(dialog_.get(), nullptr, nullptr,
+                                                product::productVersionLine.c_str(),
+                                                product::productAboutText.c_str());
+
+  schemeChoice_ = zoz::MuChoice::create(main_, "schemeChoice", LOC_TR("scheme_label"), 0);
+  schemeChoice_->addItem(0, LOC_TR("scheme_system"));
+  schemeChoice_->addItem(1, LOC_TR("scheme_cloud_sso"));
+  schemeChoice_->setSelected(0);
+
+  buildLayout(main_);
+  main_->setChildMode(getSplit(), zoz::MuLayout::ModeStretch, 1);
+  for (const tdauth::PermissionDefn& defn : tdauth::Permissions::getPermissionDefns()) {
+    if (!sui::isCorePermission(defn.code))
+      addPermissionRow(defn.code);
+  }
+
+  // The editor's registry owns the schemes from here on.
+  auto system = std::make_unique<smisc::PermissionsSchemeSystemAuth>(this);
+  systemScheme_ = system.get();
+  addScheme("System", system.release());
+  auto cloud = std::make_unique<cloudAuth::PermissionsSchemeCloudSso>(this, "Permissions");
+  cloudScheme_ = cloud.get();
+  addScheme("CloudSso", cloud.release());
+  sysauth::SecurityPrincipal::setNameResolver(&resolver_);
+
+  buildButtonRow();
+  if (live_)
+    readServerValue();
+  buildTextRow();
+
+  dialog_->setKeyElement(zoz::MuDialog::KeyReturn, first_);
+  text_->setObserver(this, true);
+  text_->setText(escapeForTextBox(smisc::permissionsParam().getValue()).c_str());
+  dialog_->setObserver(this, true);
+}
+
+PermissionsDialog::~PermissionsDialog() {
+  sysauth::SecurityPrincipal::setNameResolver(nullptr);
+  about_.reset();
+  dialog_.reset();
+}
+
+void PermissionsDialog::buildButtonRow() {
+  const int gap = zoz::Zoz::scale(20);
+  zoz::MuSpacer::create(main_, 0, gap);
+  zoz::MuLayout* row = zoz::MuLayout::create(main_, "tl", zoz::MuLayout::Horizontal);
+  row->setChildMode(zoz::MuSpacer::create(row, 0, 0), zoz::MuLayout::ModeStretch, 1);
+  const zoz::Size natural{0, 0};
+  if (live_) {
+    first_ = zoz::MuButton::create(row, "submittext", LOC_TR("ui_button_ok"), zoz::MuButton::Normal, 0, 1);
+    second_ = zoz::MuButton::create(row, "cancelui", LOC_TR("ui_button_cancel"), zoz::MuButton::Normal, 0, 1);
+  } else {
+    zoz::MuImage::create(row, "downarrow", "entrydown", &natural);
+    first_ = zoz::MuButton::create(row, "refreshtext", LOC_TR("update_text_button"), zoz::MuButton::Normal, 0, 1);
+    second_ = zoz::MuButton::create(row, "refreshui", LOC_TR("update_ui_button"), zoz::MuButton::Normal, 0, 1);
+    zoz::MuImage::create(row, "uparrow", "entryup", &natural);
+  }
+  row->setChildMode(zoz::MuSpacer::create(row, 0, 0), zoz::MuLayout::ModeStretch, 1);
+  const int width = std::max(first_->preferredWidth(first_->getSize().y),
+                             second_->preferredWidth(second_->getSize().y));
+  row->setChildMode(first_, zoz::MuLayout::ModeFixed, width);
+  row->setChildMode(second_, zoz::MuLayout::ModeFixed, width);
+  zoz::MuSpacer::create(main_, 0, gap);
+}
+
+void PermissionsDialog::buildTextRow() {
+  zoz::MuStatic::create(main_, "label", LOC_TR("edit_permissions"), zoz::MuStatic::Text);
+  text_ = zoz::MuEdit::create(main_, "permissionstring", nullptr, zoz::MuEdit::kText, 0);
+  // A permission string has no length limit of its own.
+  text_->setMaxLength(INT_MAX);
+  zoz::MuLayout* row = zoz::MuLayout::create(main_, "layout", zoz::MuLayout::Horizontal);
+  row->setChildMode(zoz::MuSpacer::create(row, 0, 0), zoz::MuLayout::ModeStretch, 1);
+  aboutLink_ = zoz::MuButton::create(row, "aboutLink", LOC_TR("about_link"), zoz::MuButton::Hyperlink, 0, 1);
+  row->setChildMode(aboutLink_, zoz::MuLayout::ModeNatural | zoz::MuLayout::AlignEnd, 1);
+}
+
+void PermissionsDialog::readServerValue() {
+  std::optional<std::string> value = getConfig();
+  if (value) {
+    smisc::permissionsParam().setParam(value->c_str(), plat::kPriorityPreference);
+    return;
+  }
+  showMessage(exchangeFailedText("getconfig_failed").c_str(), kErrorOk);
+  os::AppLoop::quit(0);
+}
+
+void PermissionsDialog::show() {
+  dialog_->setShown(true);
+  setScheme(systemScheme_);
+  showEditorControls();
+  disablePermissionChecks(false);
+}
+
+void PermissionsDialog::showEditorControls() {
+  getSettings()->setShown(true);
+  getInnerLayout()->setShown(true);
+  getLevelChoice()->setShown(true);
+  getPermset()->setShown(true);
+}
+
+void PermissionsDialog::disablePermissionChecks(bool keepHelp) {
+  for (const tdauth::PermissionDefn& defn : tdauth::Permissions::getPermissionDefns()) {
+    const char path[2] = {defn.code, 0};
+    zoz::MuElement* row = getPermcustom()->find(path);
+    if (!row)
+      continue;
+    if (zoz::MuElement* allow = row->find("allow.check"))
+      allow->setEnabled(false);
+    if (zoz::MuElement* deny = row->find("deny.check"))
+      deny->setEnabled(false);
+  }
+  if (!keepHelp) {
+    if (zoz::MuElement* help = getPermcustom()->find("help"))
+      help->setShown(false);
+  }
+  relayoutMain();
+}
+
+void PermissionsDialog::relayoutMain() {
+  main_->relayout();
+  main_->getParent()->relayout();
+}
+
+void PermissionsDialog::selectSchemeFromChoice() {
+  setScheme(schemeChoice_->getSelected() == 1 ? cloudScheme_ : systemScheme_);
+  showEditorControls();
+  disablePermissionChecks(false);
+  relayoutMain();
+}
+
+void PermissionsDialog::onEvent(zoz::MuElement* source, int code) {
+  zoz::MuObserver::onEvent(source, code);
+  sui::PermissionsEditor::onEvent(source, code);
+  if (code == zoz::kNotifyChanged)
+    scroll_->relayout();
+}
+
+void PermissionsDialog::onChange(zoz::MuElement* element) {
+  if (element == schemeChoice_)
+    selectSchemeFromChoice();
+  else
+    sui::PermissionsEditor::onChange(element);
+}
+
+void PermissionsDialog::onDialogClosed(zoz::MuDialog* dialog) {
+  // Only the main window's close ends the program (the about box and the
+  // add dialogs are windows of their own).
+  if (dialog == dialog_.get())
+    os::AppLoop::quit(0);
+}
+
+void PermissionsDialog::onClick(zoz::MuElement* element) {
+  sui::PermissionsEditor::onClick(element);
+  if (element == second_) {
+    if (editorFromText() && live_)
+      os::AppLoop::quit(0);
+  } else if (element == first_) {
+    textFromEditor();
+  } else if (element == aboutLink_) {
+    about_->dialog()->setShown(true);
+  }
+}
+
+void PermissionsDialog::itemActivated(ui::Menu::Item* item) {
+  (void)item;
+  about_->dialog()->setShown(true);
+}
+
+bool PermissionsDialog::valueUnreadable() {
+  // Every save of an empty list stores the empty text, so a non-empty value
+  // beside an empty list is one the scheme could not read, unchanged.
+  std::string value = smisc::permissionsParam().getValue();
+  const size_t first = value.find_first_not_of(" \t\r\n");
+  return first != std::string::npos && getList()->rowCount() == 0;
+}
+
+void PermissionsDialog::textFromEditor() {
+  sui::PermissionsScheme* scheme = getCurrentScheme();
+  if (live_ && valueUnreadable()) {
+    // The server keeps a value this scheme cannot show: nothing to write.
+    os::AppLoop::quit(0);
+    return;
+  }
+  if (scheme)
+    scheme->save(0, 0);
+  const char* value = smisc::permissionsParam().getValue();
+  text_->setText(escapeForTextBox(value).c_str());
+  if (live_) {
+    setConfig(value);
+    os::AppLoop::quit(0);
+  }
+}
+
+void PermissionsDialog::reloadScheme() {
+  getList()->clear();
+  if (sui::PermissionsScheme* scheme = getCurrentScheme())
+    scheme->load();
+  const int count = getList()->rowCount();
+  if (count > 0) {
+    const int index = std::clamp(selectedIndex_, 0, count - 1);
+    selectRow(index);
+    if (sui::PermissionsScheme* scheme = getCurrentScheme())
+      scheme->updateButtons(index);
+  }
+  relayoutMain();
+}
+
+bool PermissionsDialog::editorFromText() {
+  std::string text = text_->getText();
+  plat::strUnescape(text.data());
+  text.resize(std::strlen(text.c_str()));
+
+  plat::StringParameter& param = smisc::permissionsParam();
+  const bool hadPreference = param.hasPriority(plat::kPriorityPreference);
+  const plat::String previous = param.getStringAt(plat::kPriorityPreference);
+  auto restore = [&] {
+    if (hadPreference)
+      param.setParam(previous.c_str(), plat::kPriorityPreference);
+    else
+      param.unsetParam(plat::kPriorityPreference, true);
+  };
+  try {
+    param.setParam(text.c_str(), plat::kPriorityPreference);
+    reloadScheme();
+  } catch (const plat::Exception&) {
+    restore();
+    reloadScheme();
+    showInvalid();
+    return false;
+  }
+  if (text.find_first_not_of(" \t\r\n") != std::string::npos && getList()->rowCount() == 0) {
+    // The current scheme could not read a word of it.
+    restore();
+    reloadScheme();
+    showInvalid();
+    return false;
+  }
+  return true;
+}
+
+void PermissionsDialog::showInvalid() {
+  const std::string message = plat::DString::format("%s\n\n%s", LOC_TR("update_ui_invalid_string"),
+                                                    text_->getText())
+                                  .c_str();
+  showMessage(message.c_str(), kErrorOk);
+}
+
+void PermissionsDialog::insertRow(int index, const char* text, const char* icon) {
+  selectedIndex_ = index;
+  disablePermissionChecks(true);
+  sui::PermissionsEditor::insertRow(index, text, icon);
+  if (sui::PermissionsScheme* scheme = getCurrentScheme())
+    scheme->updateButtons(index);
+  getList()->setSelected(index);
+}
+
+void PermissionsDialog::removeRow(int index) {
+  sui::PermissionsEditor::removeRow(index);
+  showEditorControls();
+  disablePermissionChecks(false);
+  if (getList()->rowCount() > 0) {
+    selectedIndex_ = 0;
+    getList()->setSelected(0);
+  }
+}
+
+zoz::MuDialog* PermissionsDialog::getDialog() { return dialog_.get(); }
+
+plat::Configuration* PermissionsDialog::getConfiguration() { return &plat::Configuration::global(); }
+
+}  // namespace wylpermissionscreator

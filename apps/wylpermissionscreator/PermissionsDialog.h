@@ -1,0 +1,126 @@
+// The program's one window: the permissions editor in a scrolling dialog, the
+// choice of principal scheme above it and, below it, the permission string in
+// a text box with two buttons. In text mode (UpdateConfigOnDisplay negative)
+// the buttons copy the editor's list into the text box ("Refresh Parameter")
+// and read the text box back into the editor ("Refresh Users & Groups"); in
+// live mode they are OK, which writes the list to the server on that display,
+// and Cancel. An "About" link under the text box shows the about box.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "smisc/NameResolverSystemAuth.h"
+#include "sui/PermissionsEditor.h"
+#include "ui/Menu.h"
+
+namespace zoz {
+class MuAboutDialog;
+class MuButton;
+class MuChoice;
+class MuDialog;
+class MuEdit;
+class MuLayout;
+class MuScroll;
+}  // namespace zoz
+
+namespace sui {
+class PermissionsScheme;
+}
+
+namespace wylpermissionscreator {
+
+// The exchange's messages as the user sees them: a modal message box with
+// no parent and no title; its result.
+int showInMessageBox(const char* text, uint32_t flags);
+
+class PermissionsDialog : public sui::PermissionsEditor, public ui::Menu::ActionCallback {
+public:
+  // Builds the whole hidden dialog. In live mode it reads the server's
+  // Permissions first; when that fails the user is told and the loop is
+  // asked to quit.
+  PermissionsDialog();
+  // Clears the name resolver, then the about box, the dialog with every
+  // element, and the editor with its schemes.
+  ~PermissionsDialog() override;
+
+  // Shows the dialog with "System" as the current scheme.
+  void show();
+
+  // ---- zoz::MuObserver (the dialog element and the text box)
+
+  void onEvent(zoz::MuElement* source, int code) override;
+  void onClick(zoz::MuElement* element) override;
+  void onChange(zoz::MuElement* element) override;
+  // Closing the window ends the program.
+  void onDialogClosed(zoz::MuDialog* dialog) override;
+
+  // ---- sui::PermissionsSchemeEditor
+
+  void insertRow(int index, const char* text, const char* icon) override;
+  void removeRow(int index) override;
+  zoz::MuDialog* getDialog() override;
+  plat::Configuration* getConfiguration() override;
+
+  // ---- ui::Menu::ActionCallback: shows the about box.
+
+  void itemActivated(ui::Menu::Item* item) override;
+
+  // ---- For tests
+
+  bool isLiveMode() const { return live_; }
+  zoz::MuScroll* getScroll() const { return scroll_; }
+  zoz::MuLayout* getMain() const { return main_; }
+  zoz::MuEdit* getPermissionText() const { return text_; }
+  zoz::MuButton* getFirstButton() const { return first_; }
+  zoz::MuButton* getSecondButton() const { return second_; }
+  zoz::MuButton* getAboutLink() const { return aboutLink_; }
+  zoz::MuAboutDialog* getAboutBox() const { return about_.get(); }
+  zoz::MuChoice* getSchemeChoice() const { return schemeChoice_; }
+  sui::PermissionsScheme* getSystemScheme() const { return systemScheme_; }
+  sui::PermissionsScheme* getCloudScheme() const { return cloudScheme_; }
+  int selectedIndex() const { return selectedIndex_; }
+
+  // The text box's form of a permission string: every backslash doubled, CR
+  // and LF written as "\r" and "\n", so that reading it back with the
+  // escapes undone gives the string again.
+  static std::string escapeForTextBox(const char* value);
+
+private:
+  void buildButtonRow();
+  void buildTextRow();
+  void readServerValue();
+  void showEditorControls();
+  void disablePermissionChecks(bool keepHelp);
+  void selectSchemeFromChoice();
+  void relayoutMain();
+  // Loads the current scheme from Permissions again and reselects the row.
+  void reloadScheme();
+  // "Refresh Parameter" / OK.
+  void textFromEditor();
+  // "Refresh Users & Groups" / Cancel. False when the text was refused.
+  bool editorFromText();
+  // The current scheme shows no principal of a non-empty Permissions value:
+  // it could not read it, and nothing has been saved over it since.
+  bool valueUnreadable();
+  // "update_ui_invalid_string" with the text box's text.
+  void showInvalid();
+
+  const bool live_;
+  std::unique_ptr<zoz::MuDialog> dialog_;
+  zoz::MuScroll* scroll_ = nullptr;
+  zoz::MuLayout* main_ = nullptr;
+  zoz::MuEdit* text_ = nullptr;
+  zoz::MuButton* first_ = nullptr;
+  zoz::MuButton* second_ = nullptr;
+  zoz::MuButton* aboutLink_ = nullptr;
+  std::unique_ptr<zoz::MuAboutDialog> about_;
+  zoz::MuChoice* schemeChoice_ = nullptr;
+  sui::PermissionsScheme* systemScheme_ = nullptr;
+  sui::PermissionsScheme* cloudScheme_ = nullptr;
+  smisc::NameResolverSystemAuth resolver_;
+  int selectedIndex_ = 0;
+};
+
+}  // namespace wylpermissionscreator

@@ -1,0 +1,361 @@
+// The main dialog, headless: its element tree in both modes, the text-mode
+// buttons, the live mode's OK and Cancel against the stand-in server, the
+// scheme choice, and the round trip of principal lists through the text box.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DialogTestUtil.h"
+#include "plat/DisplayScale.h"
+#include "product/tests/Sandbox.h"
+#include "zoz/MuAboutDialog.h"
+#include "zoz/MuCheck.h"
+#include "zoz/MuDialog.h"
+#include "zoz/MuLayout.h"
+#include "zoz/MuScroll.h"
+#include "zoz/MuStatic.h"
+
+namespace {
+
+using apptest::DialogSetup;
+using wylpermissionscreator::PermissionsDialog;
+
+std::string dumpOf(zoz::MuElement* root, const char* path) {
+  zoz::MuElement* element = root->find(path);
+  return element ? apptest::dumpTree(element) : std::string("<none: ") + path + ">";
+}
+
+// Every Allow and Deny box of the permission rows: "<letter><a|d><0|1>"
+// for enabled, joined; and whether the custom help shows.
+std::string checkStates(PermissionsDialog& dialog) {
+  std::string out;
+  for (const tdauth::PermissionDefn& defn : tdauth::Permissions::getPermissionDefns()) {
+    const char path[2] = {defn.code, 0};
+    zoz::MuElement* row = dialog.getPermcustom()->find(path);
+    if (!row)
+      continue;
+    out += defn.code;
+    out += row->find("allow.check")->isEnabled() ? "A" : "a";
+    out += row->find("deny.check")->isEnabled() ? "D" : "d";
+    out += " ";
+  }
+  zoz::MuElement* help = dialog.getPermcustom()->find("help");
+  out += help && help->isShown() ? "help" : "nohelp";
+  return out;
+}
+
+// The button rows of both modes, the buttons equally wide, and the link row.
+const char* const kTextRow = R"([s1.f1.main.tl] layout
+shown 1
+enabled 1
+locked 0
+pos 0,525
+size 564,24
+element Layout
+type Horizontal
+[s1.f1.main.tl] spacer
+0,0 87x24
+[s1.f1.main.tl.downarrow] image
+shown 1
+enabled 1
+locked 0
+pos 95,0
+size 16,24
+element Image
+value entrydown
+imSize 16,24
+[s1.f1.main.tl.refreshtext] button
+shown 1
+enabled 1
+locked 0
+pos 119,0
+size 159,24
+label Refresh &Parameter
+element Button
+type Normal
+[s1.f1.main.tl.refreshui] button
+shown 1
+enabled 1
+locked 0
+pos 286,0
+size 159,24
+label Refresh &Users && Groups
+element Button
+type Normal
+[s1.f1.main.tl.uparrow] image
+shown 1
+enabled 1
+locked 0
+pos 453,0
+size 16,24
+element Image
+value entryup
+imSize 16,24
+[s1.f1.main.tl] spacer
+477,0 87x24
+)";
+const char* const kLiveRow = R"([s1.f1.main.tl] layout
+shown 1
+enabled 1
+locked 0
+pos 0,525
+size 564,24
+element Layout
+type Horizontal
+[s1.f1.main.tl] spacer
+0,0 202x24
+[s1.f1.main.tl.submittext] button
+shown 1
+enabled 1
+locked 0
+pos 210,0
+size 68,24
+label OK
+element Button
+type Normal
+[s1.f1.main.tl.cancelui] button
+shown 1
+enabled 1
+locked 0
+pos 286,0
+size 68,24
+label Cancel
+element Button
+type Normal
+[s1.f1.main.tl] spacer
+362,0 202x24
+)";
+const char* const kLinkRow = R"([s1.f1.main.layout] layout
+shown 1
+enabled 1
+locked 0
+pos 0,629
+size 564,15
+element Layout
+type Horizontal
+[s1.f1.main.layout] spacer
+0,0 519x15
+[s1.f1.main.layout.aboutLink] button
+shown 1
+enabled 1
+locked 0
+pos 527,0
+size 37,15
+label About
+element Button
+type Hyperlink
+)";
+
+TEST(PermissionsDialog, TextModeTreeSizeAndRows) {
+  DialogSetup setup("");
+  zoz::MuDialog* dialog = setup.dialog->getDialog();
+  EXPECT_EQ(dialog->getSize(), (zoz::Size{580, 660}));
+  EXPECT_EQ(dialog->getMargin(), 0);
+  EXPECT_FALSE(setup.dialog->isLiveMode());
+  EXPECT_EQ(dumpOf(dialog, "s1.f1.main.tl"), kTextRow);
+  EXPECT_EQ(dumpOf(dialog, "s1.f1.main.layout"), kLinkRow);
+  EXPECT_EQ(dialog->getKeyElement(zoz::MuDialog::KeyReturn), setup.dialog->getFirstButton());
+  // The editor's rows: the core letters, then the five feature letters before 'q'.
+  std::string letters;
+  for (int i = 0; i < setup.dialog->getPermcustom()->getChildCount(); i++) {
+    const char* name = setup.dialog->getPermcustom()->getChild(i)->getName();
+    if (name && std::strlen(name) == 1)
+      letters += name;
+  }
+  EXPECT_EQ(letters, "skpclhtrwq");
+  EXPECT_FALSE(setup.quitRequested());
+}
+
+TEST(PermissionsDialog, LargerTextMakesALargerDialog) {
+  plat::textSizeFactor.setInt(150, plat::kPriorityPreference);
+  {
+    DialogSetup setup("");
+    EXPECT_EQ(setup.dialog->getDialog()->getSize(), (zoz::Size{870, 990}));
+  }
+  plat::textSizeFactor.unsetParam(plat::kPriorityPreference, false);
+}
+
+TEST(PermissionsDialog, TextBoxShowsBackslashesDoubledFromTheStart) {
+  DialogSetup setup("a\\nb:f");
+  EXPECT_EQ(setup.text(), "a\\\\nb:f");
+  // Reading it back keeps the one backslash (no line break appears).
+  setup.click(setup.dialog->getSecondButton());
+  EXPECT_EQ(setup.value(), "a\\nb:f");
+  setup.click(setup.dialog->getFirstButton());
+  EXPECT_EQ(setup.text(), "a\\\\nb:f");
+  EXPECT_EQ(setup.value(), "a\\nb:f");
+  EXPECT_TRUE(setup.messages.empty());
+}
+
+TEST(PermissionsDialog, TextBoxHoldsAnyLength) {
+  DialogSetup setup("");
+  std::string value;
+  for (int i = 0; value.size() < 20000; i++)
+    value += (i ? "," : "") + std::string("zqlongname") + std::to_string(i) + ":d";
+  setup.type(value);
+  EXPECT_EQ(setup.text(), value);
+  setup.click(setup.dialog->getSecondButton());
+  EXPECT_EQ(setup.dialog->getList()->rowCount(), std::count(value.begin(), value.end(), ',') + 1);
+  setup.click(setup.dialog->getFirstButton());
+  EXPECT_EQ(setup.text().size(), value.size());
+  EXPECT_EQ(setup.value().size(), value.size());
+}
+
+TEST(PermissionsDialog, RefreshRefusesTextItCannotReadAndKeepsTheValue) {
+  struct Case {
+    const char* name;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {"no principal in it", ":::,,:"},
+      {"bad permissions", "alice:f!?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogSetup setup("zqkeep:v");
+    const std::string rows = setup.rows();
+    setup.type(c.typed);
+    setup.click(setup.dialog->getSecondButton());
+    EXPECT_EQ(setup.value(), "zqkeep:v");
+    EXPECT_EQ(setup.rows(), rows);
+    ASSERT_EQ(setup.messages.size(), 1u);
+    EXPECT_EQ(setup.messages[0], "16 The following string is invalid:\n\n" + setup.text());
+    EXPECT_FALSE(setup.quitRequested());
+  }
+}
+
+TEST(PermissionsDialog, SchemeChoiceResetsThePermissionArea) {
+  DialogSetup setup("zqa:f");
+  PermissionsDialog& d = *setup.dialog;
+  const std::string reset = checkStates(d);
+  EXPECT_EQ(reset.find('A'), std::string::npos) << reset;
+  EXPECT_NE(reset.find("nohelp"), std::string::npos);
+  ASSERT_TRUE(d.getSchemeChoice()->action("select", "1"));
+  EXPECT_EQ(d.getCurrentScheme(), d.getCloudScheme());
+  EXPECT_EQ(checkStates(d), reset);
+  ASSERT_TRUE(d.getSchemeChoice()->action("select", "0"));
+  EXPECT_EQ(d.getCurrentScheme(), d.getSystemScheme());
+  EXPECT_EQ(checkStates(d), reset);
+  EXPECT_EQ(setup.rows(), "Unknown user (zqa)|user");
+}
+
+TEST(PermissionsDialog, AboutLinkShowsTheAboutBox) {
+  DialogSetup setup("");
+  EXPECT_FALSE(setup.dialog->getAboutBox()->dialog()->isShown());
+  setup.click(setup.dialog->getAboutLink());
+  EXPECT_TRUE(setup.dialog->getAboutBox()->dialog()->isShown());
+}
+
+TEST(PermissionsDialog, ClosingTheWindowQuitsInTextMode) {
+  DialogSetup setup("zqa:f");
+  EXPECT_FALSE(setup.quitRequested());
+  setup.click(setup.dialog->getFirstButton());
+  setup.click(setup.dialog->getSecondButton());
+  EXPECT_FALSE(setup.quitRequested());
+  EXPECT_TRUE(setup.dialog->getDialog()->close());
+  EXPECT_TRUE(setup.quitRequested());
+}
+
+// ---- Live mode against the stand-in server, put on PATH as "Xwyl".
+
+class LiveDialog : public ::testing::Test {
+protected:
+  void SetUp() override {
+    root_ = product::testing::makeTempDir("wpc-dialog");
+    ASSERT_FALSE(root_.empty());
+    std::filesystem::create_directories(root_ + "/bin");
+    std::filesystem::create_directories(root_ + "/state");
+    std::filesystem::copy_file(TD_STANDIN_SERVER, root_ + "/bin/Xwyl");
+    std::filesystem::permissions(root_ + "/bin/Xwyl", std::filesystem::perms(0755));
+    for (const char* name : {"PATH", "DISPLAY", "WYL_STANDIN_DIR"}) {
+      const char* v = getenv(name);
+      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    setenv("PATH", (root_ + "/bin:/usr/bin:/bin").c_str(), 1);
+    setenv("WYL_STANDIN_DIR", (root_ + "/state").c_str(), 1);
+  }
+  void TearDown() override {
+    for (auto& [name, value] : saved_) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+    product::testing::removeTree(root_);
+  }
+  void setState(const char* file, const std::string& text) {
+    product::testing::writeFile(root_ + "/state/" + file, text);
+  }
+  std::string state(const char* file) {
+    std::string path = root_ + "/state/" + file;
+    return access(path.c_str(), F_OK) == 0 ? product::testing::readFile(path) : "<none>";
+  }
+
+  std::string root_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(LiveDialog, OkWritesTheListAndQuits) {
+  setState("state", "zqb:v,zqa:f");
+  DialogSetup setup(nullptr, 7);
+  EXPECT_TRUE(setup.dialog->isLiveMode());
+  EXPECT_EQ(dumpOf(setup.dialog->getDialog(), "s1.f1.main.tl"), kLiveRow);
+  EXPECT_EQ(setup.text(), "zqb:v,zqa:f");
+  EXPECT_EQ(setup.rows(), "Unknown user (zqa)|user,Unknown user (zqb)|user");
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+  setup.click(setup.dialog->getFirstButton());
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n-setconfig -\n-getconfig Permissions\n");
+  EXPECT_EQ(state("stdin"), "Permissions=zqa:f,zqb:v");
+  EXPECT_EQ(state("display"), ":7\n");
+  EXPECT_TRUE(setup.messages.empty());
+  EXPECT_TRUE(setup.quitRequested());
+}
+
+TEST_F(LiveDialog, CancelReadsTheTextBackAndWritesNothing) {
+  setState("state", "zqa:f");
+  DialogSetup setup(nullptr, 7);
+  setup.type("zqc:d");
+  setup.click(setup.dialog->getSecondButton());
+  EXPECT_EQ(setup.value(), "zqc:d");
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+  EXPECT_TRUE(setup.quitRequested());
+}
+
+TEST_F(LiveDialog, OkKeepsAValueTheSchemeCouldNotRead) {
+  // A single-sign-on value while the System scheme is current.
+  const std::string sso = "6f1c2b8e-0d3a-4c55-9e61-1a2b3c4d5e6f:Sales team:f";
+  setState("state", sso);
+  DialogSetup setup(nullptr, 7);
+  EXPECT_EQ(setup.rows(), "");
+  setup.click(setup.dialog->getFirstButton());
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+  EXPECT_EQ(state("state"), sso);
+  EXPECT_TRUE(setup.quitRequested());
+}
+
+TEST_F(LiveDialog, FailedReadShowsTheMessageAndQuits) {
+  setState("mode", "silent\n");
+  DialogSetup setup(nullptr, 7);
+  ASSERT_EQ(setup.messages.size(), 1u);
+  EXPECT_EQ(setup.messages[0], "16 Failed to get permissions from server on display:  7");
+  EXPECT_TRUE(setup.quitRequested());
+}
+
+TEST_F(LiveDialog, FailedWriteShowsTheMessageAndQuits) {
+  setState("state", "zqa:f");
+  setState("mode", "dropwrites\n");
+  DialogSetup setup(nullptr, 7);
+  setup.type("zqa:f,zqb:d");
+  setup.click(setup.dialog->getSecondButton());  // Cancel: quits, writes nothing
+  EXPECT_TRUE(setup.messages.empty());
+  setup.click(setup.dialog->getFirstButton());
+  ASSERT_EQ(setup.messages.size(), 1u);
+  EXPECT_EQ(setup.messages[0], "16 Failed to set permissions for server on display: 7");
+  EXPECT_EQ(state("state"), "zqa:f");
+}
+
+}  // namespace

@@ -1,0 +1,698 @@
+// The real program on a test Xvfb, driven with XTest clicks and keys: its
+// window's properties, the text box read through the clipboard, and the
+// stand-in server's records. Where a control sits is taken from the same
+// dialog built headless in this process with the same settings.
+//
+// GoogleTest and the element layer come before Xlib, whose macros break
+// their names (this file is kept out of the unity batches).
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <thread>
+
+#include "DialogTestUtil.h"
+#include "ProgramRunUtil.h"
+#include "loc/Localize.h"
+#include "plat/Configuration.h"
+#include "plat/DisplayScale.h"
+#include "zoz/MuLayout.h"
+#include "product/tests/Sandbox.h"
+#include "testsupport/Screenshot.h"
+#include "testsupport/XvfbServer.h"
+#include "zoz/MuAboutDialog.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using product::testing::makeTempDir;
+using product::testing::readFile;
+using product::testing::removeTree;
+using product::testing::writeFile;
+
+const char* const kTitle = "WYL Permissions Creator";
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+// Where the controls of the main dialog are, relative to its window.
+struct Geometry {
+  std::map<std::string, Point> centres;
+  Point at(const std::string& name) const {
+    auto i = centres.find(name);
+    if (i == centres.end()) {
+      ADD_FAILURE() << "no control " << name;
+      return {};
+    }
+    return i->second;
+  }
+};
+
+Point centreOf(zoz::MuElement* element) {
+  const zoz::Point pos = element->getAbsolutePos();
+  const zoz::Size size = element->getSize();
+  return {pos.x + size.x / 2, pos.y + size.y / 2};
+}
+
+// The dialog built headless with `permissions` and the same locale, text
+// size and mode as the program will have.
+Geometry measure(const char* permissions, int display, const char* locale, int textSize) {
+  loc::Localize::instance().init({});
+  plat::Configuration::global().setParam("Locale", locale, plat::kPriorityPreference);
+  plat::textSizeFactor.setInt(textSize, plat::kPriorityPreference);
+  Geometry g;
+  {
+    apptest::DialogSetup setup(permissions, display);
+    wylpermissionscreator::PermissionsDialog& d = *setup.dialog;
+    g.centres["first"] = centreOf(d.getFirstButton());
+    g.centres["second"] = centreOf(d.getSecondButton());
+    g.centres["text"] = centreOf(d.getPermissionText());
+    g.centres["about"] = centreOf(d.getAboutLink());
+    // The choice's arrow button, at its right end.
+    const zoz::Point choice = d.getSchemeChoice()->getAbsolutePos();
+    const zoz::Size choiceSize = d.getSchemeChoice()->getSize();
+    g.centres["scheme"] = {choice.x + choiceSize.x - 8, choice.y + choiceSize.y / 2};
+    for (const char* id : {"add", "remove"}) {
+      if (zoz::MuElement* b = d.getButtons()->find(id))
+        g.centres[id] = centreOf(b);
+    }
+  }
+  plat::textSizeFactor.unsetParam(plat::kPriorityPreference, false);
+  plat::Configuration::global().setParam("Locale", "en", plat::kPriorityPreference);
+  return g;
+}
+
+class X {
+public:
+  explicit X(const testsupport::XvfbServer& server) : name_(server.displayName()) {
+    display_ = XOpenDisplay(name_.c_str());
+    // The program's windows come and go while the test looks at them.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
+  ~X() {
+    if (display_)
+      XCloseDisplay(display_);
+  }
+  X(const X&) = delete;
+  X& operator=(const X&) = delete;
+
+  Display* display() const { return display_; }
+  const std::string& name() const { return name_; }
+
+  // The viewable top-level windows of process `pid` (by _NET_WM_PID; any
+  // process for pid 0).
+  std::vector<Window> windowsOf(pid_t pid) {
+    std::vector<Window> out;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count; i++) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable)
+        continue;
+      std::vector<long> p = cardinals(children[i], "_NET_WM_PID");
+      if (pid == 0 || (!p.empty() && p[0] == pid))
+        out.push_back(children[i]);
+    }
+    if (children)
+      XFree(children);
+    return out;
+  }
+  std::string title(Window w) {
+    char* name = nullptr;
+    std::string out;
+    if (XFetchName(display_, w, &name) && name) {
+      out = name;
+      XFree(name);
+    }
+    return out;
+  }
+  std::vector<long> cardinals(Window w, const char* property) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::vector<long> out;
+    if (XGetWindowProperty(display_, w, XInternAtom(display_, property, False), 0, 1 << 20, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+      const long* values = reinterpret_cast<const long*>(data);
+      out.assign(values, values + count);
+    }
+    if (data)
+      XFree(data);
+    return out;
+  }
+  Point origin(Window w) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+  void click(Point at) {
+    XTestFakeMotionEvent(display_, -1, at.x, at.y, 0);
+    XTestFakeButtonEvent(display_, 1, True, 0);
+    XTestFakeButtonEvent(display_, 1, False, 0);
+    XSync(display_, False);
+  }
+  void key(KeySym sym, bool control = false) {
+    const KeyCode ctrl = XKeysymToKeycode(display_, XK_Control_L);
+    const KeyCode code = XKeysymToKeycode(display_, sym);
+    if (control)
+      XTestFakeKeyEvent(display_, ctrl, True, 0);
+    XTestFakeKeyEvent(display_, code, True, 0);
+    XTestFakeKeyEvent(display_, code, False, 0);
+    if (control)
+      XTestFakeKeyEvent(display_, ctrl, False, 0);
+    XSync(display_, False);
+  }
+  void focus(Window w) {
+    XSetInputFocus(display_, w, RevertToParent, CurrentTime);
+    XSync(display_, False);
+  }
+  // What a window manager sends when the user closes the window.
+  void close(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, w, False, NoEventMask, &e);
+    XSync(display_, False);
+  }
+  // The clipboard through xclip.
+  std::string clipboard() {
+    std::string out;
+    FILE* p = popen(("DISPLAY=" + name_ + " xclip -o -selection clipboard 2>/dev/null").c_str(), "r");
+    if (!p)
+      return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+      out.append(buf, n);
+    pclose(p);
+    return out;
+  }
+  void setClipboard(const std::string& text) {
+    // xclip serves the selection from the background until someone else
+    // owns it (or the test server ends).
+    FILE* p = popen(("DISPLAY=" + name_ + " xclip -i -selection clipboard >/dev/null 2>&1").c_str(), "w");
+    ASSERT_NE(p, nullptr);
+    fwrite(text.data(), 1, text.size(), p);
+    pclose(p);
+  }
+
+private:
+  std::string name_;
+  Display* display_ = nullptr;
+};
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition())
+      return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return condition();
+}
+
+class ProgramXTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    server_ = &testsupport::XvfbServer::shared();
+    x_ = std::make_unique<X>(*server_);
+    ASSERT_NE(x_->display(), nullptr);
+    int event, error, major, minor;
+    ASSERT_TRUE(XTestQueryExtension(x_->display(), &event, &error, &major, &minor));
+    root_ = makeTempDir("wpc-x");
+    ASSERT_FALSE(root_.empty());
+    for (const char* dir : {"/bin", "/home", "/state", "/server", "/shots"})
+      std::filesystem::create_directories(root_ + dir);
+    program_ = root_ + "/bin/wylpermissionscreator";
+    std::filesystem::copy_file(TD_PROGRAM, program_);
+    std::filesystem::permissions(program_, std::filesystem::perms(0755));
+    std::filesystem::copy_file(TD_STANDIN_SERVER, root_ + "/server/Xwyl");
+    std::filesystem::permissions(root_ + "/server/Xwyl", std::filesystem::perms(0755));
+    // The headless measurements find the stand-in as the program will.
+    savedPath_ = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (root_ + "/server:/usr/bin:/bin").c_str(), 1);
+    setenv("WYL_STANDIN_DIR", (root_ + "/state").c_str(), 1);
+  }
+  void TearDown() override {
+    stop();
+    setenv("PATH", savedPath_.c_str(), 1);
+    unsetenv("WYL_STANDIN_DIR");
+    x_.reset();
+    removeTree(root_);
+  }
+
+  void setState(const char* file, const std::string& text) { writeFile(root_ + "/state/" + file, text); }
+  std::string state(const char* file) {
+    const std::string path = root_ + "/state/" + file;
+    return access(path.c_str(), F_OK) == 0 ? readFile(path) : "<none>";
+  }
+
+  // Starts the program with the arguments; its standard error is kept.
+  void start(const std::vector<std::string>& args, bool withDisplay = true) {
+    std::vector<std::string> env = {"HOME=" + root_ + "/home", "PATH=" + root_ + "/server:/usr/bin:/bin",
+                                    "LANG=C", "WYL_STANDIN_DIR=" + root_ + "/state"};
+    if (withDisplay)
+      env.push_back("DISPLAY=" + x_->name());
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    fflush(stdout);
+    fflush(stderr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(err[1], 2);
+      dup2(err[1], 1);
+      if (std::filesystem::exists("/etc/wyl") &&
+          !product::testing::enterPrivateMounts({{root_ + "/home", "/etc/wyl"}}))
+        _exit(126);
+      apptest::execProgram(program_, args, env);
+    }
+    close(err[1]);
+    err_ = err[0];
+    fcntl(err_, F_SETFL, O_NONBLOCK);
+  }
+  // The program's output so far.
+  std::string output() {
+    char buf[4096];
+    ssize_t n;
+    while (err_ >= 0 && (n = read(err_, buf, sizeof buf)) > 0)
+      output_.append(buf, static_cast<size_t>(n));
+    return output_;
+  }
+  // Its exit status once it has ended (within `limit`), else nullopt.
+  std::optional<int> exitStatus(std::chrono::milliseconds limit = 10s) {
+    if (pid_ <= 0)
+      return status_;
+    int status = 0;
+    const bool ended = waitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
+    if (!ended)
+      return std::nullopt;
+    output();
+    pid_ = -1;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return status_;
+  }
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+    if (err_ >= 0) {
+      close(err_);
+      err_ = -1;
+    }
+  }
+
+  // The main window, once it is shown and has settled.
+  Window mainWindow() {
+    Window found = 0;
+    waitFor([&] {
+      for (Window w : x_->windowsOf(pid_)) {
+        if (x_->title(w) == kTitle)
+          found = w;
+      }
+      return found != 0;
+    });
+    if (found) {
+      std::this_thread::sleep_for(300ms);
+      origin_ = x_->origin(found);
+      x_->focus(found);
+    }
+    return found;
+  }
+  // A shown window of the program other than `except`.
+  Window otherWindow(Window except) {
+    Window found = 0;
+    waitFor([&] {
+      for (Window w : x_->windowsOf(pid_)) {
+        if (w != except)
+          found = w;
+      }
+      return found != 0;
+    });
+    if (found)
+      std::this_thread::sleep_for(300ms);
+    return found;
+  }
+  bool noOtherWindow(Window except) {
+    return waitFor([&] {
+      for (Window w : x_->windowsOf(pid_)) {
+        if (w != except)
+          return false;
+      }
+      return true;
+    });
+  }
+
+  void click(const Geometry& g, const std::string& name) { clickAt(g.at(name)); }
+  void clickAt(Point p) {
+    x_->click({origin_.x + p.x, origin_.y + p.y});
+    std::this_thread::sleep_for(150ms);
+  }
+  // The text box's text: selected and copied to the clipboard.
+  std::string textBox(const Geometry& g) {
+    click(g, "text");
+    x_->key(XK_a, true);
+    x_->key(XK_c, true);
+    std::string text;
+    waitFor([&] { return !(text = x_->clipboard()).empty(); }, 3s);
+    return text;
+  }
+  // Replaces the text box's text by pasting.
+  void typeText(const Geometry& g, const std::string& text) {
+    x_->setClipboard(text);
+    click(g, "text");
+    x_->key(XK_a, true);
+    x_->key(XK_v, true);
+    std::this_thread::sleep_for(200ms);
+  }
+  // Text mode both ways: `typed` into the text box, "Refresh Users &
+  // Groups", "Refresh Parameter"; the text box then.
+  std::string throughEditor(const Geometry& g, const std::string& typed) {
+    typeText(g, typed);
+    click(g, "second");
+    click(g, "first");
+    return textBox(g);
+  }
+  std::string shoot(Window w, const std::string& name) {
+    return testsupport::saveWindowPng(x_->display(), w, "Program-" + name);
+  }
+
+  testsupport::XvfbServer* server_ = nullptr;
+  std::unique_ptr<X> x_;
+  std::string root_;
+  std::string program_;
+  std::string savedPath_;
+  pid_t pid_ = -1;
+  int err_ = -1;
+  std::string output_;
+  std::optional<int> status_;
+  Point origin_;
+};
+
+TEST_F(ProgramXTest, TextModeBothWaysAndClosing) {
+  const char* value = "zqb:v,%zqg:d,zqa:f";
+  const Geometry g = measure(value, -1, "en", 100);
+  start({std::string("Permissions=") + value});
+  const Window w = mainWindow();
+  ASSERT_NE(w, 0u) << output();
+
+  // The window: its title, size, process and the program icon at 16 and 48 pixels.
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(x_->display(), w, &a));
+  EXPECT_EQ(a.width, 580);
+  EXPECT_EQ(a.height, 660);
+  const std::vector<long> icon = x_->cardinals(w, "_NET_WM_ICON");
+  ASSERT_EQ(icon.size(), 2u + 16 * 16 + 2 + 48 * 48);
+  EXPECT_EQ(icon[0], 16);
+  EXPECT_EQ(icon[2 + 256], 48);
+  shoot(w, "text-mode");
+
+  // Shown as given; "Refresh Parameter" writes it in list order.
+  EXPECT_EQ(textBox(g), value);
+  click(g, "first");
+  EXPECT_EQ(textBox(g), "zqa:f,zqb:v,%zqg:d");
+
+  // Typed text back into the editor, and out again.
+  EXPECT_EQ(throughEditor(g, "%zqz:v,zqy:d,zq\\\\back:f"), "zq\\\\back:f,zqy:d,%zqz:v");
+  EXPECT_EQ(state("runs"), "<none>");
+
+  // Closing the window ends the program with 0 and prints no permissions.
+  x_->close(w);
+  EXPECT_EQ(exitStatus(), 0);
+  EXPECT_EQ(output().find("zqy"), std::string::npos) << output();
+}
+
+TEST_F(ProgramXTest, RefreshOfUnreadableTextShowsAMessageAndKeepsGoing) {
+  const Geometry g = measure("zqkeep:f", -1, "en", 100);
+  start({"Permissions=zqkeep:f"});
+  const Window w = mainWindow();
+  ASSERT_NE(w, 0u) << output();
+  typeText(g, "alice:f!?");
+  click(g, "second");
+  const Window box = otherWindow(w);
+  ASSERT_NE(box, 0u);
+  shoot(box, "invalid-string-message");
+  x_->focus(box);
+  x_->key(XK_Return);
+  EXPECT_TRUE(noOtherWindow(w));
+  EXPECT_FALSE(exitStatus(500ms).has_value());
+  // The value stayed.
+  x_->focus(w);
+  click(g, "first");
+  EXPECT_EQ(textBox(g), "zqkeep:f");
+  x_->close(w);
+  EXPECT_EQ(exitStatus(), 0);
+}
+
+TEST_F(ProgramXTest, LiveModeOkWritesWhatTheAddDialogAdded) {
+  setState("state", "zqa:f");
+  const Geometry g = measure(nullptr, 7, "en", 100);
+  setState("runs", "");
+  start({"UpdateConfigOnDisplay=7"});
+  const Window w = mainWindow();
+  ASSERT_NE(w, 0u) << output();
+  shoot(w, "live-mode");
+  EXPECT_EQ(textBox(g), "zqa:f");
+
+  // "Add..." opens the add dialog; a name typed there and Return add it.
+  click(g, "add");
+  const Window add = otherWindow(w);
+  ASSERT_NE(add, 0u);
+  shoot(add, "system-add-dialog");
+  x_->focus(add);
+  for (KeySym k : {XK_z, XK_q, XK_n, XK_e, XK_w})
+    x_->key(k);
+  x_->key(XK_Return);
+  ASSERT_TRUE(noOtherWindow(w));
+  x_->focus(w);
+  click(g, "first");
+  EXPECT_EQ(exitStatus(), 0) << output();
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n-setconfig -\n-getconfig Permissions\n");
+  EXPECT_EQ(state("stdin").rfind("Permissions=zqa:f,zqnew:", 0), 0u) << state("stdin");
+  EXPECT_EQ(state("display"), ":7\n");
+}
+
+TEST_F(ProgramXTest, LiveModeCancelAndClosingWriteNothing) {
+  for (bool close : {false, true}) {
+    SCOPED_TRACE(close ? "closed" : "Cancel");
+    setState("state", "zqa:f");
+    const Geometry g = measure(nullptr, 7, "en", 100);
+    setState("runs", "");
+    start({"UpdateConfigOnDisplay=7"});
+    const Window w = mainWindow();
+    ASSERT_NE(w, 0u) << output();
+    typeText(g, "zqother:d");
+    if (close)
+      x_->close(w);
+    else
+      click(g, "second");
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+    EXPECT_EQ(state("state"), "zqa:f");
+    stop();
+  }
+}
+
+TEST_F(ProgramXTest, LiveModeKeepsAValueTheSchemeCannotRead) {
+  const std::string sso = "6f1c2b8e-0d3a-4c55-9e61-1a2b3c4d5e6f:Sales team:f";
+  setState("state", sso);
+  const Geometry g = measure(nullptr, 7, "en", 100);
+  setState("runs", "");
+  start({"UpdateConfigOnDisplay=7"});
+  const Window w = mainWindow();
+  ASSERT_NE(w, 0u) << output();
+  click(g, "first");
+  EXPECT_EQ(exitStatus(), 0);
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+  EXPECT_EQ(state("state"), sso);
+}
+
+TEST_F(ProgramXTest, FailedExchangesShowTheirMessagesAndEndWithZero) {
+  // The first read fails: the message, then the end.
+  setState("mode", "silent\n");
+  start({"UpdateConfigOnDisplay=7"});
+  Window box = otherWindow(0);
+  ASSERT_NE(box, 0u) << output();
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(x_->display(), box, &a));
+  EXPECT_LT(a.height, 300);  // not the main window
+  shoot(box, "getconfig-failed");
+  x_->focus(box);
+  x_->key(XK_Return);
+  EXPECT_EQ(exitStatus(), 0) << output();
+  stop();
+
+  // The write is not kept: the message after OK, then the end.
+  // (OK writes the list in its order, which differs from the kept state.)
+  std::filesystem::remove(root_ + "/state/mode");
+  setState("state", "zqb:d,zqa:f");
+  const Geometry g = measure(nullptr, 7, "en", 100);
+  setState("mode", "dropwrites\n");
+  start({"UpdateConfigOnDisplay=7"});
+  const Window w = mainWindow();
+  ASSERT_NE(w, 0u) << output();
+  click(g, "first");
+  box = otherWindow(w);
+  ASSERT_NE(box, 0u);
+  shoot(box, "setconfig-failed");
+  x_->focus(box);
+  x_->key(XK_Return);
+  EXPECT_EQ(exitStatus(), 0) << output();
+  EXPECT_EQ(state("state"), "zqb:d,zqa:f");
+  EXPECT_EQ(state("stdin"), "Permissions=zqa:f,zqb:d");
+}
+
+TEST_F(ProgramXTest, StartFailuresEndWithOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool display;
+    const char* mode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"bad argument", {"NoSuchParameter=1"}, true, nullptr, "Bad argument 'NoSuchParameter=1'."},
+      {"negative display", {"UpdateConfigOnDisplay=-2"}, true, nullptr, "Bad argument"},
+      {"no display", {}, false, nullptr, "unable to open display"},
+      {"server value not UTF-8", {"UpdateConfigOnDisplay=7"}, true, "nonutf8\n", "Bad UTF-8 string for Permissions"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(root_ + "/state/mode");
+    if (c.mode)
+      setState("mode", c.mode);
+    output_.clear();
+    start(c.args, c.display);
+    EXPECT_EQ(exitStatus(), 1);
+    EXPECT_NE(output().find(c.message), std::string::npos) << output();
+    EXPECT_TRUE(x_->windowsOf(pid_).empty());
+    stop();
+  }
+}
+
+TEST_F(ProgramXTest, CloudSchemeRoundTripAndAddDialog) {
+  const Geometry g = measure("", -1, "en", 100);
+  start({});
+  const Window w = mainWindow();
+  ASSERT_NE(w, 0u) << output();
+  // The scheme choice's list of two items opens under it; the second is
+  // "Cloud SSO".
+  click(g, "scheme");
+  Window items = 0;
+  waitFor([&] {
+    for (Window other : x_->windowsOf(0))
+      items = other != w ? other : items;
+    return items != 0;
+  });
+  ASSERT_NE(items, 0u);
+  XWindowAttributes list;
+  ASSERT_TRUE(XGetWindowAttributes(x_->display(), items, &list));
+  const Point at = x_->origin(items);
+  x_->click({at.x + list.width / 2, at.y + list.height * 3 / 4});
+  ASSERT_TRUE(noOtherWindow(w));
+  EXPECT_EQ(throughEditor(g, "b0000000-0000-0000-0000-000000000002:Second group:v,"
+                             "a0000000-0000-0000-0000-000000000001:First group:f"),
+            "a0000000-0000-0000-0000-000000000001:First group:f,"
+            "b0000000-0000-0000-0000-000000000002:Second group:v");
+  shoot(w, "cloud-scheme");
+
+  // Its add dialog.
+  click(g, "add");
+  const Window add = otherWindow(w);
+  ASSERT_NE(add, 0u);
+  shoot(add, "cloud-add-dialog");
+  x_->close(add);
+  EXPECT_TRUE(noOtherWindow(w));
+  x_->close(w);
+  EXPECT_EQ(exitStatus(), 0);
+}
+
+TEST_F(ProgramXTest, PolicyLocksThePermissions) {
+  std::filesystem::create_directories(root_ + "/bin/wyl/policy.d");
+  writeFile(root_ + "/bin/wyl/policy.d/wylpermissionscreator", "Permissions=zqpolicy:f\n");
+  const Geometry g = measure("zqpolicy:f", -1, "en", 100);
+  start({});
+  const Window w = mainWindow();
+  ASSERT_NE(w, 0u) << output();
+  shoot(w, "policy-locked");
+  EXPECT_EQ(textBox(g), "zqpolicy:f");
+  EXPECT_EQ(throughEditor(g, "zqother:d"), "zqpolicy:f");
+  // "Add..." is locked too: no dialog opens.
+  click(g, "add");
+  EXPECT_TRUE(noOtherWindow(w));
+  x_->close(w);
+  EXPECT_EQ(exitStatus(), 0);
+}
+
+TEST_F(ProgramXTest, OtherLanguagesLooksAndSizesAndTheAboutBox) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* locale;
+    int textSize;
+    int width;
+    int height;
+  };
+  const Case cases[] = {
+      {"de", {"Locale=de"}, "de", 100, 580, 660},
+      {"pt_BR", {"Locale=pt_BR"}, "pt_BR", 100, 580, 660},
+      {"dark", {"_DarkMode=1"}, "en", 100, 580, 660},
+      {"textsize150", {"TextSizeFactor=150"}, "en", 150, 870, 990},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char* value = "zqb:v,%zqg:d,zqa:f";
+    const Geometry g = measure(value, -1, c.locale, c.textSize);
+    std::vector<std::string> args = c.args;
+    args.push_back(std::string("Permissions=") + value);
+    start(args);
+    const Window w = mainWindow();
+    ASSERT_NE(w, 0u) << output();
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(x_->display(), w, &a));
+    EXPECT_EQ(a.width, c.width);
+    EXPECT_EQ(a.height, c.height);
+    shoot(w, std::string("main-") + c.name);
+    // The buttons sit where this language puts them.
+    click(g, "first");
+    EXPECT_EQ(textBox(g), "zqa:f,zqb:v,%zqg:d");
+    // The about box from the link.
+    click(g, "about");
+    const Window about = otherWindow(w);
+    ASSERT_NE(about, 0u);
+    shoot(about, std::string("about-") + c.name);
+    x_->focus(about);
+    x_->key(XK_Return);
+    EXPECT_TRUE(noOtherWindow(w));
+    x_->close(w);
+    EXPECT_EQ(exitStatus(), 0);
+    stop();
+  }
+}
+
+}  // namespace
