@@ -343,8 +343,10 @@ void PermissionsDialog::removeRow(int index) {
   showEditorControls();
   disablePermissionChecks(false);
   if (getList()->rowCount() > 0) {
+    // Through the editor, so that the principal it edits is the highlighted
+    // one (the editor's own removal has selected the row above).
     selectedIndex_ = 0;
-    getList()->setSelected(0);
+    selectRow(0);
   }
 }
 

@@ -243,6 +243,19 @@ TEST(PermissionsDialog, SchemeChoiceResetsThePermissionArea) {
   EXPECT_EQ(setup.rows(), "Unknown user (zqa)|user");
 }
 
+TEST(PermissionsDialog, AfterRemoveTheHighlightedPrincipalIsTheEditedOne) {
+  DialogSetup setup("zq1:v,zq2:d,zq3:f");
+  PermissionsDialog& d = *setup.dialog;
+  ASSERT_TRUE(d.getList()->action("select", "2"));
+  ASSERT_TRUE(d.getButtons()->find("remove")->action("click", nullptr));
+  EXPECT_EQ(d.getList()->getSelected(), 0);
+  EXPECT_EQ(d.getLevelChoice()->getSelected(), 1);
+  // A new level goes to the highlighted principal.
+  ASSERT_TRUE(d.getLevelChoice()->action("select", "3"));
+  setup.click(d.getFirstButton());
+  EXPECT_EQ(setup.value(), "zq1:f,zq2:d");
+}
+
 TEST(PermissionsDialog, AboutLinkShowsTheAboutBox) {
   DialogSetup setup("");
   EXPECT_FALSE(setup.dialog->getAboutBox()->dialog()->isShown());
