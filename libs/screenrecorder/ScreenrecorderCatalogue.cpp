@@ -367,7 +367,7 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "screenrecorder_param_server_query", "Perguntar ao usuário deste computador antes de iniciar a gravação."},
     {"pt", "screenrecorder_param_target_bitrate", "Taxa de bits desejada da gravação, em quilobits por segundo."},
     {"pt", "screenrecorder_param_toggle_recording", "Permitir que os usuários iniciem e parem a gravação."},
-    {"pt", "screenrecorder_permission_desc", "Grave a sessão"},
+    {"pt", "screenrecorder_permission_desc", "Gravar a sessão"},
     {"pt", "screenrecorder_query_allow", "&Permitir"},
     {"pt", "screenrecorder_query_deny", "&Negar"},
     {"pt", "screenrecorder_query_failed", "Não foi possível exibir a solicitação de gravação."},

@@ -52,7 +52,7 @@ TEST(ScreenrecorderCatalogue, DescribesThePermissionLetter) {
       {"es", "Grabar la sesión"},
       {"fr", "Enregistrer la session"},
       {"en", "Record the session"},
-      {"pt", "Grave a sessão"},
+      {"pt", "Gravar a sessão"},
   };
   for (const auto& [locale, text] : expected)
     EXPECT_EQ(loc::testing::catalogueTexts(locale, "screenrecorder_permission_desc")["screenrecorder_permission_desc"], text) << locale;
