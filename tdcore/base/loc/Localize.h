@@ -1,6 +1,6 @@
 // The process-wide translation store: compiled-in catalogues and .po texts per
 // locale, the preferred locale list, and the lookup of message keys through
-// the calling thread's merged TransMap.
+// the calling thread's TransMap.
 #pragma once
 
 #include <cstdint>

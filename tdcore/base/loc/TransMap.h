@@ -1,9 +1,10 @@
-// The merged key-to-text map of one ordered locale list: the process one, or
-// a thread's own while a LocaleSetter names locales.
+// The key-to-text lookup of one ordered locale list: the process one, or a
+// thread's own while a LocaleSetter names locales. It holds the key maps of
+// its locales in order, not a merged copy of them: a lookup asks each in
+// turn, and the first locale that has the key gives its text.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ public:
   // The process TransMap, built from the preference list on first use.
   static TransMap& process();
 
-  // Refills tm's key map from its locale list, under the loc mutex.
+  // Refills tm's list of key maps from its locale list, under the loc mutex.
   static void rebuild(Localize& localize, TransMap& tm);
 
   // The entry for key, or null. Call under the loc mutex.
@@ -34,7 +35,6 @@ public:
   const std::vector<std::string>& locales() const { return locales_; }
   void setLocaleList(std::vector<std::string> locales) { locales_ = std::move(locales); }
   bool isProcess() const { return isProcess_; }
-  size_t size() const { return keys_.size(); }
 
 private:
   friend class Localize;
@@ -42,7 +42,8 @@ private:
   explicit TransMap(ProcessTag);
 
   TransMap* previous_ = nullptr;
-  std::map<const char*, Translation*, StrLess> keys_;
+  // The key maps of the locales that have texts, in the list's order.
+  std::vector<Localize::KeyMap*> maps_;
   std::vector<std::string> locales_;
   bool isProcess_ = false;
   uint64_t generation_ = 0;
