@@ -51,10 +51,11 @@ void TransMap::rebuild(Localize& localize, TransMap& tm) {
   for (const std::string& locale : tm.locales_)
     log.verbose(" %s", locale.c_str());
   // The store's key maps live as long as the process: only a new locale or
-  // new catalogue rows (a new generation) change what a lookup sees.
+  // new catalogue rows (a new generation) change what a lookup sees. The
+  // catalogues' rows are looked up as they are needed.
   for (const std::string& locale : tm.locales_)
-    if (Localize::KeyMap* keys = localize.keyMap(locale.c_str()))
-      tm.maps_.push_back(keys);
+    if (Localize::KeyMap* keys = localize.lookupMap(locale.c_str()))
+      tm.maps_.emplace_back(&locale, keys);
   tm.generation_ = localize.generation();
 }
 
@@ -62,10 +63,9 @@ Translation* TransMap::find(const char* key) {
   Localize& store = Localize::instance();
   if (generation_ != store.generation())
     rebuild(store, *this);
-  for (Localize::KeyMap* keys : maps_) {
-    auto it = keys->find(key);
-    if (it != keys->end())
-      return &it->second;
+  for (auto& [locale, keys] : maps_) {
+    if (Translation* entry = store.find(locale->c_str(), keys, key))
+      return entry;
   }
   return nullptr;
 }

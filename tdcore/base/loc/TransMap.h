@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "loc/Localize.h"
@@ -33,7 +34,12 @@ public:
   Translation* find(const char* key);
 
   const std::vector<std::string>& locales() const { return locales_; }
-  void setLocaleList(std::vector<std::string> locales) { locales_ = std::move(locales); }
+  // A new list is looked at from the next lookup on (which rebuilds).
+  void setLocaleList(std::vector<std::string> locales) {
+    locales_ = std::move(locales);
+    maps_.clear();
+    generation_ = UINT64_MAX;
+  }
   bool isProcess() const { return isProcess_; }
 
 private:
@@ -42,8 +48,9 @@ private:
   explicit TransMap(ProcessTag);
 
   TransMap* previous_ = nullptr;
-  // The key maps of the locales that have texts, in the list's order.
-  std::vector<Localize::KeyMap*> maps_;
+  // The locales that have texts, in the list's order, with the key map each
+  // lookup starts from.
+  std::vector<std::pair<const std::string*, Localize::KeyMap*>> maps_;
   std::vector<std::string> locales_;
   bool isProcess_ = false;
   uint64_t generation_ = 0;
