@@ -158,6 +158,94 @@ void Localize::add(const char* locale, const char* key, const char* text) {
     generation_++;
 }
 
+size_t Localize::cataloguesApplied(const char* locale) const {
+  auto it = cataloguesApplied_.find(std::string_view(locale));
+  return it == cataloguesApplied_.end() ? 0 : it->second;
+}
+
+const std::vector<Localize::RowRange>& Localize::rowRanges(const char* locale) {
+  auto it = rowRanges_.find(std::string_view(locale));
+  if (it == rowRanges_.end())
+    it = rowRanges_.emplace(locale, std::vector<RowRange>()).first;
+  std::vector<RowRange>& ranges = it->second;
+  while (ranges.size() < catalogues_.size()) {
+    const Catalogue& catalogue = *catalogues_[ranges.size()];
+    const CatalogueRow* rows = catalogue.rows();
+    const CatalogueRow* end = rows + catalogue.size();
+    RowRange range;
+    const CatalogueRow* row = rows;
+    while (row != end && std::strcmp(row->locale, locale) != 0)
+      ++row;
+    range.begin = row;
+    while (row != end && std::strcmp(row->locale, locale) == 0) {
+      if (row != range.begin && std::strcmp(row[-1].key, row->key) > 0)
+        range.ordered = false;
+      ++row;
+    }
+    range.end = row;
+    for (; row != end && range.ordered; ++row)
+      if (std::strcmp(row->locale, locale) == 0)
+        range.ordered = false;
+    if (!range.ordered) {
+      range.begin = rows;
+      range.end = end;
+    }
+    ranges.push_back(range);
+  }
+  return ranges;
+}
+
+const CatalogueRow* Localize::catalogueRow(const char* locale, size_t from, const char* key) {
+  const std::vector<RowRange>& ranges = rowRanges(locale);
+  for (size_t i = from; i < ranges.size(); i++) {
+    const RowRange& range = ranges[i];
+    if (range.ordered) {
+      const CatalogueRow* row =
+          std::lower_bound(range.begin, range.end, key,
+                           [](const CatalogueRow& r, const char* k) { return std::strcmp(r.key, k) < 0; });
+      if (row != range.end && std::strcmp(row->key, key) == 0)
+        return row;
+      continue;
+    }
+    for (const CatalogueRow* row = range.begin; row != range.end; ++row)
+      if (std::strcmp(row->locale, locale) == 0 && std::strcmp(row->key, key) == 0)
+        return row;
+  }
+  return nullptr;
+}
+
+Localize::KeyMap* Localize::lookupMap(const char* locale) {
+  std::lock_guard<std::recursive_mutex> lock(mutex());
+  auto it = locales_.find(std::string_view(locale));
+  if (it != locales_.end())
+    return &it->second;
+  size_t from = cataloguesApplied(locale);
+  const std::vector<RowRange>& ranges = rowRanges(locale);
+  for (size_t i = from; i < ranges.size(); i++) {
+    const RowRange& range = ranges[i];
+    for (const CatalogueRow* row = range.begin; row != range.end; ++row) {
+      if (range.ordered || std::strcmp(row->locale, locale) == 0)
+        return &localeEntry(locale);
+    }
+  }
+  return nullptr;
+}
+
+Translation* Localize::find(const char* locale, KeyMap* keys, const char* key) {
+  std::lock_guard<std::recursive_mutex> lock(mutex());
+  if (!keys)
+    return nullptr;
+  auto it = keys->find(key);
+  if (it != keys->end())
+    return &it->second;
+  const CatalogueRow* row = catalogueRow(locale, cataloguesApplied(locale), key);
+  if (!row)
+    return nullptr;
+  PLAT_ASSERT_MSG(plat::isValidUtf8(row->text), "Bad UTF-8 in %s", row->text);
+  // The row's key, static like its text (the caller's may not be).
+  return &keys->emplace(row->key, row->text).first->second;
+}
+
 const Localize::KeyMap* Localize::keyMap(const char* locale) const {
   // The store is the one mutable singleton; a const view of it still sees
   // every registered catalogue.

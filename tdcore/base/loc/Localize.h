@@ -1,6 +1,6 @@
 // The process-wide translation store: compiled-in catalogues and .po texts per
 // locale, the preferred locale list, and the lookup of message keys through
-// the calling thread's merged TransMap.
+// the calling thread's TransMap.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,7 @@ class InStream;
 namespace loc {
 
 class Catalogue;
+struct CatalogueRow;
 class TransMap;
 
 // Use states of a Translation; the first lookup fixes it.
@@ -137,6 +138,16 @@ public:
   // rebuilt on their next lookup.
   uint64_t generation() const { return generation_; }
 
+  // The lookup of TransMap: the key map a lookup of `locale` starts from,
+  // created empty when only catalogue rows not added yet have texts for it;
+  // null when the locale has no texts at all.
+  KeyMap* lookupMap(const char* locale);
+  // The entry for `key` in `locale` (whose lookupMap is `keys`), or null.
+  // A catalogue row not added yet is added alone (the first catalogue with
+  // the key wins, as when all rows are added), so a process looks at the
+  // few texts it shows, not at every row of the locale.
+  Translation* find(const char* locale, KeyMap* keys, const char* key);
+
 private:
   friend class TransMap;
   Localize() = default;
@@ -148,6 +159,22 @@ private:
   // call for it.
   void applyCatalogues(const char* locale);
 
+  // The rows of one locale in one catalogue: contiguous and in key order
+  // (the layout every catalogue follows, searched by halving), or else the
+  // whole catalogue, searched row by row.
+  struct RowRange {
+    const CatalogueRow* begin = nullptr;
+    const CatalogueRow* end = nullptr;
+    bool ordered = true;
+  };
+  // The ranges of `locale` in every registered catalogue, by index.
+  const std::vector<RowRange>& rowRanges(const char* locale);
+  // The first row for (locale, key) in the catalogues from index `from` on,
+  // or null.
+  const CatalogueRow* catalogueRow(const char* locale, size_t from, const char* key);
+  // How many catalogues have been added to `locale`'s key map in full.
+  size_t cataloguesApplied(const char* locale) const;
+
   LocaleMap locales_;
   std::vector<std::string> preferences_;
   std::vector<std::string> searchDirs_;
@@ -156,6 +183,7 @@ private:
   // Registered catalogues, and per locale how many of them have been added.
   std::vector<const Catalogue*> catalogues_;
   std::map<std::string, size_t, std::less<>> cataloguesApplied_;
+  std::map<std::string, std::vector<RowRange>, std::less<>> rowRanges_;
 
   // Registration cursor: the locale of the previous add and its last insert.
   KeyMap* lastMap_ = nullptr;

@@ -45,22 +45,17 @@ TransMap& TransMap::process() {
 
 void TransMap::rebuild(Localize& localize, TransMap& tm) {
   std::lock_guard<std::recursive_mutex> lock(Localize::mutex());
-  tm.keys_.clear();
+  tm.maps_.clear();
   plat::LogSrc& log = Localize::log();
   log.verbose("Updating %s TransMap with locales:", tm.isProcess_ ? "process" : "thread");
   for (const std::string& locale : tm.locales_)
     log.verbose(" %s", locale.c_str());
-  for (const std::string& locale : tm.locales_) {
-    Localize::KeyMap* keys = localize.keyMap(locale.c_str());
-    if (!keys)
-      continue;
-    auto hint = tm.keys_.begin();
-    for (auto& [key, translation] : *keys) {
-      // Keys arrive in order: the next one belongs after the previous.
-      hint = tm.keys_.emplace_hint(hint, key, &translation);
-      ++hint;
-    }
-  }
+  // The store's key maps live as long as the process: only a new locale or
+  // new catalogue rows (a new generation) change what a lookup sees. The
+  // catalogues' rows are looked up as they are needed.
+  for (const std::string& locale : tm.locales_)
+    if (Localize::KeyMap* keys = localize.lookupMap(locale.c_str()))
+      tm.maps_.emplace_back(&locale, keys);
   tm.generation_ = localize.generation();
 }
 
@@ -68,8 +63,11 @@ Translation* TransMap::find(const char* key) {
   Localize& store = Localize::instance();
   if (generation_ != store.generation())
     rebuild(store, *this);
-  auto it = keys_.find(key);
-  return it == keys_.end() ? nullptr : it->second;
+  for (auto& [locale, keys] : maps_) {
+    if (Translation* entry = store.find(locale->c_str(), keys, key))
+      return entry;
+  }
+  return nullptr;
 }
 
 }  // namespace loc

@@ -104,7 +104,7 @@ plat::String readNameVersion(const char* path, const char* nameKey, const char* 
   try {
     rdr::FileInStream in(path);
     plat::DString line;
-    for (;;) {
+    while (!in.atEnd()) {
       char* value;
       try {
         value = readKeyValueLine(in, line);

@@ -30,6 +30,8 @@ void FileInStream::reset(FILE* file, bool owned) {
   file_.reset(file, owned);
 }
 
+bool FileInStream::atEnd() { return ptr_ == end_ && (!file_ || std::feof(file_.get())); }
+
 int FileInStream::readData(u8* dest, int max) {
   if (!file_)
     throw EndOfStream("End of file");

@@ -18,6 +18,12 @@ public:
   void reset(FILE* file, bool owned);
   FILE* file() const { return file_.get(); }
 
+  // True when every byte read from the file has been taken and the file has
+  // reported its end (a read came back short); false when that is not known
+  // yet, so a reader may still meet EndOfStream. Lets a reader of a small
+  // file stop without the cost of the exception.
+  bool atEnd() override;
+
 protected:
   // At the end of the file: EndOfStream "End of file".
   int readData(u8* dest, int max) override;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "CatalogueCheck.h"
 #include "FreshProcess.h"
 #include "loc/LocCatalogue.h"
@@ -71,6 +74,66 @@ TEST(Catalogue, RowsKeepTheirPlaceAmongLaterTexts) {
     EXPECT_STREQ(lookup("zzlazy2", "zzlazy_a"), "second a");
     lazyCatalogue.use();
     EXPECT_STREQ(lookup("zzlazy2", "zzlazy_b"), "from file");
+  });
+}
+
+// Two catalogues in the usual layout (locales in turn, keys in order) and one
+// that is not: its rows of a locale are out of order and apart.
+constexpr loc::CatalogueRow kFirstRows[] = {
+    {"zzq_de", "zzq_a", "de a"},  {"zzq_de", "zzq_c", "de c"},
+    {"zzq", "zzq_a", "first a"}, {"zzq", "zzq_c", "first c"},
+};
+constexpr loc::CatalogueRow kSecondRows[] = {
+    {"zzq", "zzq_a", "second a"}, {"zzq", "zzq_b", "second b"}, {"zzq", "zzq_z", "second z"},
+    {"zzr", "zzq_only_r", "r"},
+};
+constexpr loc::CatalogueRow kScatteredRows[] = {
+    {"zzq", "zzq_e", "scattered e"}, {"zzq", "zzq_d", "scattered d"},
+    {"zzr", "zzq_x", "r x"},         {"zzq", "zzq_f", "scattered f"},
+};
+constinit loc::Catalogue firstCatalogue(kFirstRows);
+constinit loc::Catalogue secondCatalogue(kSecondRows);
+constinit loc::Catalogue scatteredCatalogue(kScatteredRows);
+
+// A lookup adds only the row it needs; the texts are those of adding every
+// row, and a locale that only catalogues have texts for is found.
+TEST(Catalogue, LookupsFindTheRowsAllRowsWouldGive) {
+  IN_FRESH_PROCESS({
+    firstCatalogue.use();
+    secondCatalogue.use();
+    scatteredCatalogue.use();
+    loc::Localize& store = loc::Localize::instance();
+    loc::TransMap map;
+    store.setLocales({"zzq", "zzr"}, &map);
+    // A key that is not static: the entry keeps the row's own.
+    auto find = [](const char* key) { return loc::translateIfPresent(std::string(key).c_str(), true); };
+    EXPECT_EQ(find("zzq_a"), kFirstRows[2].text);
+    EXPECT_EQ(find("zzq_b"), kSecondRows[1].text);
+    EXPECT_EQ(find("zzq_c"), kFirstRows[3].text);
+    EXPECT_EQ(find("zzq_d"), kScatteredRows[1].text);
+    EXPECT_EQ(find("zzq_f"), kScatteredRows[3].text);
+    EXPECT_EQ(find("zzq_only_r"), kSecondRows[3].text);
+    EXPECT_EQ(find("zzq_x"), kScatteredRows[2].text);
+    EXPECT_EQ(find("zzq_missing"), nullptr);
+    EXPECT_EQ(find("zzq_0"), nullptr);
+    EXPECT_EQ(find("zzq_zz"), nullptr);
+
+    // A direct registration of a pair a catalogue has does not replace it.
+    store.add("zzq", "zzq_z", "direct");
+    store.add("zzq", "zzq_new", "direct new");
+    EXPECT_STREQ(find("zzq_z"), "second z");
+    EXPECT_STREQ(find("zzq_new"), "direct new");
+
+    // The full view of the locale: every row once, the first one of a pair.
+    const loc::Localize::KeyMap* keys = store.keyMap("zzq");
+    ASSERT_NE(keys, nullptr);
+    std::vector<std::string> seen;
+    for (const auto& [key, translation] : *keys)
+      seen.push_back(std::string(key) + "=" + translation.text());
+    EXPECT_EQ(seen, (std::vector<std::string>{"zzq_a=first a", "zzq_b=second b", "zzq_c=first c",
+                                              "zzq_d=scattered d", "zzq_e=scattered e", "zzq_f=scattered f",
+                                              "zzq_new=direct new", "zzq_z=second z"}));
+    EXPECT_EQ(find("zzq_e"), kScatteredRows[0].text);
   });
 }
 

@@ -44,6 +44,23 @@ TEST(Localize, FallsBackThroughTheExpandedLocaleList) {
   EXPECT_STREQ(LOC_TR("zzloc_both"), "English");
 }
 
+// A lookup map keeps the store's key maps, not a copy: a locale of its list
+// that gets its first text only later, and a new list, are both seen by the
+// next lookup.
+TEST(Localize, LookupsFollowLaterTextsAndANewLocaleList) {
+  loc::Localize& store = loc::Localize::instance();
+  store.add("en", "zzloc_later", "English");
+  ScopedLocales scoped({"zzlocnew", "en"});
+  EXPECT_STREQ(LOC_TR_RAW("zzloc_later"), "English");
+  store.add("zzlocnew", "zzloc_later", "new");
+  store.add("zzlocnew", "zzloc_only_new", "only new");
+  EXPECT_STREQ(LOC_TR_RAW("zzloc_later"), "new");
+  EXPECT_STREQ(LOC_TR("zzloc_only_new"), "only new");
+  store.setLocales({"en"}, &scoped.map());
+  EXPECT_STREQ(LOC_TR_RAW("zzloc_later"), "English");
+  EXPECT_EQ(loc::translateIfPresent("zzloc_only_new", false), nullptr);
+}
+
 TEST(Localize, FirstRegistrationOfAPairWins) {
   loc::Localize& store = loc::Localize::instance();
   static const char first[] = "first";

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "StreamTestUtil.h"
 #include "plat/DString.h"
@@ -61,6 +63,35 @@ TEST_F(FileInStreamTest, ReadsLinesOfAFile) {
   } catch (const rdr::EndOfStream&) {
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "last"}));
+}
+
+// A reader of lines can stop at the end without meeting EndOfStream; the
+// end is only reported once the file has said so.
+TEST_F(FileInStreamTest, KnowsItsEndOnceTheFileHasReportedIt) {
+  std::string path = write("lines", "first\nsecond\n");
+  rdr::FileInStream in(path.c_str());
+  EXPECT_FALSE(in.atEnd());  // nothing read yet
+  plat::DString line;
+  std::vector<std::string> lines;
+  while (!in.atEnd()) {
+    in.readLine(line, 0, nullptr, true);
+    lines.emplace_back(line.c_str());
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"first", "second"}));
+  EXPECT_THROW(in.readU8(), rdr::EndOfStream);
+  EXPECT_TRUE(in.atEnd());
+
+  // A file larger than the buffer: the rest is still to come.
+  std::string data = rdrtest::pattern(100000);
+  rdr::FileInStream big(write("big", data).c_str());
+  EXPECT_EQ(big.readU8(), static_cast<uint8_t>(data[0]));
+  EXPECT_FALSE(big.atEnd());
+  std::string rest(data.size() - 1, '\0');
+  big.readBytes(rest.data(), static_cast<int>(rest.size()));
+  EXPECT_EQ(rest, data.substr(1));
+
+  rdr::FileInStream none;
+  EXPECT_TRUE(none.atEnd());
 }
 
 TEST_F(FileInStreamTest, OpensRetargetsAndReportsMissingFiles) {
