@@ -8,6 +8,7 @@
 #include "cloudAuth/CloudSsoAddDlg.h"
 #include "sui/tests/SchemeHostTestUtil.h"
 #include "zoz/MuFrame.h"
+#include "zoz/wvw/testsupport/DialogScreenshot.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(CloudSsoAddDlgScreen, OpenedAndWithEachRefusal) {
       EXPECT_GT(dlg.getDialog()->getSize().y, closedHeight);
       EXPECT_EQ(dlg.getBanner().missingWidth(), 0);
     }
-    suitest::checkAndSaveScreenshot(dlg.getDialog(), s.shot);
+    zoz::checkAndSaveScreenshot(dlg.getDialog(), s.shot, 100);
   }
 }
 
