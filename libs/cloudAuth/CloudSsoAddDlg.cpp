@@ -119,6 +119,13 @@ void CloudSsoAddDlg::refuse(Refusal refusal, const char* key, zoz::MuEdit* edit)
   refusal_ = refusal;
   edit->setFocus();
   dialog_->relayout();
+  // The refusal of a UUID shows an example UUID, one word without blanks:
+  // rather than break it, the dialog widens by what the banner lacks.
+  if (const int missing = banner_.missingWidth()) {
+    const zoz::Size size = dialog_->getSize();
+    dialog_->setSize({size.x + missing, size.y});
+    dialog_->relayout();
+  }
 }
 
 void CloudSsoAddDlg::hideBanner() {

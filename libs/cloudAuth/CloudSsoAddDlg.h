@@ -49,7 +49,8 @@ public:
 
   // OK is enabled exactly when the UUID is not empty.
   void updateOkButton();
-  // True for a UUID; otherwise shows the refusal in the banner, focuses the
+  // True for a UUID; otherwise shows the refusal in the banner (the dialog
+  // widens when a word of it would not fit the banner whole), focuses the
   // UUID and answers false.
   bool validateUuid();
   // True for a display name without ',' and ':'; otherwise shows the refusal

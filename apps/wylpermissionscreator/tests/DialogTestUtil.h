@@ -28,6 +28,7 @@
 #include "zoz/MuEdit.h"
 #include "zoz/MuList.h"
 #include "zoz/Zoz.h"
+#include "zoz/wvw/testsupport/ElementTree.h"
 #include "zoz/wvw/testsupport/HeadlessDialog.h"
 
 namespace apptest {
@@ -57,18 +58,8 @@ public:
   ParamsGuard& operator=(const ParamsGuard&) = delete;
 };
 
-// Every element below `top` (itself first) as "[path] type" and its dump,
-// depth first.
-inline std::string dumpTree(zoz::MuElement* top) {
-  std::string out = "[" + top->getPath() + "] " + top->typeName() + "\n" + top->dump();
-  if (!out.empty() && out.back() != '\n')
-    out += '\n';
-  if (auto* container = dynamic_cast<zoz::MuContainer*>(top)) {
-    for (int i = 0; i < container->getChildCount(); i++)
-      out += dumpTree(container->getChild(i));
-  }
-  return out;
-}
+// Every element below a top one with its dump, depth first.
+using zoz::dumpTree;
 
 struct DialogSetup {
   // Builds and shows the dialog with `permissions` in Permissions (null:

@@ -48,107 +48,41 @@ std::string checkStates(PermissionsDialog& dialog) {
   return out;
 }
 
+// Golden dump lines of the elements in the button rows: each element's name
+// and kind, its state (shown, enabled, not locked) and its place, then what
+// its kind adds.
+std::string dumpHead(const std::string& path, const char* kind, int x, int y, int w, int h) {
+  return "[" + path + "] " + kind + "\nshown 1\nenabled 1\nlocked 0\npos " + std::to_string(x) + "," +
+         std::to_string(y) + "\nsize " + std::to_string(w) + "," + std::to_string(h) + "\n";
+}
+std::string rowDump(const std::string& path, int y, int w, int h) {
+  return dumpHead(path, "layout", 0, y, w, h) + "element Layout\ntype Horizontal\n";
+}
+std::string spacerDump(const std::string& row, int x, int w, int h) {
+  return "[" + row + "] spacer\n" + std::to_string(x) + ",0 " + std::to_string(w) + "x" + std::to_string(h) + "\n";
+}
+std::string buttonDump(const std::string& path, int x, int w, int h, const char* label, const char* type) {
+  return dumpHead(path, "button", x, 0, w, h) + "label " + label + "\nelement Button\ntype " + type + "\n";
+}
+std::string imageDump(const std::string& path, int x, int w, int h, const char* image) {
+  return dumpHead(path, "image", x, 0, w, h) + "element Image\nvalue " + image + "\nimSize " + std::to_string(w) +
+         "," + std::to_string(h) + "\n";
+}
+
 // The button rows of both modes, the buttons equally wide, and the link row.
-const char* const kTextRow = R"([s1.f1.main.tl] layout
-shown 1
-enabled 1
-locked 0
-pos 0,525
-size 564,24
-element Layout
-type Horizontal
-[s1.f1.main.tl] spacer
-0,0 87x24
-[s1.f1.main.tl.downarrow] image
-shown 1
-enabled 1
-locked 0
-pos 95,0
-size 16,24
-element Image
-value entrydown
-imSize 16,24
-[s1.f1.main.tl.refreshtext] button
-shown 1
-enabled 1
-locked 0
-pos 119,0
-size 159,24
-label Refresh &Parameter
-element Button
-type Normal
-[s1.f1.main.tl.refreshui] button
-shown 1
-enabled 1
-locked 0
-pos 286,0
-size 159,24
-label Refresh &Users && Groups
-element Button
-type Normal
-[s1.f1.main.tl.uparrow] image
-shown 1
-enabled 1
-locked 0
-pos 453,0
-size 16,24
-element Image
-value entryup
-imSize 16,24
-[s1.f1.main.tl] spacer
-477,0 87x24
-)";
-const char* const kLiveRow = R"([s1.f1.main.tl] layout
-shown 1
-enabled 1
-locked 0
-pos 0,525
-size 564,24
-element Layout
-type Horizontal
-[s1.f1.main.tl] spacer
-0,0 202x24
-[s1.f1.main.tl.submittext] button
-shown 1
-enabled 1
-locked 0
-pos 210,0
-size 68,24
-label OK
-element Button
-type Normal
-[s1.f1.main.tl.cancelui] button
-shown 1
-enabled 1
-locked 0
-pos 286,0
-size 68,24
-label Cancel
-element Button
-type Normal
-[s1.f1.main.tl] spacer
-362,0 202x24
-)";
-const char* const kLinkRow = R"([s1.f1.main.layout] layout
-shown 1
-enabled 1
-locked 0
-pos 0,629
-size 564,15
-element Layout
-type Horizontal
-[s1.f1.main.layout] spacer
-0,0 519x15
-[s1.f1.main.layout.aboutLink] button
-shown 1
-enabled 1
-locked 0
-pos 527,0
-size 37,15
-label About
-element Button
-type Hyperlink
-)";
+const std::string kTextRow =
+    rowDump("s1.f1.main.tl", 525, 564, 24) + spacerDump("s1.f1.main.tl", 0, 87, 24) +
+    imageDump("s1.f1.main.tl.downarrow", 95, 16, 24, "entrydown") +
+    buttonDump("s1.f1.main.tl.refreshtext", 119, 159, 24, "Refresh &Parameter", "Normal") +
+    buttonDump("s1.f1.main.tl.refreshui", 286, 159, 24, "Refresh &Users && Groups", "Normal") +
+    imageDump("s1.f1.main.tl.uparrow", 453, 16, 24, "entryup") + spacerDump("s1.f1.main.tl", 477, 87, 24);
+const std::string kLiveRow = rowDump("s1.f1.main.tl", 525, 564, 24) + spacerDump("s1.f1.main.tl", 0, 202, 24) +
+                             buttonDump("s1.f1.main.tl.submittext", 210, 68, 24, "OK", "Normal") +
+                             buttonDump("s1.f1.main.tl.cancelui", 286, 68, 24, "Cancel", "Normal") +
+                             spacerDump("s1.f1.main.tl", 362, 202, 24);
+const std::string kLinkRow = rowDump("s1.f1.main.layout", 629, 564, 15) +
+                             spacerDump("s1.f1.main.layout", 0, 519, 15) +
+                             buttonDump("s1.f1.main.layout.aboutLink", 527, 37, 15, "About", "Hyperlink");
 
 TEST(PermissionsDialog, TextModeTreeSizeAndRows) {
   DialogSetup setup("");

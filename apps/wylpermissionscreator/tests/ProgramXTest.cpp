@@ -327,6 +327,34 @@ protected:
     }
   }
 
+  // The dialog measured headless as the program will show it, and the
+  // program's main window (0 when none appeared).
+  struct Started {
+    Geometry g;
+    Window w = 0;
+  };
+  // Starts the program with `args` after measuring its dialog with
+  // `permissions` in the locale and text size the arguments ask for.
+  Started startProgram(const char* permissions, const std::vector<std::string>& args, const char* locale = "en",
+                       int textSize = 100) {
+    Started s;
+    s.g = measure(permissions, -1, locale, textSize);
+    start(args);
+    s.w = mainWindow();
+    return s;
+  }
+  // The live mode against the stand-in server on display 7, which holds
+  // `value`: measured, the record of the server's runs emptied, started.
+  Started startLive(const std::string& value) {
+    setState("state", value);
+    Started s;
+    s.g = measure(nullptr, 7, "en", 100);
+    setState("runs", "");
+    start({"UpdateConfigOnDisplay=7"});
+    s.w = mainWindow();
+    return s;
+  }
+
   // The main window, once it is shown and has settled.
   Window mainWindow() {
     Window found = 0;
@@ -357,6 +385,16 @@ protected:
     if (found)
       std::this_thread::sleep_for(300ms);
     return found;
+  }
+  // Clicks the control `name` of the main window `main` and waits for the
+  // window that opens beside it, saved as the screenshot `shot`; 0 when
+  // none opened.
+  Window openFrom(Window main, const Geometry& g, const std::string& name, const std::string& shot) {
+    click(g, name);
+    const Window opened = otherWindow(main);
+    if (opened)
+      shoot(opened, shot);
+    return opened;
   }
   bool noOtherWindow(Window except) {
     return waitFor([&] {
@@ -416,9 +454,7 @@ protected:
 
 TEST_F(ProgramXTest, TextModeBothWaysAndClosing) {
   const char* value = "zqb:v,%zqg:d,zqa:f";
-  const Geometry g = measure(value, -1, "en", 100);
-  start({std::string("Permissions=") + value});
-  const Window w = mainWindow();
+  const auto [g, w] = startProgram(value, {std::string("Permissions=") + value});
   ASSERT_NE(w, 0u) << output();
 
   // The window: its title, size, process and the program icon at 16 and 48 pixels.
@@ -448,15 +484,11 @@ TEST_F(ProgramXTest, TextModeBothWaysAndClosing) {
 }
 
 TEST_F(ProgramXTest, RefreshOfUnreadableTextShowsAMessageAndKeepsGoing) {
-  const Geometry g = measure("zqkeep:f", -1, "en", 100);
-  start({"Permissions=zqkeep:f"});
-  const Window w = mainWindow();
+  const auto [g, w] = startProgram("zqkeep:f", {"Permissions=zqkeep:f"});
   ASSERT_NE(w, 0u) << output();
   typeText(g, "alice:f!?");
-  click(g, "second");
-  const Window box = otherWindow(w);
+  const Window box = openFrom(w, g, "second", "invalid-string-message");
   ASSERT_NE(box, 0u);
-  shoot(box, "invalid-string-message");
   x_->focus(box);
   x_->key(XK_Return);
   EXPECT_TRUE(noOtherWindow(w));
@@ -470,20 +502,14 @@ TEST_F(ProgramXTest, RefreshOfUnreadableTextShowsAMessageAndKeepsGoing) {
 }
 
 TEST_F(ProgramXTest, LiveModeOkWritesWhatTheAddDialogAdded) {
-  setState("state", "zqa:f");
-  const Geometry g = measure(nullptr, 7, "en", 100);
-  setState("runs", "");
-  start({"UpdateConfigOnDisplay=7"});
-  const Window w = mainWindow();
+  const auto [g, w] = startLive("zqa:f");
   ASSERT_NE(w, 0u) << output();
   shoot(w, "live-mode");
   EXPECT_EQ(textBox(g), "zqa:f");
 
   // "Add..." opens the add dialog; a name typed there and Return add it.
-  click(g, "add");
-  const Window add = otherWindow(w);
+  const Window add = openFrom(w, g, "add", "system-add-dialog");
   ASSERT_NE(add, 0u);
-  shoot(add, "system-add-dialog");
   x_->focus(add);
   for (KeySym k : {XK_z, XK_q, XK_n, XK_e, XK_w})
     x_->key(k);
@@ -500,11 +526,7 @@ TEST_F(ProgramXTest, LiveModeOkWritesWhatTheAddDialogAdded) {
 TEST_F(ProgramXTest, LiveModeCancelAndClosingWriteNothing) {
   for (bool close : {false, true}) {
     SCOPED_TRACE(close ? "closed" : "Cancel");
-    setState("state", "zqa:f");
-    const Geometry g = measure(nullptr, 7, "en", 100);
-    setState("runs", "");
-    start({"UpdateConfigOnDisplay=7"});
-    const Window w = mainWindow();
+    const auto [g, w] = startLive("zqa:f");
     ASSERT_NE(w, 0u) << output();
     typeText(g, "zqother:d");
     if (close)
@@ -520,11 +542,7 @@ TEST_F(ProgramXTest, LiveModeCancelAndClosingWriteNothing) {
 
 TEST_F(ProgramXTest, LiveModeKeepsAValueTheSchemeCannotRead) {
   const std::string sso = "6f1c2b8e-0d3a-4c55-9e61-1a2b3c4d5e6f:Sales team:f";
-  setState("state", sso);
-  const Geometry g = measure(nullptr, 7, "en", 100);
-  setState("runs", "");
-  start({"UpdateConfigOnDisplay=7"});
-  const Window w = mainWindow();
+  const auto [g, w] = startLive(sso);
   ASSERT_NE(w, 0u) << output();
   click(g, "first");
   EXPECT_EQ(exitStatus(), 0);
@@ -550,16 +568,12 @@ TEST_F(ProgramXTest, FailedExchangesShowTheirMessagesAndEndWithZero) {
   // The write is not kept: the message after OK, then the end.
   // (OK writes the list in its order, which differs from the kept state.)
   std::filesystem::remove(root_ + "/state/mode");
-  setState("state", "zqb:d,zqa:f");
-  const Geometry g = measure(nullptr, 7, "en", 100);
+  // (Dropping writes leaves the measuring read alone.)
   setState("mode", "dropwrites\n");
-  start({"UpdateConfigOnDisplay=7"});
-  const Window w = mainWindow();
+  const auto [g, w] = startLive("zqb:d,zqa:f");
   ASSERT_NE(w, 0u) << output();
-  click(g, "first");
-  box = otherWindow(w);
+  box = openFrom(w, g, "first", "setconfig-failed");
   ASSERT_NE(box, 0u);
-  shoot(box, "setconfig-failed");
   x_->focus(box);
   x_->key(XK_Return);
   EXPECT_EQ(exitStatus(), 0) << output();
@@ -596,9 +610,7 @@ TEST_F(ProgramXTest, StartFailuresEndWithOne) {
 }
 
 TEST_F(ProgramXTest, CloudSchemeRoundTripAndAddDialog) {
-  const Geometry g = measure("", -1, "en", 100);
-  start({});
-  const Window w = mainWindow();
+  const auto [g, w] = startProgram("", {});
   ASSERT_NE(w, 0u) << output();
   // The scheme choice's list of two items opens under it; the second is
   // "Cloud SSO".
@@ -622,10 +634,8 @@ TEST_F(ProgramXTest, CloudSchemeRoundTripAndAddDialog) {
   shoot(w, "cloud-scheme");
 
   // Its add dialog.
-  click(g, "add");
-  const Window add = otherWindow(w);
+  const Window add = openFrom(w, g, "add", "cloud-add-dialog");
   ASSERT_NE(add, 0u);
-  shoot(add, "cloud-add-dialog");
   x_->close(add);
   EXPECT_TRUE(noOtherWindow(w));
   x_->close(w);
@@ -635,9 +645,7 @@ TEST_F(ProgramXTest, CloudSchemeRoundTripAndAddDialog) {
 TEST_F(ProgramXTest, PolicyLocksThePermissions) {
   std::filesystem::create_directories(root_ + "/bin/wyl/policy.d");
   writeFile(root_ + "/bin/wyl/policy.d/wylpermissionscreator", "Permissions=zqpolicy:f\n");
-  const Geometry g = measure("zqpolicy:f", -1, "en", 100);
-  start({});
-  const Window w = mainWindow();
+  const auto [g, w] = startProgram("zqpolicy:f", {});
   ASSERT_NE(w, 0u) << output();
   shoot(w, "policy-locked");
   EXPECT_EQ(textBox(g), "zqpolicy:f");
@@ -667,11 +675,9 @@ TEST_F(ProgramXTest, OtherLanguagesLooksAndSizesAndTheAboutBox) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const char* value = "zqb:v,%zqg:d,zqa:f";
-    const Geometry g = measure(value, -1, c.locale, c.textSize);
     std::vector<std::string> args = c.args;
     args.push_back(std::string("Permissions=") + value);
-    start(args);
-    const Window w = mainWindow();
+    const auto [g, w] = startProgram(value, args, c.locale, c.textSize);
     ASSERT_NE(w, 0u) << output();
     XWindowAttributes a;
     ASSERT_TRUE(XGetWindowAttributes(x_->display(), w, &a));
@@ -682,10 +688,8 @@ TEST_F(ProgramXTest, OtherLanguagesLooksAndSizesAndTheAboutBox) {
     click(g, "first");
     EXPECT_EQ(textBox(g), "zqa:f,zqb:v,%zqg:d");
     // The about box from the link.
-    click(g, "about");
-    const Window about = otherWindow(w);
+    const Window about = openFrom(w, g, "about", std::string("about-") + c.name);
     ASSERT_NE(about, 0u);
-    shoot(about, std::string("about-") + c.name);
     x_->focus(about);
     x_->key(XK_Return);
     EXPECT_TRUE(noOtherWindow(w));

@@ -8,6 +8,7 @@
 #include "cloudAuth/CloudSsoAddDlg.h"
 #include "sui/tests/SchemeHostTestUtil.h"
 #include "zoz/MuFrame.h"
+#include "zoz/wvw/testsupport/DialogScreenshot.h"
 
 namespace {
 
@@ -34,11 +35,13 @@ TEST(CloudSsoAddDlgScreen, OpenedAndWithEachRefusal) {
       ASSERT_TRUE(suitest::act(dlg.getDialog(), "buttons.ok", "click"));
     }
     EXPECT_EQ(dlg.getBanner().frame()->isShown(), s.banner);
-    // The dialog grows by the banner's height.
+    // The dialog grows by the banner's height, and as wide as it takes to
+    // keep the example UUID of the refusal whole on one line.
     if (s.banner) {
       EXPECT_GT(dlg.getDialog()->getSize().y, closedHeight);
+      EXPECT_EQ(dlg.getBanner().missingWidth(), 0);
     }
-    suitest::checkAndSaveScreenshot(dlg.getDialog(), s.shot);
+    zoz::checkAndSaveScreenshot(dlg.getDialog(), s.shot, 100);
   }
 }
 

@@ -28,6 +28,7 @@
 #include "sui/PermissionsEditor.h"
 #include "sui/tests/SchemeHostTestUtil.h"
 #include "sysauth/SecurityPrincipal.h"
+#include "zoz/wvw/testsupport/DialogScreenshot.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ struct Bench {
   // Lays the dialog out and paints it, as the window does after a change.
   void show() {
     host.dialog->relayout();
-    suitest::paintDialogInto(host.dialog.get(), buffer);
+    zoz::paintDialogInto(host.dialog.get(), buffer);
   }
 
   suitest::SchemeHostSetup host{&plat::Configuration::global()};

@@ -6,6 +6,7 @@
 
 #include "smisc/SystemAuthAddDlg.h"
 #include "sui/tests/SchemeHostTestUtil.h"
+#include "zoz/wvw/testsupport/DialogScreenshot.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST(SystemAuthAddDlgScreen, OpenedAndFilledIn) {
       ASSERT_TRUE(suitest::act(dlg.getDialog(), "type", "select", s.type));
       ASSERT_TRUE(suitest::act(dlg.getDialog(), "name", "settext", s.name));
     }
-    suitest::checkAndSaveScreenshot(dlg.getDialog(), s.shot);
+    zoz::checkAndSaveScreenshot(dlg.getDialog(), s.shot, 100);
   }
 }
 

@@ -17,15 +17,9 @@
 #include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
 #include "plat/Timer.h"
-#include "rfb/FullFramePixelBuffer.h"
-#include "rfb/Graphics.h"
-#include "rfb/ManagedPixelBuffer.h"
-#include "rfb/PixelFormat.h"
 #include "sui/PermissionsEditor.h"
-#include "testsupport/Screenshot.h"
 #include "ui/UiCatalogue.h"
 #include "wvw/WLabelWidget.h"
-#include "wvw/WidgetStyle.h"
 #include "zoz/MuButton.h"
 #include "zoz/MuDialog.h"
 #include "zoz/MuEdit.h"
@@ -231,55 +225,6 @@ inline bool isRegistered(zoz::MuElement* element) {
       return true;
   }
   return false;
-}
-
-// Paints a shown headless dialog into `buffer` as its window shows it: the
-// window's background, then the content.
-inline void paintDialogInto(zoz::MuDialog* dialog, rfb::ManagedPixelBuffer& buffer) {
-  wvw::WLayout& content = static_cast<zoz::HeadlessDialog*>(dialog)->content();
-  const plat::Color bg = zoz::HeadlessUi::instance().getStyle()->colours[wvw::WidgetStyle::kBackground];
-  rfb::fillRect(buffer, buffer.getRect(), wvw::colourPixel(buffer, bg));
-  int stride = 0;
-  rfb::u8* data = buffer.getPixelsRW(buffer.getRect(), &stride);
-  rfb::FullFramePixelBuffer view(buffer.getPf(), buffer.getRect(), nullptr, data, stride);
-  content.paint(view);
-}
-
-// The dialog painted (paintDialogInto) as a screenshot of its size.
-inline testsupport::Screenshot paintDialog(zoz::MuDialog* dialog) {
-  const zoz::Size size = dialog->getSize();
-  rfb::ManagedPixelBuffer buffer(rfb::PixelFormat::rgb888(), rfb::Rect(0, 0, size.x, size.y));
-  paintDialogInto(dialog, buffer);
-  testsupport::Screenshot shot;
-  shot.width = size.x;
-  shot.height = size.y;
-  for (int y = 0; y < size.y; y++)
-    for (int x = 0; x < size.x; x++)
-      shot.pixels.push_back(buffer.getPixel({x, y}) & 0xffffff);
-  return shot;
-}
-
-// Reports every element that does not fit its box.
-class OverflowCollector : public zoz::MuLayoutReporter {
-public:
-  void report(zoz::MuElement* element, const char* message) override {
-    found += element->getPath() + ": " + message + "\n";
-  }
-  std::string found;
-};
-
-// Checks that everything in the dialog fits and that text was drawn, and
-// saves the painted dialog as the screenshot `name`.
-inline void checkAndSaveScreenshot(zoz::MuDialog* dialog, const std::string& name) {
-  OverflowCollector overflows;
-  dialog->checkLayout(overflows);
-  EXPECT_EQ(overflows.found, "");
-  const testsupport::Screenshot shot = paintDialog(dialog);
-  int dark = 0;
-  for (uint32_t p : shot.pixels)
-    dark += (p & 0xe0e0e0) == 0 ? 1 : 0;
-  EXPECT_GT(dark, 100);
-  testsupport::savePng(shot, name);
 }
 
 }  // namespace suitest

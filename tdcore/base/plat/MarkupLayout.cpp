@@ -151,7 +151,15 @@ bool Layout::fit(const char*& p, const char*& e, int room, int& width) {
     if (fitLine(p, e, room, width, Breaker::Word))
       return true;
   }
-  return fitLine(p, e, room, width, Breaker::Char);
+  // The first word is wider than a whole line: only now is it broken.
+  const char* wordLimit = wordEnd(p, e);
+  if (!fitLine(p, e, room, width, Breaker::Char))
+    return false;
+  if (e < wordLimit) {
+    ++wordBreaks_;
+    widestBrokenWord_ = std::max(widestBrokenWord_, callback_.measure(p, wordLimit));
+  }
+  return true;
 }
 
 bool Layout::fitLine(const char* p, const char*& e, int room, int& width, Breaker breaker) {

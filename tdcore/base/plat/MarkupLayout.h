@@ -50,6 +50,11 @@ public:
   int extentHeight() const { return extentHeight_; }
   int paragraphCount() const { return paragraphCount_; }
   int lineCount() const { return lineCount_; }
+  // The line breaks placed inside words (only a word wider than a whole line
+  // is broken, between characters), and the width of the widest word broken
+  // (0: none).
+  int wordBreaks() const { return wordBreaks_; }
+  int widestBrokenWord() const { return widestBrokenWord_; }
 
 private:
   enum class Breaker { Word, Char };
@@ -72,6 +77,8 @@ private:
   int paragraphCount_ = 0;
   int lineCount_ = 0;
   int lineHeight_ = 0;
+  int wordBreaks_ = 0;
+  int widestBrokenWord_ = 0;
   double averageCharWidth_ = 3.0;
 };
 

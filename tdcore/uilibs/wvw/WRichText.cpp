@@ -40,6 +40,7 @@ void WRichText::relayout() {
   hasLinks_ = false;
   textLength_ = 0;
   laidOutSize_ = Size();
+  widestBrokenWord_ = 0;
   if (!text_)
     return;
   const int margin = static_cast<int>(margin_);
@@ -48,6 +49,7 @@ void WRichText::relayout() {
   plat::Markup::Layout layout(*this, wrap);
   plat::Markup::ParserHtml::instance().parse(text_.get(), &layout);
   laidOutSize_ = Size(layout.extentWidth(), layout.extentHeight());
+  widestBrokenWord_ = layout.widestBrokenWord();
 
   const int dy = blockTop(laidOutSize_.y);
 

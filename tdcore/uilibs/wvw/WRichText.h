@@ -43,6 +43,9 @@ public:
   void setLinkCallback(plat::Markup::LinkCallback* cb) { linkCallback_ = cb; }
   const std::vector<Run>& runs() const { return runs_; }
   Size laidOutSize() const { return laidOutSize_; }
+  // The widest word that the last layout had to break because it is wider
+  // than a whole line (0: every word kept whole).
+  int widestBrokenWord() const { return widestBrokenWord_; }
   bool hasLinks() const { return hasLinks_; }
   int hoverRun() const { return hoverRun_; }
   int pressedRun() const { return pressedRun_; }
@@ -122,6 +125,7 @@ private:
   plat::Markup::LinkCallback* linkCallback_;
   std::vector<Run> runs_;
   Size laidOutSize_;
+  int widestBrokenWord_ = 0;
   int hoverRun_ = -1;
   int pressedRun_ = -1;
   int focusRun_ = -1;

@@ -86,7 +86,8 @@ bool WScrollbar::sizeChanged(Widget* target) {
 }
 
 void WScrollbar::paint(rfb::WritablePixelBuffer& pb) {
-  rfb::fillRect(pb, Rect(0, 0, width_, height_), colourPixel(pb, palette::grey184));
+  // The track in the shade of a button face, light or dark with the style.
+  rfb::fillRect(pb, Rect(0, 0, width_, height_), getStyle()->pixel(pb, WidgetStyle::kFaceShade));
   WLayout::paint(pb);
 }
 

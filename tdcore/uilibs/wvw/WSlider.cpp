@@ -14,13 +14,6 @@ namespace {
 
 constexpr int kMinThumb = 8;
 
-// The thumb's face: top to bottom, at rest and while dragged.
-constexpr rfb::RGB kFaceTop{238, 238, 238};
-constexpr rfb::RGB kFaceBottom{184, 184, 184};
-constexpr rfb::RGB kDragTop{184, 184, 184};
-constexpr rfb::RGB kDragBottom{216, 216, 216};
-constexpr rfb::RGB kDisabledFace{216, 216, 216};
-
 // The discrete slider's thumb length, groove depth and tick length.
 constexpr int kDiscreteThumb = 11;
 constexpr int kGroove = 6;
@@ -95,11 +88,15 @@ bool WSlider2D::sizeChanged(Widget* target) {
 }
 
 void WSlider2D::paintThumb(rfb::WritablePixelBuffer& pb, const Rect& thumb, bool swapBevel, bool flatWhenDisabled) const {
-  rfb::RGB top = dragging_ ? kDragTop : kFaceTop;
-  rfb::RGB bottom = dragging_ ? kDragBottom : kFaceBottom;
+  // The face takes the style's button colours, so that it follows the dark
+  // mode: at rest like a released button's face, while dragged like a
+  // pressed one's, flat in the disabled fill when disabled.
+  int top = dragging_ ? WidgetStyle::kFaceShade : WidgetStyle::kLightEdge;
+  int bottom = dragging_ ? WidgetStyle::kPressedFace : WidgetStyle::kFaceShade;
   if (flatWhenDisabled && !enabled_)
-    top = bottom = kDisabledFace;
-  rfb::fillGradient(pb, insetRect(thumb, -2), top, bottom);
+    top = bottom = WidgetStyle::kDisabledContentBg;
+  const WidgetStyle* style = getStyle();
+  rfb::fillGradient(pb, insetRect(thumb, -2), colourRGB(style->colours[top]), colourRGB(style->colours[bottom]));
   paintBevel(pb, thumb, swapBevel, false);
 }
 

@@ -42,11 +42,11 @@ struct WidgetStyle {
     kText = 0,               // text of enabled widgets, check marks, icon masks, edit cursor
     kDisabledText = 1,       // text of disabled widgets
     kContentBg = 2,          // fill of enabled edits and check boxes, table cells, slider groove
-    kDisabledContentBg = 3,  // fill of disabled edits and check boxes
+    kDisabledContentBg = 3,  // fill of disabled edits, check boxes and slider thumbs
     kBackground = 4,         // labels, rich text, canvases, menus, tab strips and sheets
-    kPressedFace = 5,        // bottom of a pressed bevel button's gradient
-    kFaceShade = 6,          // top of a pressed, bottom of a released button's gradient
-    kLightEdge = 7,          // outer line of bevels, inner line of panel frames
+    kPressedFace = 5,        // bottom of a pressed bevel button's (and dragged thumb's) gradient
+    kFaceShade = 6,          // top of a pressed, bottom of a released button's gradient; scroll-bar track
+    kLightEdge = 7,          // outer line of bevels, inner line of panel frames, top of a released face
     kDarkEdge = 8,           // inner line of bevels, outer line of panel frames
     kSelectionText = 9,      // selected text and rows, highlighted menu rows
     kSelectionBg = 10,       // behind selected text and rows

@@ -1,5 +1,6 @@
 #include "zoz/MuInfoFrame.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "os/OpenUrl.h"
@@ -106,6 +107,15 @@ void MuInfoFrame::setMessage(int kind, const char* markup, const char* linkText)
   frame_->setShown(markup != nullptr);
   split_->relayout();
   parent_->relayout();
+}
+
+int MuInfoFrame::missingWidth() const {
+  int missing = 0;
+  for (MuText* text : {text_, link_}) {
+    if (text)
+      missing = std::max(missing, text->widestBrokenWord() - text->getSize().x);
+  }
+  return missing;
 }
 
 void MuInfoFrame::setShown(bool show) {

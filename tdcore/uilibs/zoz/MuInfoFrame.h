@@ -47,6 +47,11 @@ public:
   // Shows or hides the frame and lays the parent out again, only when the
   // shown state changes.
   void setShown(bool show);
+  // How much wider the message (and the link) would have to be laid out for
+  // no word to be broken, such as an address or an identifier without
+  // blanks; 0 when every word fits. An owner with room to spare widens its
+  // dialog by this much.
+  int missingWidth() const;
   // The icon of a kind; "infoframe_notify" for any unknown kind.
   static const char* iconName(int kind);
 

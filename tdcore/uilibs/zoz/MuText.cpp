@@ -90,4 +90,15 @@ void MuText::link(const plat::Markup::Style& style, const char* href, const char
 
 void MuText::endDocument() {}
 
+int MuText::widestBrokenWord() { return 0; }
+
+void MuText::checkLayout(MuLayoutReporter& reporter) {
+  MuElement::checkLayout(reporter);
+  if (const int word = widestBrokenWord()) {
+    std::string message;
+    dumpf(message, "Breaking a word of %d units in a width of %d", word, getSize().x);
+    reporter.report(this, message.c_str());
+  }
+}
+
 }  // namespace zoz

@@ -48,6 +48,14 @@ public:
   void link(const plat::Markup::Style& style, const char* href, const char* text) override;
   void endDocument() override;
 
+  // The widest word that the text, laid out at the element's width, has to
+  // break between characters because it is wider than a whole line; 0 when
+  // every word stays whole. The bare element lays nothing out: 0.
+  virtual int widestBrokenWord();
+  // Besides the element's own check: a word broken because it is wider than
+  // the element is reported.
+  void checkLayout(MuLayoutReporter& reporter) override;
+
   const std::vector<std::string>& links() const { return links_; }
   plat::Markup::LinkCallback* getLinkCallback() const { return linkCallback_; }
   // Replaces the callback given at creation (not owned, may be null).

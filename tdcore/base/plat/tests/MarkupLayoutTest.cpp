@@ -121,6 +121,49 @@ TEST(MarkupLayout, WordThatDoesNotFitMovesToNextLine) {
                    "end 0 0"}));
 }
 
+// A word without blanks (an identifier, an address) goes whole to a line of
+// its own when that line can hold it; only a word wider than a whole line is
+// cut between characters, and the layout counts those cuts and keeps the
+// widest such word.
+TEST(MarkupLayout, OnlyAWordWiderThanALineIsBrokenAndIsCounted) {
+  const struct {
+    const char* text;
+    int width;
+    Lines lines;
+    int breaks;
+    int widest;
+  } cases[] = {
+      {"id (e.g. 12ab-34cd-56ef).", 200,
+       {"paragraph 0", "text 0 [0,0,80,10] 'id (e.g.'", "text 1 [0,10,160,20] '12ab-34cd-56ef).'",
+        "end 0 0"},
+       0, 0},
+      {"id (e.g. 12ab-34cd-56ef).", 160,
+       {"paragraph 0", "text 0 [0,0,80,10] 'id (e.g.'", "text 1 [0,10,160,20] '12ab-34cd-56ef).'",
+        "end 0 0"},
+       0, 0},
+      {"id (e.g. 12ab-34cd-56ef).", 150,
+       {"paragraph 0", "text 0 [0,0,80,10] 'id (e.g.'", "text 1 [0,10,150,20] '12ab-34cd-56ef)'",
+        "text 2 [0,20,10,30] '.'", "end 0 0"},
+       1, 160},
+      {"abcdefghij", 45,
+       {"paragraph 0", "text 0 [0,0,40,10] 'abcd'", "text 1 [0,10,40,20] 'efgh'",
+        "text 2 [0,20,20,30] 'ij'", "end 0 0"},
+       2, 100},
+      {"one two three four", 60,
+       {"paragraph 0", "text 0 [0,0,30,10] 'one'", "text 1 [0,10,30,20] 'two'",
+        "text 2 [0,20,50,30] 'three'", "text 3 [0,30,40,40] 'four'", "end 0 0"},
+       0, 0},
+  };
+  for (const auto& c : cases) {
+    FakeCallback cb;
+    Layout l(cb, c.width);
+    EXPECT_TRUE(plat::Markup::ParserHtml::instance().parse(c.text, &l));
+    EXPECT_EQ(cb.placed, c.lines) << c.text << " at " << c.width;
+    EXPECT_EQ(l.wordBreaks(), c.breaks) << c.text << " at " << c.width;
+    EXPECT_EQ(l.widestBrokenWord(), c.widest) << c.text << " at " << c.width;
+  }
+}
+
 TEST(MarkupLayout, HardLineBreaksAndEmptyLines) {
   FakeCallback cb;
   cb.height = 12;

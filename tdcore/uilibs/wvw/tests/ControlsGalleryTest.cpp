@@ -440,8 +440,8 @@ void checkShot(const testsupport::Screenshot& shot) {
   EXPECT_EQ(count(shot, rgbOf(s->colours[WidgetStyle::kLink]), Rect(270, 6, 770, 196)), 0);
   // The help background of the tooltip.
   EXPECT_GT(count(shot, rgbOf(plat::getColor("helpBg", plat::Color())), Rect(270, 196, 770, 250)), 1000);
-  // The scroll bars' track grey.
-  EXPECT_GT(count(shot, 0xb8b8b8, Rect(270, 250, 770, 590)), 100);
+  // The scroll bars' track in the shade of a button face.
+  EXPECT_GT(count(shot, rgbOf(s->colours[WidgetStyle::kFaceShade]), Rect(270, 250, 770, 590)), 100);
 }
 
 TEST_F(ControlsGallery, LightMode) {
@@ -454,6 +454,10 @@ TEST_F(ControlsGallery, DarkMode) {
   const testsupport::Screenshot shot = shoot("Controls-dark");
   checkShot(shot);
   EXPECT_EQ(shot.at(5, 300), 0x303030u);
+  // No light grey of the light mode's tracks and thumbs is left among the
+  // sliders, scroll bars, scroll view and table.
+  EXPECT_EQ(count(shot, 0xb8b8b8, Rect(270, 250, 770, 590)), 0);
+  EXPECT_EQ(count(shot, 0xeeeeee, Rect(270, 250, 770, 590)), 0);
 }
 
 // A tooltip shown through the screen root keeps to the screen: next to its

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlTestUtil.h"
+#include "plat/ConfigTestGuard.h"
 #include "wvw/WScrollbar.h"
 
 namespace {
@@ -9,6 +10,8 @@ using rfb::Point;
 using rfb::Rect;
 using wvw::WScrollbar;
 using wvw::WScrollView;
+using wvw::WidgetStyle;
+using wvwtest::rgbOf;
 using wvwtest::FakeClockManager;
 using wvwtest::FakeHost;
 using wvwtest::Probe;
@@ -43,6 +46,35 @@ TEST(WScrollbar, PaintsTheTrackGreyUnderItsChildren) {
   const rfb::u32 ink = wvwtest::rgbOf(*wvw::getDefaultStyle(), wvw::WidgetStyle::kText);
   EXPECT_EQ(wvwtest::boundsOf(host, ink, Rect(0, 0, 16, 16)), Rect(4, 6, 12, 10));
   EXPECT_EQ(wvwtest::boundsOf(host, ink, Rect(0, 84, 16, 100)), Rect(4, 90, 12, 94));
+}
+
+// The track, thumb and arrow buttons all follow the style: in dark mode the
+// bar is dark like the buttons around it, nothing of it left in light grey.
+TEST(WScrollbar, TrackThumbAndArrowsTakeTheStylesColours) {
+  WidgetStyle distinct = wvwtest::distinctStyle();
+  plat::ConfigTestGuard guard;
+  wvwtest::setDarkMode(true);
+  WidgetStyle dark = *wvw::getDefaultStyle();
+  struct Case {
+    const char* name;
+    WidgetStyle* style;
+  };
+  const Case cases[] = {{"distinct", &distinct}, {"dark", &dark}};
+  for (const Case& c : cases) {
+    WScrollbar v(false, 1);
+    v.setStyle(c.style);
+    v.resize({16, 100});
+    v.slider().setRange({0, 10});
+    v.slider().setPage({0, 34});
+    FakeHost host({16, 100});
+    wvwtest::Attached shown(host, v);
+    host.paintAll();
+    EXPECT_EQ(host.pixel(8, 80), rgbOf(*c.style, WidgetStyle::kFaceShade)) << c.name;
+    EXPECT_EQ(host.pixel(8, 16 + 2), rgbOf(*c.style, WidgetStyle::kLightEdge)) << c.name;
+    EXPECT_EQ(wvwtest::countOf(host, 0xb8b8b8u), 0) << c.name;
+    EXPECT_EQ(wvwtest::countOf(host, 0xeeeeeeu), 0) << c.name;
+  }
+  wvwtest::setDarkMode(false);
 }
 
 class RepeatFixture : public ::testing::Test {

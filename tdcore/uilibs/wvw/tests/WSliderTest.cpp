@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "ControlTestUtil.h"
 #include "wvw/WSlider.h"
@@ -166,6 +167,56 @@ TEST_F(SliderFixture, OnlyTheThumbIsPainted) {
   EXPECT_EQ(h.pixel(thumb.x1 + 4, 2), 0xeeeeeeu);
 }
 
+// The thumb's face is drawn in the style's button colours, so that a dark
+// style gives a dark thumb: at rest like a released button, dragged like a
+// pressed one, and flat in the disabled fill when a discrete slider is
+// disabled.
+TEST(SliderThumb, TheFaceTakesTheStylesButtonColours) {
+  struct Case {
+    const char* name;
+    bool discrete;
+    bool drag;
+    bool enabled;
+    int top, bottom;
+  };
+  const Case cases[] = {
+      {"at rest", false, false, true, WidgetStyle::kLightEdge, WidgetStyle::kFaceShade},
+      {"dragged", false, true, true, WidgetStyle::kFaceShade, WidgetStyle::kPressedFace},
+      {"discrete", true, false, true, WidgetStyle::kLightEdge, WidgetStyle::kFaceShade},
+      {"discrete dragged", true, true, true, WidgetStyle::kFaceShade, WidgetStyle::kPressedFace},
+      {"discrete disabled", true, false, false, WidgetStyle::kDisabledContentBg, WidgetStyle::kDisabledContentBg},
+  };
+  WidgetStyle style = wvwtest::distinctStyle();
+  for (const Case& c : cases) {
+    std::unique_ptr<WSlider> s = c.discrete ? std::make_unique<WDiscreteSlider>(true) : std::make_unique<WSlider>(true);
+    s->setStyle(&style);
+    s->resize({100, 20});
+    s->setRange({10, 0});
+    s->setPage({10, 0});
+    FakeHost host({100, 20});
+    wvwtest::Attached shown(host, *s);
+    const Rect thumb = s->thumbRect();
+    s->setEnabled(c.enabled);
+    if (c.drag) {
+      s->pointerEvent(thumb.tl() + Point(4, 4), 0);
+      s->pointerEvent(thumb.tl() + Point(4, 4), 1);
+      ASSERT_TRUE(s->isDragging()) << c.name;
+    }
+    host.paintAll();
+    wvwtest::RefCanvas face(100, 20);
+    const plat::Color& top = style.colours[c.top];
+    const plat::Color& bottom = style.colours[c.bottom];
+    rfb::fillGradient(face.buffer, Rect(thumb.x1 + 2, thumb.y1 + 2, thumb.x2 - 2, thumb.y2 - 2),
+                      wvw::colourRGB(top), wvw::colourRGB(bottom));
+    const int x = thumb.x1 + thumb.width() / 2;
+    for (int y = thumb.y1 + 2; y < thumb.y2 - 2; y++)
+      EXPECT_EQ(host.pixel(x, y), face.pixel(x, y)) << c.name << " y " << y;
+    EXPECT_EQ(host.pixel(x, thumb.y1 + 2), rgbOf(top)) << c.name;
+    if (c.drag)
+      s->pointerEvent(thumb.tl() + Point(4, 4), 0);
+  }
+}
+
 class DiscreteFixture : public ::testing::Test {
 protected:
   DiscreteFixture() : style(wvwtest::distinctStyle()) {}
@@ -290,7 +341,8 @@ TEST_F(DiscreteFixture, PaintsGrooveThumbAndFocus) {
   EXPECT_EQ(thumb, Rect(89, 0, 100, 20));
   EXPECT_EQ(host.pixel(94, 0), rgbOf(style, WidgetStyle::kFrame));
   wvwtest::RefCanvas face(100, 20);
-  rfb::fillGradient(face.buffer, Rect(91, 2, 98, 18), {238, 238, 238}, {184, 184, 184});
+  rfb::fillGradient(face.buffer, Rect(91, 2, 98, 18), wvw::colourRGB(style.colours[WidgetStyle::kLightEdge]),
+                    wvw::colourRGB(style.colours[WidgetStyle::kFaceShade]));
   EXPECT_EQ(host.pixel(94, 5), face.pixel(94, 5));  // inside the gradient face
   // Disabled: no groove fill, a flat thumb face.
   s.setEnabled(false);
@@ -298,8 +350,8 @@ TEST_F(DiscreteFixture, PaintsGrooveThumbAndFocus) {
   rfb::fillRect(host.buffer, host.buffer.getRect(), 0);
   host.paintAll();
   EXPECT_EQ(host.pixel(20, 10), 0u);
-  EXPECT_EQ(host.pixel(94, 5), 0xd8d8d8u);
-  EXPECT_EQ(host.pixel(94, 15), 0xd8d8d8u);
+  EXPECT_EQ(host.pixel(94, 5), rgbOf(style, WidgetStyle::kDisabledContentBg));
+  EXPECT_EQ(host.pixel(94, 15), rgbOf(style, WidgetStyle::kDisabledContentBg));
 }
 
 }  // namespace

@@ -54,4 +54,6 @@ void MuTextWvw::linkClicked(const char* href) {
     callback->linkClicked(href);
 }
 
+int MuTextWvw::widestBrokenWord() { return label_.widestBrokenWord(); }
+
 }  // namespace zoz

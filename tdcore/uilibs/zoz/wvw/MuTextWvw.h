@@ -28,6 +28,8 @@ public:
   // A link followed in the label goes to the element's callback (nothing
   // without one).
   void linkClicked(const char* href) override;
+  // The label's answer for its last layout.
+  int widestBrokenWord() override;
 
   wvw::WRichText& widget() { return label_; }
   const wvw::WidgetStyle& style() const { return style_; }

@@ -15,6 +15,7 @@
 #include "zoz/MuContainer.h"
 #include "zoz/wvw/MuCommonWvw.h"
 #include "zoz/wvw/MuScrollWvw.h"
+#include "zoz/wvw/testsupport/ElementTree.h"
 
 namespace barstest {
 
@@ -36,18 +37,8 @@ public:
   ~AppName() { os::setAppDisplayName(nullptr); }
 };
 
-// Every element below `top` (itself first) as "[path] type" and its dump,
-// depth first.
-inline std::string dumpTree(zoz::MuElement* top) {
-  std::string out = "[" + top->getPath() + "] " + top->typeName() + "\n" + top->dump();
-  if (!out.empty() && out.back() != '\n')
-    out += '\n';
-  if (auto* container = dynamic_cast<zoz::MuContainer*>(top)) {
-    for (int i = 0; i < container->getChildCount(); i++)
-      out += dumpTree(container->getChild(i));
-  }
-  return out;
-}
+// Every element below a top one with its dump, depth first.
+using zoz::dumpTree;
 
 // A child with a widget whose preferred sizes the test chooses: the width
 // for a height, and the height for a width.

@@ -186,6 +186,43 @@ TEST_F(InfoFrameFixture, ShownBannerTakesItsPlaceInTheColumn) {
             "element Text\n");
 }
 
+// A word without blanks that is wider than the banner's text is broken
+// between characters only as a last resort: the banner reports how much
+// width it lacks, the layout check names the text, and a dialog widened by
+// that much keeps the word whole.
+TEST_F(InfoFrameFixture, AWordWiderThanTheTextIsReportedWithTheWidthItLacks) {
+  struct Findings : MuLayoutReporter {
+    void report(MuElement* element, const char* message) override {
+      const char* name = element->getName();
+      found += std::string(name ? name : "-") + ": " + message + "\n";
+    }
+    std::string found;
+  };
+  MuInfoFrame info(column, "info", &owner, MuFrame::Bordered);
+  dialog->setShown(true);
+  info.setMessage(MuInfoFrame::KindError, "Short words only.", nullptr);
+  EXPECT_EQ(info.missingWidth(), 0);
+  const std::string word = "550e8400-e29b-41d4-a716-446655440000-550e8400-e29b-41d4-a716-446655440000";
+  info.setMessage(MuInfoFrame::KindError, ("Enter a UUID (e.g. " + word + ").").c_str(), nullptr);
+  const int width = info.text()->getSize().x;
+  const int missing = info.missingWidth();
+  ASSERT_GT(missing, 0);
+  EXPECT_EQ(info.text()->widestBrokenWord(), width + missing);
+  Findings findings;
+  dialog->checkLayout(findings);
+  EXPECT_EQ(findings.found, "text: Breaking a word of " + std::to_string(width + missing) + " units in a width of " +
+                                std::to_string(width) + "\n");
+
+  const Size size = dialog->getSize();
+  dialog->setSize({size.x + missing, size.y});
+  dialog->relayout();
+  EXPECT_EQ(info.text()->getSize().x, width + missing);
+  EXPECT_EQ(info.missingWidth(), 0);
+  Findings after;
+  dialog->checkLayout(after);
+  EXPECT_EQ(after.found, "");
+}
+
 TEST_F(InfoFrameFixture, DestroyingTheBannerRemovesItsFrameFromTheParent) {
   MuSpacer* before = MuSpacer::create(column, 1, 1);
   {
