@@ -12,10 +12,6 @@ namespace wvw {
 
 namespace {
 
-// The top of a tab's gradient: idle, or pressed and selected.
-constexpr rfb::RGB kTabIdleTop{184, 184, 184};
-constexpr rfb::RGB kTabLitTop{238, 238, 238};
-
 // A tab is sized to its preferred size plus this.
 constexpr Size kTabExtra{6, 4};
 
@@ -50,8 +46,9 @@ bool WTab::sizeChanged(Widget* target) {
 
 void WTab::paint(rfb::WritablePixelBuffer& pb) {
   const WidgetStyle* style = getStyle();
-  const rfb::RGB top = pressed_ || selected_ ? kTabLitTop : kTabIdleTop;
-  rfb::fillGradient(pb, Rect(-2, -2, width_ + 2, height_ - 1), top, colourRGB(style->colours[WidgetStyle::kBackground]));
+  // A lit tab starts from a released face's top, an idle one from the shade.
+  const int top = pressed_ || selected_ ? WidgetStyle::kLightEdge : WidgetStyle::kFaceShade;
+  rfb::fillGradient(pb, Rect(-2, -2, width_ + 2, height_ - 1), colourRGB(style->colours[top]), colourRGB(style->colours[WidgetStyle::kBackground]));
   WButton::paint(pb);
   const int shift = selected_ ? 0 : 1;
   rfb::drawRoundRect(pb, Rect(-1, -1 + shift, width_ + 1, height_ + 1 + shift), 2,

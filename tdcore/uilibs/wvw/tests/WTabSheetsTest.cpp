@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ControlTestUtil.h"
+#include "plat/ConfigTestGuard.h"
 #include "wvw/WCanvas.h"
 #include "wvw/WTabSheets.h"
 
@@ -304,6 +305,33 @@ TEST_F(TabSheetsFixture, TheSheetFrameOpensUnderTheSelectedTab) {
   // The page is painted inside the margin.
   EXPECT_EQ(host.pixel(20, top + 20), 0x204060u);
   host.savePng("WTabSheets");
+}
+
+// In dark mode the tabs are shaded like the buttons: nothing in the strip
+// lighter than the style's face and edge colours (only the text is).
+TEST_F(TabSheetsFixture, TabFacesFollowTheStyleInDarkMode) {
+  plat::ConfigTestGuard guard;
+  wvwtest::setDarkMode(true);
+  addAll();
+  tabs.selectSheet(1);
+  host.paintAll();
+  const wvw::WidgetStyle* style = tabs.getStyle();
+  const rfb::u32 text = wvwtest::rgbOf(*style, wvw::WidgetStyle::kText);
+  int lightest = 0;
+  for (int y = 0; y < tabs.stripHeight(); y++) {
+    for (int x = 0; x < 400; x++) {
+      const rfb::u32 p = host.pixel(x, y);
+      if (p != text)
+        lightest = std::max<int>(lightest, static_cast<int>(p & 0xff));
+    }
+  }
+  int bound = 0;
+  for (int role : {wvw::WidgetStyle::kBackground, wvw::WidgetStyle::kPressedFace, wvw::WidgetStyle::kFaceShade,
+                   wvw::WidgetStyle::kLightEdge, wvw::WidgetStyle::kDarkEdge})
+    bound = std::max(bound, style->colours[role].blue);
+  EXPECT_LE(lightest, bound);
+  host.savePng("WTabSheets-strip-dark");
+  wvwtest::setDarkMode(false);
 }
 
 }  // namespace
