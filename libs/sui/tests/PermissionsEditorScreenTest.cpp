@@ -24,7 +24,7 @@ TEST(PermissionsEditorScreen, PrincipalSelectedAtEachLevel) {
   for (const auto& shot : shots) {
     SCOPED_TRACE(shot.name);
     EditorSetup s(nullptr, {560, 620});
-    s.useScheme("alice:v,%staff:d,root:f,bob:sk!ptq");
+    s.useScheme("alice:v,carol:d,root:f,bob:sk!ptq");
     ASSERT_TRUE(s.selectRow(shot.row));
     zoz::checkAndSaveScreenshot(s.dialog.get(), std::string("PermissionsEditor-") + shot.name, 1000);
   }
