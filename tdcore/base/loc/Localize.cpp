@@ -347,6 +347,13 @@ const char* translate(const char* key, const char* file, int line, bool raw) {
   return reportMissing("Missing translation", key, file, line);
 }
 
+const char* translateForProcess(const char* key, const char* file, int line, bool raw) {
+  std::lock_guard<std::recursive_mutex> lock(Localize::mutex());
+  if (Translation* entry = TransMap::process().find(key))
+    return entry->get(raw, key);
+  return reportMissing("Missing translation", key, file, line);
+}
+
 const char* translatePlural(const char* key, long long n, const char* file, int line) {
   std::lock_guard<std::recursive_mutex> lock(Localize::mutex());
   Localize& store = Localize::instance();

@@ -91,6 +91,14 @@ TEST(LocaleHandle, CharacterLocaleHasTheCharacterSetOfTheNameAndTheRestOfC) {
   EXPECT_EQ(loc::cachedCharacterLocale("zz_NOWHERE.UTF-8"), nullptr);
 }
 
+TEST(LocaleSetter, ProcessTranslationsIgnoreTheThreadsLocales) {
+  const std::string process = loc::translate("loc_time_yesterday", __FILE__, __LINE__, false);
+  loc::LocaleSetter setter("de");
+  EXPECT_STREQ(loc::translate("loc_time_yesterday", __FILE__, __LINE__, false), "gestern");
+  EXPECT_EQ(loc::translateForProcess("loc_time_yesterday", __FILE__, __LINE__, false), process);
+  EXPECT_NE(process, "gestern");
+}
+
 TEST(LocaleHandle, EachNameIsMadeOnceAndShared) {
   locale_t first = loc::cachedLocale("de_DE.UTF-8");
   ASSERT_NE(first, nullptr);
