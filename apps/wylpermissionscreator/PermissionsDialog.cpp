@@ -84,7 +84,7 @@ PermissionsDialog::PermissionsDialog() : live_(updateConfigOnDisplayParam().getV
 
   about_ = std::make_unique<zoz::MuAboutDialog>(dialog_.get(), nullptr, nullptr,
                                                 product::productVersionLine.c_str(),
-                                                product::productAboutText.c_str());
+                                                product::productAboutText().c_str());
 
   schemeChoice_ = zoz::MuChoice::create(main_, "schemeChoice", LOC_TR("scheme_label"), 0);
   schemeChoice_->addItem(0, LOC_TR("scheme_system"));

@@ -1,9 +1,11 @@
 // The cost of starting the program for one small job: "-help" beside a
 // process that does nothing, both started the same way (posix_spawn, output
-// to /dev/null, wait for the exit). Run it on an idle machine; the median of
-// the repetitions is the figure to compare.
+// to /dev/null, wait for the exit). Each round starts the two one after the
+// other, so a change of load on a busy machine falls on both alike; the
+// figures are the medians of each over all rounds and their ratio, with the
+// load average at the start and at the end.
 //
-//   StartupBench --benchmark_repetitions=20 --benchmark_report_aggregates_only=true
+//   StartupBench                 (TD_STARTUP_ROUNDS=<n> rounds, 200 by default)
 //
 // TD_STARTUP_PROGRAM names another build of the program to time instead (to
 // compare two builds in the same way).
@@ -14,8 +16,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,10 +28,14 @@ extern char** environ;
 
 namespace {
 
+struct Sample {
+  double wallUs = 0;
+  double cpuUs = 0;  // the child's user and system time
+};
+
 // Starts argv with its output discarded and waits for it; false when it
-// could not be started or did not exit with status 0. `cpuUs` receives the
-// child's processor time (user and system).
-bool runOnce(const std::vector<std::string>& args, double& cpuUs) {
+// could not be started or did not exit with status 0.
+bool runOnce(const std::vector<std::string>& args, Sample& sample) {
   std::vector<char*> argv;
   for (const std::string& a : args)
     argv.push_back(const_cast<char*>(a.c_str()));
@@ -34,6 +43,7 @@ bool runOnce(const std::vector<std::string>& args, double& cpuUs) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  auto start = std::chrono::steady_clock::now();
   pid_t pid = -1;
   int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -43,35 +53,73 @@ bool runOnce(const std::vector<std::string>& args, double& cpuUs) {
   struct rusage usage = {};
   while (wait4(pid, &status, 0, &usage) < 0) {
   }
-  cpuUs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+  sample.wallUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  sample.cpuUs =
+      (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void spawn(benchmark::State& state, std::vector<std::string> args) {
-  const char* other = getenv("TD_STARTUP_PROGRAM");
-  if (other && *other && args[0] == TD_PROGRAM)
-    args[0] = other;
-  double childCpu = 0;
+double median(std::vector<double> values) {
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+std::string loadAverage() {
+  std::ifstream file("/proc/loadavg");
+  std::string line;
+  std::getline(file, line);
+  return line;
+}
+
+// One round: the process that does nothing, then the program (or the other
+// way round on odd rounds, so that neither always follows the other).
+void helpBesideDoNothing(benchmark::State& state) {
+  std::vector<std::string> doNothing{"/bin/true"};
+  std::vector<std::string> help{TD_PROGRAM, "-help"};
+  if (const char* other = getenv("TD_STARTUP_PROGRAM"); other && *other)
+    help[0] = other;
+  std::string loadAtStart = loadAverage();
+  std::vector<double> nothingWall, helpWall, nothingCpu, helpCpu;
+  bool helpFirst = false;
   for (auto _ : state) {
-    double cpu = 0;
-    if (!runOnce(args, cpu)) {
-      state.SkipWithError(("could not run " + args[0]).c_str());
+    Sample first, second;
+    const auto& a = helpFirst ? help : doNothing;
+    const auto& b = helpFirst ? doNothing : help;
+    if (!runOnce(a, first) || !runOnce(b, second)) {
+      state.SkipWithError(("could not run " + help[0]).c_str());
       break;
     }
-    childCpu += cpu;
+    const Sample& nothing = helpFirst ? second : first;
+    const Sample& helped = helpFirst ? first : second;
+    nothingWall.push_back(nothing.wallUs);
+    helpWall.push_back(helped.wallUs);
+    nothingCpu.push_back(nothing.cpuUs);
+    helpCpu.push_back(helped.cpuUs);
+    helpFirst = !helpFirst;
   }
-  // The child's own processor time, less disturbed by other load than the
-  // elapsed time.
-  state.counters["child_cpu_us"] = benchmark::Counter(childCpu, benchmark::Counter::kAvgIterations);
+  double nothingMedian = median(nothingWall);
+  double helpMedian = median(helpWall);
+  state.counters["do_nothing_us"] = nothingMedian;
+  state.counters["help_us"] = helpMedian;
+  state.counters["ratio"] = nothingMedian > 0 ? helpMedian / nothingMedian : 0;
+  // The children's own processor time, less disturbed by other load than
+  // the elapsed time.
+  state.counters["do_nothing_cpu_us"] = median(nothingCpu);
+  state.counters["help_cpu_us"] = median(helpCpu);
+  state.SetLabel("loadavg " + loadAtStart + " -> " + loadAverage());
+}
+
+int rounds() {
+  const char* value = getenv("TD_STARTUP_ROUNDS");
+  int n = value ? std::atoi(value) : 0;
+  return n > 0 ? n : 200;
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(spawn, do_nothing, std::vector<std::string>{"/bin/true"})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(spawn, help, std::vector<std::string>{TD_PROGRAM, "-help"})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(helpBesideDoNothing)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(rounds());
 
 BENCHMARK_MAIN();

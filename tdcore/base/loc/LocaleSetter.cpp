@@ -2,7 +2,8 @@
 
 #include <map>
 #include <mutex>
-#include <string_view>
+#include <string>
+#include <utility>
 
 #include "loc/LocaleList.h"
 #include "loc/Localize.h"
@@ -17,19 +18,29 @@ namespace {
 thread_local LocaleSetter* thrSetter = nullptr;
 }  // namespace
 
-locale_t cachedLocale(const char* name) {
-  // newlocale opens and maps every category file of the locale, so each
-  // name is made once (refusals too) and kept for the life of the process.
-  // The objects are never changed, and threads may share them. Held through
-  // a pointer that is never destroyed: a thread may still use one at exit.
+namespace {
+
+// newlocale opens and maps the file of each category it is given, so each
+// (categories, name) pair is made once (refusals too) and kept for the life
+// of the process. The objects are never changed, and threads may share them.
+// Held through a pointer that is never destroyed: a thread may still use one
+// at exit.
+locale_t cachedLocaleOf(int mask, const char* name) {
   static std::mutex mutex;
-  static auto* cache = new std::map<std::string, locale_t, std::less<>>();
+  static auto* cache = new std::map<std::pair<int, std::string>, locale_t>();
   std::lock_guard<std::mutex> lock(mutex);
-  auto it = cache->find(std::string_view(name));
+  std::pair<int, std::string> key(mask, name);
+  auto it = cache->find(key);
   if (it == cache->end())
-    it = cache->emplace(name, newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0))).first;
+    it = cache->emplace(std::move(key), newlocale(mask, name, static_cast<locale_t>(0))).first;
   return it->second;
 }
+
+}  // namespace
+
+locale_t cachedLocale(const char* name) { return cachedLocaleOf(LC_ALL_MASK, name); }
+
+locale_t cachedCharacterLocale(const char* name) { return cachedLocaleOf(LC_CTYPE_MASK, name); }
 
 LocaleHandle::LocaleHandle(const char* name)
     : previous_(uselocale(static_cast<locale_t>(0))), created_(cachedLocale(name)) {
@@ -93,8 +104,14 @@ OsLocale LocaleSetter::currentInfo() {
 }
 
 void wordWrapInLocale(plat::DString& text, int width, int indent) noexcept {
-  LocaleSetter setter;
+  // Display widths depend on the character set alone: the locale's other
+  // categories (and their files) are not needed for the wrap.
+  std::string name = thrSetter ? thrSetter->name() : processLocale().name;
+  locale_t previous = uselocale(static_cast<locale_t>(0));
+  if (locale_t characters = cachedCharacterLocale(name.c_str()))
+    uselocale(characters);
   text.wordWrap(width, indent);
+  uselocale(previous);
 }
 
 std::string currentLocales() {

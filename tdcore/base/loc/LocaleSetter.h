@@ -20,6 +20,10 @@ class TransMap;
 // made on the first request for that name and shared by every later one;
 // null when the OS refuses the name.
 locale_t cachedLocale(const char* name);
+// The same with the character classes (LC_CTYPE) of `name` only, the other
+// categories those of "C": enough where only character widths and classes
+// matter, and it loads no file of the other categories.
+locale_t cachedCharacterLocale(const char* name);
 
 // The thread's POSIX locale switched with uselocale for the object's life.
 class LocaleHandle {
@@ -65,8 +69,9 @@ private:
   std::unique_ptr<LocaleHandle> handle_;
 };
 
-// plat::DString::wordWrap under the process (or outer setter's) OS locale,
-// so that display widths are those of the user's character set. An
+// plat::DString::wordWrap under the character classes of the process's (or
+// outer setter's) OS locale, so that display widths are those of the user's
+// character set; the thread's locale is the same again afterwards. An
 // exception inside ends the process.
 void wordWrapInLocale(plat::DString& text, int width, int indent) noexcept;
 

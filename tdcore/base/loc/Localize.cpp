@@ -163,6 +163,30 @@ size_t Localize::cataloguesApplied(const char* locale) const {
   return it == cataloguesApplied_.end() ? 0 : it->second;
 }
 
+namespace {
+
+// Whether a row's locale is `locale`, compared once per distinct locale
+// pointer in turn: the rows of a catalogue share one literal per locale, so a
+// scan makes a few string comparisons instead of one per row.
+class LocaleMatch {
+public:
+  explicit LocaleMatch(const char* locale) : locale_(locale) {}
+  bool operator()(const char* rowLocale) {
+    if (rowLocale != last_) {
+      last_ = rowLocale;
+      matches_ = std::strcmp(rowLocale, locale_) == 0;
+    }
+    return matches_;
+  }
+
+private:
+  const char* locale_;
+  const char* last_ = nullptr;
+  bool matches_ = false;
+};
+
+}  // namespace
+
 const std::vector<Localize::RowRange>& Localize::rowRanges(const char* locale) {
   auto it = rowRanges_.find(std::string_view(locale));
   if (it == rowRanges_.end())
@@ -172,19 +196,20 @@ const std::vector<Localize::RowRange>& Localize::rowRanges(const char* locale) {
     const Catalogue& catalogue = *catalogues_[ranges.size()];
     const CatalogueRow* rows = catalogue.rows();
     const CatalogueRow* end = rows + catalogue.size();
+    LocaleMatch isLocale(locale);
     RowRange range;
     const CatalogueRow* row = rows;
-    while (row != end && std::strcmp(row->locale, locale) != 0)
+    while (row != end && !isLocale(row->locale))
       ++row;
     range.begin = row;
-    while (row != end && std::strcmp(row->locale, locale) == 0) {
+    while (row != end && isLocale(row->locale)) {
       if (row != range.begin && std::strcmp(row[-1].key, row->key) > 0)
         range.ordered = false;
       ++row;
     }
     range.end = row;
     for (; row != end && range.ordered; ++row)
-      if (std::strcmp(row->locale, locale) == 0)
+      if (isLocale(row->locale))
         range.ordered = false;
     if (!range.ordered) {
       range.begin = rows;
@@ -343,6 +368,13 @@ const char* reportMissing(const char* what, const char* key, const char* file, i
 const char* translate(const char* key, const char* file, int line, bool raw) {
   std::lock_guard<std::recursive_mutex> lock(Localize::mutex());
   if (Translation* entry = TransMap::current().find(key))
+    return entry->get(raw, key);
+  return reportMissing("Missing translation", key, file, line);
+}
+
+const char* translateForProcess(const char* key, const char* file, int line, bool raw) {
+  std::lock_guard<std::recursive_mutex> lock(Localize::mutex());
+  if (Translation* entry = TransMap::process().find(key))
     return entry->get(raw, key);
   return reportMissing("Missing translation", key, file, line);
 }

@@ -200,6 +200,9 @@ private:
 // none (the miss is logged with the caller's file and line when given). `raw`
 // texts go on to formatArgs; formatted texts have "%%" reduced to "%".
 const char* translate(const char* key, const char* file, int line, bool raw);
+// The same in the process TransMap, whatever locales the calling thread's
+// setters name: for texts kept for the whole process and built on first use.
+const char* translateForProcess(const char* key, const char* file, int line, bool raw);
 
 // As translate, but null on a miss and nothing is logged.
 const char* translateIfPresent(const char* key, bool raw);

@@ -16,11 +16,16 @@ namespace product {
 constinit plat::String productVersion;
 constinit plat::String productBuild;
 constinit plat::String productVersionLine;
-constinit plat::String productAboutText;
 constinit plat::String productOsLine;
 constinit plat::String productInfoBlock;
 
 namespace {
+
+// The about text, and the documentation address it is to be built with on
+// its next read (in the process's languages) when the texts were built since.
+constinit plat::String aboutSlot;
+constinit plat::String aboutAddress;
+constinit bool aboutStale = false;
 
 // Rebuilds the texts after every change of "Locale". Registered after the
 // translation store, which therefore has switched languages by then.
@@ -47,16 +52,16 @@ std::string versionLine() {
   return line.c_str();
 }
 
-std::string aboutText(const std::string& address) {
+std::string aboutMarkup(const char* address) {
   plat::DString text;
   for (const char* key : kNoticeKeys) {
     plat::Markup::appendDiv(text, 0, nullptr);
-    plat::Markup::appendText(text, loc::translate(key, __FILE__, __LINE__, false));
+    plat::Markup::appendText(text, loc::translateForProcess(key, __FILE__, __LINE__, false));
     text.append("</div>");
   }
   plat::DString escapedAddress;
-  plat::Markup::appendText(escapedAddress, address.c_str());
-  plat::String info = loc::formatArgs(loc::translate("product_info_marked_up_fmt", __FILE__, __LINE__, true),
+  plat::Markup::appendText(escapedAddress, address);
+  plat::String info = loc::formatArgs(loc::translateForProcess("product_info_marked_up_fmt", __FILE__, __LINE__, true),
                                       loc::ArgList(escapedAddress.c_str()));
   plat::Markup::appendSized(text, info.c_str(), nullptr, plat::Markup::Style::kNormalSize);
   return text.c_str();
@@ -92,6 +97,19 @@ void setProductText(plat::String& slot, const char* text) {
   slot = plat::String::copy(text);
 }
 
+const plat::String& productAboutText() {
+  if (aboutStale) {
+    setProductText(aboutSlot, aboutMarkup(aboutAddress.c_str()).c_str());
+    aboutStale = false;
+  }
+  return aboutSlot;
+}
+
+void setProductAboutText(const char* text) {
+  setProductText(aboutSlot, text);
+  aboutStale = false;
+}
+
 const char* buildDateTime() { return __DATE__ " " __TIME__; }
 
 std::string documentationAddress(const char* build) {
@@ -114,7 +132,8 @@ void buildVersionTexts() {
   std::string address = documentationAddress(productBuild.c_str());
   std::string os = osLine();
   setProductText(productVersionLine, version.c_str());
-  setProductText(productAboutText, aboutText(address).c_str());
+  setProductText(aboutAddress, address.c_str());
+  aboutStale = true;
   setProductText(productOsLine, os.c_str());
   setProductText(productInfoBlock, infoBlock(version, address, os).c_str());
   plat::LogDestFile::setLogHeader(productInfoBlock.get());

@@ -28,7 +28,7 @@ constexpr int kIconUnits = 96;
 
 MuAboutDialog::MuAboutDialog(MuDialog* parent, void* extra, const char* imageName)
     : MuAboutDialog(parent, extra, imageName, product::productVersionLine.c_str(),
-                    product::productAboutText.c_str()) {}
+                    product::productAboutText().c_str()) {}
 
 MuAboutDialog::MuAboutDialog(MuDialog* parent, void* extra, const char* imageName, const char* versionLine,
                              const char* aboutText) {

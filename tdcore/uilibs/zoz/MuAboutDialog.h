@@ -24,7 +24,7 @@ public:
   static constexpr int kNotifyRefreshImage = 7;
 
   // Builds the hidden box with the product's texts as product initialisation
-  // left them (product::productVersionLine and productAboutText), read once
+  // left them (product::productVersionLine and productAboutText()), read once
   // here: a later rebuild of those texts does not reach this box. parent and
   // extra go to the dialog's creator; imageName names the icon (null: the
   // application's name, which is also the program icon's).

@@ -83,8 +83,11 @@ constexpr loc::CatalogueRow kFirstRows[] = {
     {"zzq_de", "zzq_a", "de a"},  {"zzq_de", "zzq_c", "de c"},
     {"zzq", "zzq_a", "first a"}, {"zzq", "zzq_c", "first c"},
 };
+// A locale name that is not the shared literal: its row belongs to the
+// locale all the same.
+constexpr char kZzqApart[] = "zzq";
 constexpr loc::CatalogueRow kSecondRows[] = {
-    {"zzq", "zzq_a", "second a"}, {"zzq", "zzq_b", "second b"}, {"zzq", "zzq_z", "second z"},
+    {"zzq", "zzq_a", "second a"}, {kZzqApart, "zzq_b", "second b"}, {"zzq", "zzq_z", "second z"},
     {"zzr", "zzq_only_r", "r"},
 };
 constexpr loc::CatalogueRow kScatteredRows[] = {

@@ -71,11 +71,32 @@ TEST(LocaleSetter, WithoutAnyListUsesTheProcessLocale) {
 
 TEST(LocaleSetter, WordWrapMeasuresInTheOuterLocale) {
   loc::LocaleSetter outer("de");
+  locale_t before = uselocale(static_cast<locale_t>(0));
   plat::DString text("ab \u6f22\u5b57 cd ef");
   loc::wordWrapInLocale(text, 7, 2);
   // The two ideographs take four columns (six bytes).
   EXPECT_STREQ(text.c_str(), "ab \u6f22\u5b57\n  cd ef");
+  EXPECT_EQ(uselocale(static_cast<locale_t>(0)), before);
   EXPECT_EQ(radix(), ",");
+}
+
+TEST(LocaleHandle, CharacterLocaleHasTheCharacterSetOfTheNameAndTheRestOfC) {
+  locale_t characters = loc::cachedCharacterLocale("de_DE.UTF-8");
+  ASSERT_NE(characters, nullptr);
+  EXPECT_EQ(loc::cachedCharacterLocale("de_DE.UTF-8"), characters);
+  EXPECT_NE(characters, loc::cachedLocale("de_DE.UTF-8"));
+  EXPECT_STREQ(nl_langinfo_l(CODESET, characters), "UTF-8");
+  EXPECT_STREQ(nl_langinfo_l(RADIXCHAR, characters), ".");
+  EXPECT_STREQ(nl_langinfo_l(RADIXCHAR, loc::cachedLocale("de_DE.UTF-8")), ",");
+  EXPECT_EQ(loc::cachedCharacterLocale("zz_NOWHERE.UTF-8"), nullptr);
+}
+
+TEST(LocaleSetter, ProcessTranslationsIgnoreTheThreadsLocales) {
+  const std::string process = loc::translate("loc_time_yesterday", __FILE__, __LINE__, false);
+  loc::LocaleSetter setter("de");
+  EXPECT_STREQ(loc::translate("loc_time_yesterday", __FILE__, __LINE__, false), "gestern");
+  EXPECT_EQ(loc::translateForProcess("loc_time_yesterday", __FILE__, __LINE__, false), process);
+  EXPECT_NE(process, "gestern");
 }
 
 TEST(LocaleHandle, EachNameIsMadeOnceAndShared) {

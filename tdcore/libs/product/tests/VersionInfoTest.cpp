@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "loc/LocaleSetter.h"
 #include "loc/Localize.h"
 #include "os/AppInfo.h"
 #include "os/SystemInfo.h"
@@ -143,7 +144,7 @@ TEST_F(VersionTexts, AboutTextHoldsTheNoticesThenTheLinks) {
   std::string info = loc::translate("product_info_marked_up_fmt", __FILE__, __LINE__, true);
   info.replace(info.find("%S"), 2, "https://www.tandoro.example/wyl/7/acknowledgements");
   expected += info;
-  EXPECT_EQ(product::productAboutText.c_str(), expected);
+  EXPECT_EQ(product::productAboutText().c_str(), expected);
 }
 
 TEST_F(VersionTexts, DocumentationAddressFollowsTheMajorVersion) {
@@ -227,10 +228,42 @@ TEST_F(VersionTexts, TextsFollowTheLocale) {
       << product::productInfoBlock.c_str();
   plat::DString escaped;
   plat::Markup::appendText(escaped, german.c_str());
-  EXPECT_NE(std::string(product::productAboutText.c_str()).find(escaped.c_str()), std::string::npos);
+  EXPECT_NE(std::string(product::productAboutText().c_str()).find(escaped.c_str()), std::string::npos);
   plat::Configuration::global().setParam("Locale", "en", plat::kPriorityPreference);
   EXPECT_NE(std::string(product::productInfoBlock.c_str()).find(english.substr(0, 20)), std::string::npos)
       << product::productInfoBlock.c_str();
+}
+
+// The about text is built when it is first read, from the languages of the
+// process at that time, and again after every change of "Locale"; a text set
+// in its place stays until the texts are built again.
+TEST_F(VersionTexts, AboutTextIsBuiltOnReadAfterEachLocaleChange) {
+  auto patentsIn = [](const char* locales) {
+    plat::Configuration::global().setParam("Locale", locales, plat::kPriorityPreference);
+    plat::DString escaped;
+    plat::Markup::appendText(escaped, tr("product_patents").c_str());
+    return std::string(escaped.c_str());
+  };
+  auto about = [] { return std::string(product::productAboutText().c_str()); };
+  const std::string german = patentsIn("de");
+  const std::string english = patentsIn("en");
+  ASSERT_NE(german, english);
+  EXPECT_NE(about().find(english), std::string::npos) << about();
+  EXPECT_EQ(patentsIn("de"), german);
+  EXPECT_NE(about().find(german), std::string::npos) << about();
+  EXPECT_EQ(about().find(english), std::string::npos) << about();
+  patentsIn("en");
+  {
+    // A thread running in another language reads the process's text.
+    loc::LocaleSetter setter("de");
+    EXPECT_NE(about().find(english), std::string::npos) << about();
+  }
+  EXPECT_NE(about().find("https://www.tandoro.example/wyl/7/acknowledgements"), std::string::npos);
+
+  product::setProductAboutText("<div>Given</div>");
+  EXPECT_EQ(about(), "<div>Given</div>");
+  product::buildVersionTexts();
+  EXPECT_NE(about().find(english), std::string::npos) << about();
 }
 
 TEST_F(VersionTexts, BlockIsTheLogHeaderAndTheHelpText) {

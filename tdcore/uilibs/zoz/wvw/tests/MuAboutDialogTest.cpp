@@ -107,16 +107,16 @@ TEST_F(AboutFixture, TheVersionLineIsPlainTextAndTheAboutTextMarkup) {
 // them does not reach a box that exists.
 TEST_F(AboutFixture, TheProductsTextsAreReadOnceAtConstruction) {
   const std::string savedLine = product::productVersionLine.c_str();
-  const std::string savedAbout = product::productAboutText.c_str();
+  const std::string savedAbout = product::productAboutText().c_str();
   product::setProductText(product::productVersionLine, kVersionLine);
-  product::setProductText(product::productAboutText, kAboutText);
+  product::setProductAboutText(kAboutText);
   auto about = std::make_unique<MuAboutDialog>(nullptr, nullptr, nullptr);
   product::setProductText(product::productVersionLine, "WYL Permissions Creator 2.0");
-  product::setProductText(product::productAboutText, "<div>Rebuilt</div>");
+  product::setProductAboutText("<div>Rebuilt</div>");
   EXPECT_STREQ(about->text()->getLabel(), kMarkup);
   EXPECT_STREQ(about->imageName(), "WylTool");
   product::setProductText(product::productVersionLine, savedLine.c_str());
-  product::setProductText(product::productAboutText, savedAbout.c_str());
+  product::setProductAboutText(savedAbout.c_str());
 }
 
 TEST_F(AboutFixture, SizeFollowsTextSizeFactorAndPpmm) {
