@@ -65,7 +65,8 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "wylpermissionscreator_app_name_r", "WYL® Permissions Creator"},
 };
 
-constinit loc::Catalogue catalogue(kRows);
+constexpr auto kPacked = loc::pack<kRows>();
+constinit loc::Catalogue catalogue(kPacked);
 const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace

@@ -136,7 +136,8 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "chat_suimodulechat_mi", "&Bate-papo..."},
 };
 
-constinit loc::Catalogue catalogue(kRows);
+constexpr auto kPacked = loc::pack<kRows>();
+constinit loc::Catalogue catalogue(kPacked);
 const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace

@@ -108,7 +108,8 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "cloudauth_suimodulecloudauth_optsec", "Os usuários entram pelo provedor de identidade da sua organização."},
 };
 
-constinit loc::Catalogue catalogue(kRows);
+constexpr auto kPacked = loc::pack<kRows>();
+constinit loc::Catalogue catalogue(kPacked);
 const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace

@@ -76,7 +76,8 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "ft_permission_desc", "Transferir arquivos em qualquer direção"},
 };
 
-constinit loc::Catalogue catalogue(kRows);
+constexpr auto kPacked = loc::pack<kRows>();
+constinit loc::Catalogue catalogue(kPacked);
 const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace

@@ -205,7 +205,8 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "print_viewer_failed", "Não foi possível imprimir o documento."},
 };
 
-constinit loc::Catalogue catalogue(kRows);
+constexpr auto kPacked = loc::pack<kRows>();
+constinit loc::Catalogue catalogue(kPacked);
 const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace

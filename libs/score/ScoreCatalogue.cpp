@@ -70,7 +70,8 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "score_sfeature_runinstead", "Execute '%S' em vez disso."},
 };
 
-constinit loc::Catalogue catalogue(kRows);
+constexpr auto kPacked = loc::pack<kRows>();
+constinit loc::Catalogue catalogue(kPacked);
 const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace

@@ -386,7 +386,8 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "screenrecorder_select_folder_title", "Pasta de gravação"},
 };
 
-constinit loc::Catalogue catalogue(kRows);
+constexpr auto kPacked = loc::pack<kRows>();
+constinit loc::Catalogue catalogue(kPacked);
 const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace

@@ -1090,7 +1090,8 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "smisc_wylauthuserdlg_user", "Nome de usuário:"},
 };
 
-constinit loc::Catalogue catalogue(kRows);
+constexpr auto kPacked = loc::pack<kRows>();
+constinit loc::Catalogue catalogue(kPacked);
 const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace

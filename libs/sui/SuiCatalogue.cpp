@@ -1041,7 +1041,8 @@ constexpr loc::CatalogueRow kRows[] = {
      "O serviço não pode ser configurado: execute este programa como administrador."},
 };
 
-constinit loc::Catalogue catalogue(kRows);
+constexpr auto kPacked = loc::pack<kRows>();
+constinit loc::Catalogue catalogue(kPacked);
 const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace

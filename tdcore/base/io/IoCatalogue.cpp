@@ -119,7 +119,8 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "io_udp_connection_type", "UDP direto"},
 };
 
-constinit loc::Catalogue catalogue(kRows);
+constexpr auto kPacked = loc::pack<kRows>();
+constinit loc::Catalogue catalogue(kPacked);
 const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace

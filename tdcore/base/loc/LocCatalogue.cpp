@@ -144,7 +144,8 @@ constexpr CatalogueRow kRows[] = {
     {"pt", "loc_timezone_separator", "%1$S %2$S"},
 };
 
-constinit Catalogue catalogue(kRows);
+constexpr auto kPacked = pack<kRows>();
+constinit Catalogue catalogue(kPacked);
 const CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace

@@ -135,9 +135,9 @@ void Localize::applyCatalogues(const char* locale) {
   for (size_t i = from; i < catalogues_.size(); i++) {
     const Catalogue& catalogue = *catalogues_[i];
     for (size_t row = 0; row < catalogue.size(); row++) {
-      const CatalogueRow& r = catalogue.rows()[row];
-      if (std::strcmp(r.locale, locale) == 0)
-        add(r.locale, r.key, r.text);
+      const char* rowLocale = catalogue.locale(row);
+      if (std::strcmp(rowLocale, locale) == 0)
+        add(rowLocale, catalogue.key(row), catalogue.text(row));
     }
   }
 }
@@ -166,8 +166,8 @@ size_t Localize::cataloguesApplied(const char* locale) const {
 namespace {
 
 // Whether a row's locale is `locale`, compared once per distinct locale
-// pointer in turn: the rows of a catalogue share one literal per locale, so a
-// scan makes a few string comparisons instead of one per row.
+// pointer in turn: the rows of a catalogue share one copy of each locale's
+// name, so a scan makes a few string comparisons instead of one per row.
 class LocaleMatch {
 public:
   explicit LocaleMatch(const char* locale) : locale_(locale) {}
@@ -194,25 +194,24 @@ const std::vector<Localize::RowRange>& Localize::rowRanges(const char* locale) {
   std::vector<RowRange>& ranges = it->second;
   while (ranges.size() < catalogues_.size()) {
     const Catalogue& catalogue = *catalogues_[ranges.size()];
-    const CatalogueRow* rows = catalogue.rows();
-    const CatalogueRow* end = rows + catalogue.size();
+    const size_t end = catalogue.size();
     LocaleMatch isLocale(locale);
     RowRange range;
-    const CatalogueRow* row = rows;
-    while (row != end && !isLocale(row->locale))
+    size_t row = 0;
+    while (row != end && !isLocale(catalogue.locale(row)))
       ++row;
     range.begin = row;
-    while (row != end && isLocale(row->locale)) {
-      if (row != range.begin && std::strcmp(row[-1].key, row->key) > 0)
+    while (row != end && isLocale(catalogue.locale(row))) {
+      if (row != range.begin && std::strcmp(catalogue.key(row - 1), catalogue.key(row)) > 0)
         range.ordered = false;
       ++row;
     }
     range.end = row;
     for (; row != end && range.ordered; ++row)
-      if (isLocale(row->locale))
+      if (isLocale(catalogue.locale(row)))
         range.ordered = false;
     if (!range.ordered) {
-      range.begin = rows;
+      range.begin = 0;
       range.end = end;
     }
     ranges.push_back(range);
@@ -220,23 +219,38 @@ const std::vector<Localize::RowRange>& Localize::rowRanges(const char* locale) {
   return ranges;
 }
 
-const CatalogueRow* Localize::catalogueRow(const char* locale, size_t from, const char* key) {
+bool Localize::catalogueRow(const char* locale, size_t from, const char* key, CatalogueRow& found) {
   const std::vector<RowRange>& ranges = rowRanges(locale);
   for (size_t i = from; i < ranges.size(); i++) {
+    const Catalogue& catalogue = *catalogues_[i];
     const RowRange& range = ranges[i];
     if (range.ordered) {
-      const CatalogueRow* row =
-          std::lower_bound(range.begin, range.end, key,
-                           [](const CatalogueRow& r, const char* k) { return std::strcmp(r.key, k) < 0; });
-      if (row != range.end && std::strcmp(row->key, key) == 0)
-        return row;
+      // The first row of the range whose key is not below `key`.
+      size_t low = range.begin;
+      size_t count = range.end - range.begin;
+      while (count > 0) {
+        size_t half = count / 2;
+        if (std::strcmp(catalogue.key(low + half), key) < 0) {
+          low += half + 1;
+          count -= half + 1;
+        } else {
+          count = half;
+        }
+      }
+      if (low != range.end && std::strcmp(catalogue.key(low), key) == 0) {
+        found = catalogue.row(low);
+        return true;
+      }
       continue;
     }
-    for (const CatalogueRow* row = range.begin; row != range.end; ++row)
-      if (std::strcmp(row->locale, locale) == 0 && std::strcmp(row->key, key) == 0)
-        return row;
+    for (size_t row = range.begin; row != range.end; ++row) {
+      if (std::strcmp(catalogue.locale(row), locale) == 0 && std::strcmp(catalogue.key(row), key) == 0) {
+        found = catalogue.row(row);
+        return true;
+      }
+    }
   }
-  return nullptr;
+  return false;
 }
 
 Localize::KeyMap* Localize::lookupMap(const char* locale) {
@@ -247,9 +261,10 @@ Localize::KeyMap* Localize::lookupMap(const char* locale) {
   size_t from = cataloguesApplied(locale);
   const std::vector<RowRange>& ranges = rowRanges(locale);
   for (size_t i = from; i < ranges.size(); i++) {
+    const Catalogue& catalogue = *catalogues_[i];
     const RowRange& range = ranges[i];
-    for (const CatalogueRow* row = range.begin; row != range.end; ++row) {
-      if (range.ordered || std::strcmp(row->locale, locale) == 0)
+    for (size_t row = range.begin; row != range.end; ++row) {
+      if (range.ordered || std::strcmp(catalogue.locale(row), locale) == 0)
         return &localeEntry(locale);
     }
   }
@@ -263,12 +278,12 @@ Translation* Localize::find(const char* locale, KeyMap* keys, const char* key) {
   auto it = keys->find(key);
   if (it != keys->end())
     return &it->second;
-  const CatalogueRow* row = catalogueRow(locale, cataloguesApplied(locale), key);
-  if (!row)
+  CatalogueRow row;
+  if (!catalogueRow(locale, cataloguesApplied(locale), key, row))
     return nullptr;
-  PLAT_ASSERT_MSG(plat::isValidUtf8(row->text), "Bad UTF-8 in %s", row->text);
+  PLAT_ASSERT_MSG(plat::isValidUtf8(row.text), "Bad UTF-8 in %s", row.text);
   // The row's key, static like its text (the caller's may not be).
-  return &keys->emplace(row->key, row->text).first->second;
+  return &keys->emplace(row.key, row.text).first->second;
 }
 
 const Localize::KeyMap* Localize::keyMap(const char* locale) const {

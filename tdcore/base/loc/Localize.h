@@ -162,16 +162,17 @@ private:
   // The rows of one locale in one catalogue: contiguous and in key order
   // (the layout every catalogue follows, searched by halving), or else the
   // whole catalogue, searched row by row.
+  // Row indices [begin, end) of the catalogue.
   struct RowRange {
-    const CatalogueRow* begin = nullptr;
-    const CatalogueRow* end = nullptr;
+    size_t begin = 0;
+    size_t end = 0;
     bool ordered = true;
   };
   // The ranges of `locale` in every registered catalogue, by index.
   const std::vector<RowRange>& rowRanges(const char* locale);
-  // The first row for (locale, key) in the catalogues from index `from` on,
-  // or null.
-  const CatalogueRow* catalogueRow(const char* locale, size_t from, const char* key);
+  // Finds the first row for (locale, key) in the catalogues from index
+  // `from` on; false when there is none.
+  bool catalogueRow(const char* locale, size_t from, const char* key, CatalogueRow& found);
   // How many catalogues have been added to `locale`'s key map in full.
   size_t cataloguesApplied(const char* locale) const;
 

@@ -74,7 +74,8 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "os_websocket_connection_type", "WebSocket direto"},
 };
 
-constinit loc::Catalogue catalogue(kRows);
+constexpr auto kPacked = loc::pack<kRows>();
+constinit loc::Catalogue catalogue(kPacked);
 const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace

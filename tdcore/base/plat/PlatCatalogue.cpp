@@ -104,7 +104,8 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "plat_usage_label", "Uso:"},
 };
 
-constinit loc::Catalogue catalogue(kRows);
+constexpr auto kPacked = loc::pack<kRows>();
+constinit loc::Catalogue catalogue(kPacked);
 const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace

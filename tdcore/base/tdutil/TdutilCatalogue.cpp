@@ -49,7 +49,8 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "tdutil_param_rightoptkey", "Especifica o mapeamento da tecla Opção direita: Alt_L, Alt_R, Super_L (tecla Windows), Super_R, ExtendedChars (AltGr)."},
 };
 
-constinit loc::Catalogue catalogue(kRows);
+constexpr auto kPacked = loc::pack<kRows>();
+constinit loc::Catalogue catalogue(kPacked);
 
 }  // namespace
 

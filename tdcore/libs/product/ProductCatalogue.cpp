@@ -45,7 +45,8 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "product_trademarks", "WYL® e Tandoro® são marcas comerciais de seus respectivos proprietários."},
 };
 
-constinit loc::Catalogue catalogue(kRows);
+constexpr auto kPacked = loc::pack<kRows>();
+constinit loc::Catalogue catalogue(kPacked);
 const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace

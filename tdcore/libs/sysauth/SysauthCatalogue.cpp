@@ -100,7 +100,8 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "sysauth_stdprinc_custom", "Personalizado"},
 };
 
-constinit loc::Catalogue catalogue(kRows);
+constexpr auto kPacked = loc::pack<kRows>();
+constinit loc::Catalogue catalogue(kPacked);
 const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace

@@ -110,7 +110,8 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "tdauth_permissions_view_desc", "Ver a área de trabalho"},
 };
 
-constinit loc::Catalogue catalogue(kRows);
+constexpr auto kPacked = loc::pack<kRows>();
+constinit loc::Catalogue catalogue(kPacked);
 const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace

@@ -139,7 +139,8 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "ui_wfiledialog_show_hidden", "Mostrar itens ocultos"},
 };
 
-constinit loc::Catalogue catalogue(kRows);
+constexpr auto kPacked = loc::pack<kRows>();
+constinit loc::Catalogue catalogue(kPacked);
 const loc::CatalogueUser use(catalogue);
 
 }  // namespace

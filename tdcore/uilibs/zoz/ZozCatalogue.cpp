@@ -90,7 +90,8 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "zoz_filedlgtxwin_filter_allfiles", "Todos os arquivos"},
 };
 
-constinit loc::Catalogue catalogue(kRows);
+constexpr auto kPacked = loc::pack<kRows>();
+constinit loc::Catalogue catalogue(kPacked);
 const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace

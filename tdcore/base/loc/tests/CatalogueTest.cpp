@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ constexpr loc::CatalogueRow kTestRows[] = {
     {"en", "zzcat_a", "en a"}, {"en", "zzcat_b", "en b"},
     {"en", "zzcat_a", "second registration"},
 };
-constinit loc::Catalogue testCatalogue(kTestRows);
+constexpr auto kTestPacked = loc::pack<kTestRows>();
+constinit loc::Catalogue testCatalogue(kTestPacked);
 
 const char* lookup(const char* locale, const char* key) {
   std::lock_guard<std::recursive_mutex> lock(loc::Localize::mutex());
@@ -37,8 +39,8 @@ TEST(Catalogue, FirstUseRegistersAndLaterUsesOnlyCount) {
     testCatalogue.use();
     EXPECT_EQ(testCatalogue.useCount(), 1);
     // Texts are referenced, not copied; the first registration of a pair wins.
-    EXPECT_EQ(lookup("en", "zzcat_a"), kTestRows[2].text);
-    EXPECT_EQ(lookup("de", "zzcat_b"), kTestRows[1].text);
+    EXPECT_EQ(lookup("en", "zzcat_a"), testCatalogue.text(2));
+    EXPECT_EQ(lookup("de", "zzcat_b"), testCatalogue.text(1));
     testCatalogue.use();
     EXPECT_EQ(testCatalogue.useCount(), 2);
     EXPECT_STREQ(lookup("en", "zzcat_a"), "en a");
@@ -49,7 +51,8 @@ constexpr loc::CatalogueRow kLazyRows[] = {
     {"zzlazy", "zzlazy_a", "catalogue a"}, {"zzlazy", "zzlazy_b", "catalogue b"},
     {"zzlazy2", "zzlazy_a", "second a"},   {"zzlazy2", "zzlazy_b", "second b"},
 };
-constinit loc::Catalogue lazyCatalogue(kLazyRows);
+constexpr auto kLazyPacked = loc::pack<kLazyRows>();
+constinit loc::Catalogue lazyCatalogue(kLazyPacked);
 
 // A locale's rows are added when it is first looked at; the outcome must be
 // that of adding them all at registration.
@@ -83,8 +86,8 @@ constexpr loc::CatalogueRow kFirstRows[] = {
     {"zzq_de", "zzq_a", "de a"},  {"zzq_de", "zzq_c", "de c"},
     {"zzq", "zzq_a", "first a"}, {"zzq", "zzq_c", "first c"},
 };
-// A locale name that is not the shared literal: its row belongs to the
-// locale all the same.
+// A locale name from an array of its own: its row belongs to the locale all
+// the same.
 constexpr char kZzqApart[] = "zzq";
 constexpr loc::CatalogueRow kSecondRows[] = {
     {"zzq", "zzq_a", "second a"}, {kZzqApart, "zzq_b", "second b"}, {"zzq", "zzq_z", "second z"},
@@ -94,9 +97,12 @@ constexpr loc::CatalogueRow kScatteredRows[] = {
     {"zzq", "zzq_e", "scattered e"}, {"zzq", "zzq_d", "scattered d"},
     {"zzr", "zzq_x", "r x"},         {"zzq", "zzq_f", "scattered f"},
 };
-constinit loc::Catalogue firstCatalogue(kFirstRows);
-constinit loc::Catalogue secondCatalogue(kSecondRows);
-constinit loc::Catalogue scatteredCatalogue(kScatteredRows);
+constexpr auto kFirstPacked = loc::pack<kFirstRows>();
+constinit loc::Catalogue firstCatalogue(kFirstPacked);
+constexpr auto kSecondPacked = loc::pack<kSecondRows>();
+constinit loc::Catalogue secondCatalogue(kSecondPacked);
+constexpr auto kScatteredPacked = loc::pack<kScatteredRows>();
+constinit loc::Catalogue scatteredCatalogue(kScatteredPacked);
 
 // A lookup adds only the row it needs; the texts are those of adding every
 // row, and a locale that only catalogues have texts for is found.
@@ -110,13 +116,13 @@ TEST(Catalogue, LookupsFindTheRowsAllRowsWouldGive) {
     store.setLocales({"zzq", "zzr"}, &map);
     // A key that is not static: the entry keeps the row's own.
     auto find = [](const char* key) { return loc::translateIfPresent(std::string(key).c_str(), true); };
-    EXPECT_EQ(find("zzq_a"), kFirstRows[2].text);
-    EXPECT_EQ(find("zzq_b"), kSecondRows[1].text);
-    EXPECT_EQ(find("zzq_c"), kFirstRows[3].text);
-    EXPECT_EQ(find("zzq_d"), kScatteredRows[1].text);
-    EXPECT_EQ(find("zzq_f"), kScatteredRows[3].text);
-    EXPECT_EQ(find("zzq_only_r"), kSecondRows[3].text);
-    EXPECT_EQ(find("zzq_x"), kScatteredRows[2].text);
+    EXPECT_EQ(find("zzq_a"), firstCatalogue.text(2));
+    EXPECT_EQ(find("zzq_b"), secondCatalogue.text(1));
+    EXPECT_EQ(find("zzq_c"), firstCatalogue.text(3));
+    EXPECT_EQ(find("zzq_d"), scatteredCatalogue.text(1));
+    EXPECT_EQ(find("zzq_f"), scatteredCatalogue.text(3));
+    EXPECT_EQ(find("zzq_only_r"), secondCatalogue.text(3));
+    EXPECT_EQ(find("zzq_x"), scatteredCatalogue.text(2));
     EXPECT_EQ(find("zzq_missing"), nullptr);
     EXPECT_EQ(find("zzq_0"), nullptr);
     EXPECT_EQ(find("zzq_zz"), nullptr);
@@ -136,8 +142,55 @@ TEST(Catalogue, LookupsFindTheRowsAllRowsWouldGive) {
     EXPECT_EQ(seen, (std::vector<std::string>{"zzq_a=first a", "zzq_b=second b", "zzq_c=first c",
                                               "zzq_d=scattered d", "zzq_e=scattered e", "zzq_f=scattered f",
                                               "zzq_new=direct new", "zzq_z=second z"}));
-    EXPECT_EQ(find("zzq_e"), kScatteredRows[0].text);
+    EXPECT_EQ(find("zzq_e"), scatteredCatalogue.text(0));
   });
+}
+
+// Packing keeps every row as written, whatever the order of the rows; the
+// strings that repeat in the usual layout are stored once.
+constexpr loc::CatalogueRow kUsualRows[] = {
+    {"de", "zzp_a", "A"},      {"de", "zzp_b", "gleich"}, {"de", "zzp_c", "C"},
+    {"en", "zzp_a", "a"},      {"en", "zzp_b", "gleich"}, {"en", "zzp_c", ""},
+};
+constexpr loc::CatalogueRow kOddRows[] = {
+    {"en", "zzp_b", "b"},   {"en", "zzp_a", "a"},           {"de", "zzp_a", "a"},   {"en", "zzp_c", "c"},
+    {"de", "", ""},         {"en_GB", "zzp_a", "Größe"},    {"en", "zzp_a", "again"}, {"de", "zzp_b", "zzp_b"},
+};
+constexpr auto kUsualPacked = loc::pack<kUsualRows>();
+constexpr auto kOddPacked = loc::pack<kOddRows>();
+
+template <std::size_t N>
+void expectRowsAsWritten(const loc::Catalogue& catalogue, const loc::CatalogueRow (&rows)[N]) {
+  ASSERT_EQ(catalogue.size(), N);
+  for (std::size_t i = 0; i < N; i++) {
+    loc::CatalogueRow row = catalogue.row(i);
+    EXPECT_STREQ(row.locale, rows[i].locale) << i;
+    EXPECT_STREQ(row.key, rows[i].key) << i;
+    EXPECT_STREQ(row.text, rows[i].text) << i;
+    EXPECT_EQ(row.locale, catalogue.locale(i));
+    EXPECT_EQ(row.key, catalogue.key(i));
+    EXPECT_EQ(row.text, catalogue.text(i));
+    // Every row of a locale gives the same pointer for its name.
+    for (std::size_t j = 0; j < i; j++)
+      EXPECT_EQ(std::strcmp(rows[j].locale, rows[i].locale) == 0, catalogue.locale(j) == catalogue.locale(i))
+          << j << " " << i;
+  }
+}
+
+TEST(Catalogue, PackedRowsReadBackAsWritten) {
+  const loc::Catalogue usual(kUsualPacked);
+  expectRowsAsWritten(usual, kUsualRows);
+  const loc::Catalogue odd(kOddPacked);
+  expectRowsAsWritten(odd, kOddRows);
+
+  // The second locale's keys, and its text that equals the first's, are the
+  // first locale's copies.
+  for (std::size_t i = 0; i < 3; i++)
+    EXPECT_EQ(usual.key(i), usual.key(i + 3)) << i;
+  EXPECT_EQ(usual.text(1), usual.text(4));
+  EXPECT_NE(usual.text(0), usual.text(3));
+  static_assert(sizeof(kUsualPacked.chars) == sizeof("de") + sizeof("en") + 3 * sizeof("zzp_a") + sizeof("A") +
+                                                  sizeof("gleich") + sizeof("C") + sizeof("a") + sizeof(""));
 }
 
 TEST(Catalogue, LibraryCataloguesAreRegisteredBeforeMain) {
