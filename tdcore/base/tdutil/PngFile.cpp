@@ -11,15 +11,16 @@ namespace tdutil {
 
 namespace {
 
-// Premultiplies pixels of four 8-bit channels in place, with the rounding of
-// rfb::opPremultiply; false for any other format. The generic converting
-// copy decodes and encodes every pixel, which costs more than reading the
-// file (the program's 512-pixel icon at every start).
+// Four 8-bit channels, alpha among them, in the host's byte order.
 bool isNative8888(const rfb::PixelFormat& pf) {
   return pf.bpp == 32 && pf.trueColour && pf.isNativeEndian() && pf.redMax == 255 && pf.greenMax == 255 &&
          pf.blueMax == 255 && pf.alphaMax == 255;
 }
 
+// Premultiplies pixels of four 8-bit channels in place, with the rounding of
+// rfb::opPremultiply; false for any other format. The generic converting
+// copy decodes and encodes every pixel, which costs more than reading the
+// file (the program's 512-pixel icon at every start).
 bool premultiply8888(rfb::u8* rows, int stridePixels, rfb::Point size, const rfb::PixelFormat& pf) {
   if (!isNative8888(pf))
     return false;
