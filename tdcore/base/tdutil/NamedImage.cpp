@@ -132,7 +132,11 @@ namespace {
 thread_local NamedImageDecodeScope* innermostScope = nullptr;
 }  // namespace
 
-NamedImageDecodeScope::NamedImageDecodeScope() : outer_(innermostScope) { innermostScope = this; }
+NamedImageDecodeScope::NamedImageDecodeScope() : NamedImageDecodeScope(Point(0, 0)) {}
+
+NamedImageDecodeScope::NamedImageDecodeScope(Point largest) : largest_(largest), outer_(innermostScope) {
+  innermostScope = this;
+}
 
 NamedImageDecodeScope::~NamedImageDecodeScope() { innermostScope = outer_; }
 
@@ -142,7 +146,25 @@ const rfb::ManagedPixelBuffer& NamedImageDecodeScope::decoded(const void* data, 
   for (const Decoded& d : decoded_)
     if (d.data == data && d.premultiply == premultiply)
       return *d.pixels;
-  decoded_.push_back({data, premultiply, std::make_unique<rfb::ManagedPixelBuffer>(&file)});
+  // The reduction: halved while the reduced size stays whole and at least
+  // twice the largest size asked for.
+  const Point natural = file.getSize();
+  int factor = 1;
+  if (largest_.x > 0 && largest_.y > 0) {
+    while (factor < 256 && natural.x % (factor * 2) == 0 && natural.y % (factor * 2) == 0 &&
+           natural.x / (factor * 2) >= largest_.x * 2 && natural.y / (factor * 2) >= largest_.y * 2)
+      factor *= 2;
+  }
+  std::unique_ptr<rfb::ManagedPixelBuffer> pixels;
+  if (factor > 1) {
+    pixels = std::make_unique<rfb::ManagedPixelBuffer>(file.getPf(),
+                                                      rfb::Rect(0, 0, natural.x / factor, natural.y / factor));
+    if (!file.loadReduced(pixels.get(), Point(0, 0), factor))
+      pixels.reset();
+  }
+  if (!pixels)
+    pixels = std::make_unique<rfb::ManagedPixelBuffer>(&file);
+  decoded_.push_back({data, premultiply, std::move(pixels)});
   return *decoded_.back().pixels;
 }
 

@@ -76,7 +76,14 @@ private:
 // from one large file. The decoded files go with the scope.
 class NamedImageDecodeScope {
 public:
+  // Files are decoded whole and scaled exactly as without the scope.
   NamedImageDecodeScope();
+  // largest: no image of the scope is scaled to more than that. A file many
+  // times larger is then decoded already reduced, by the largest power of
+  // two that divides both its sides and leaves at least twice largest, and
+  // scaled on from there: far less to decode into and to scale, and nearly
+  // the same pixels (within a few levels at sharp edges).
+  explicit NamedImageDecodeScope(rfb::Point largest);
   ~NamedImageDecodeScope();
   NamedImageDecodeScope(const NamedImageDecodeScope&) = delete;
   NamedImageDecodeScope& operator=(const NamedImageDecodeScope&) = delete;
@@ -96,6 +103,7 @@ private:
     std::unique_ptr<rfb::ManagedPixelBuffer> pixels;
   };
   std::vector<Decoded> decoded_;
+  rfb::Point largest_;
   NamedImageDecodeScope* outer_;
 };
 

@@ -1,6 +1,7 @@
 #include "tdutil/PngFile.h"
 
 #include <cstring>
+#include <vector>
 
 #include "plat/StrUtil.h"
 #include "rfb/PixelBuffer.h"
@@ -10,13 +11,18 @@ namespace tdutil {
 
 namespace {
 
+// Four 8-bit channels, alpha among them, in the host's byte order.
+bool isNative8888(const rfb::PixelFormat& pf) {
+  return pf.bpp == 32 && pf.trueColour && pf.isNativeEndian() && pf.redMax == 255 && pf.greenMax == 255 &&
+         pf.blueMax == 255 && pf.alphaMax == 255;
+}
+
 // Premultiplies pixels of four 8-bit channels in place, with the rounding of
 // rfb::opPremultiply; false for any other format. The generic converting
 // copy decodes and encodes every pixel, which costs more than reading the
 // file (the program's 512-pixel icon at every start).
 bool premultiply8888(rfb::u8* rows, int stridePixels, rfb::Point size, const rfb::PixelFormat& pf) {
-  if (pf.bpp != 32 || !pf.trueColour || !pf.isNativeEndian() || pf.redMax != 255 || pf.greenMax != 255 ||
-      pf.blueMax != 255 || pf.alphaMax != 255)
+  if (!isNative8888(pf))
     return false;
   auto scaled = [](uint32_t channel, uint32_t alpha) { return (channel * alpha + 127) / 255; };
   // An opaque pixel stays as it is when the channels fill all 32 bits (the
@@ -103,6 +109,16 @@ bool PngFile::readRows(rfb::u8* rows, int strideBytes) {
   return true;
 }
 
+bool PngFile::readRowsEach(rfb::u8* row, void (*reduce)(void* context, rfb::u8* row, int y), void* context) {
+  if (setjmp(png_jmpbuf(decoder_.png)))
+    return false;
+  for (int y = 0; y < height_; ++y) {
+    png_read_row(decoder_.png, row, nullptr);
+    reduce(context, row, y);
+  }
+  return true;
+}
+
 void PngFile::throwError() const { throw PngException("%s: %s", errorText_, name_.get()); }
 
 void PngFile::load(rfb::WritablePixelBuffer* pb, rfb::Point offset) {
@@ -119,6 +135,70 @@ void PngFile::load(rfb::WritablePixelBuffer* pb, rfb::Point offset) {
     throwError();
   if (premultiply_ && pf_.alphaMax != 0 && !premultiply8888(rows, stride, r.size(), pf_))
     rfb::copyRect(*pb, r.tl(), *pb, r, rfb::opPremultiply);
+}
+
+namespace {
+
+// Sums each byte of factor x factor pixel blocks over the rows handed in and
+// writes the rounded means when a block's last row has come.
+struct BlockReducer {
+  int width;
+  int factor;
+  bool premultiply;
+  const rfb::PixelFormat* pf;
+  std::vector<uint32_t> sums;  // four per output pixel
+  rfb::u8* out;
+  ptrdiff_t outStrideBytes;
+
+  static void row(void* context, rfb::u8* pixels, int y) {
+    auto* self = static_cast<BlockReducer*>(context);
+    const int f = self->factor;
+    if (self->premultiply)
+      premultiply8888(pixels, self->width, rfb::Point(self->width, 1), *self->pf);
+    uint32_t* sum = self->sums.data();
+    const rfb::u8* p = pixels;
+    for (int x = 0; x < self->width; x += f, sum += 4) {
+      for (int i = 0; i < f; ++i, p += 4) {
+        sum[0] += p[0];
+        sum[1] += p[1];
+        sum[2] += p[2];
+        sum[3] += p[3];
+      }
+    }
+    if ((y + 1) % f != 0)
+      return;
+    const uint32_t area = uint32_t(f) * uint32_t(f);
+    rfb::u8* o = self->out + ptrdiff_t(y / f) * self->outStrideBytes;
+    for (uint32_t& v : self->sums) {
+      *o++ = rfb::u8((v + area / 2) / area);
+      v = 0;
+    }
+  }
+};
+
+}  // namespace
+
+bool PngFile::loadReduced(rfb::WritablePixelBuffer* pb, rfb::Point offset, int factor) {
+  PLAT_ASSERT_THROW(pb->getPf().equal(pf_));
+  PLAT_ASSERT_THROW(!loaded_);
+  if (passes_ != 1 || factor < 1 || factor > 256 || width_ % factor != 0 || height_ % factor != 0 ||
+      pf_.bpp != 32)
+    return false;
+  const bool premultiply = premultiply_ && pf_.alphaMax != 0;
+  if (premultiply && !isNative8888(pf_))
+    return false;
+  loaded_ = true;
+  const rfb::Point size(width_ / factor, height_ / factor);
+  int stride = 0;
+  rfb::u8* out = pb->getPixelsRW(rfb::Rect(offset, offset + size), &stride);
+  if (!out)
+    return true;
+  BlockReducer reducer{width_, factor, premultiply, &pf_, std::vector<uint32_t>(size_t(size.x) * 4, 0u), out,
+                       ptrdiff_t(stride) * 4};
+  std::vector<rfb::u8> row(size_t(width_) * 4);
+  if (!readRowsEach(row.data(), BlockReducer::row, &reducer))
+    throwError();
+  return true;
 }
 
 void PngFile::onError(png_structp png, png_const_charp message) {

@@ -41,6 +41,14 @@ public:
   // Decodes the rows into pb (whose format must be getPf()) at offset; once
   // per file. Throws PngException on bad data.
   void load(rfb::WritablePixelBuffer* pb, rfb::Point offset) override;
+  // Decodes the file a row at a time into pb (of format getPf()) at offset,
+  // each block of factor x factor pixels averaged into one (every byte on its
+  // own, rounded; premultiplied first when asked), so that the whole image
+  // is never held. pb must take the file's size divided by factor. False,
+  // having decoded nothing, when it cannot: for an interlaced file or a
+  // factor (1 to 256) that does not divide both sides. Once per file, like
+  // load. Throws PngException on bad data.
+  bool loadReduced(rfb::WritablePixelBuffer* pb, rfb::Point offset, int factor);
 
   const char* name() const { return name_.get(); }
 
@@ -54,6 +62,8 @@ private:
   // after a decoder error.
   bool readHeader();
   bool readRows(rfb::u8* rows, int strideBytes);
+  // Reads every row into row (one row of pixels) and hands it to reduce.
+  bool readRowsEach(rfb::u8* row, void (*reduce)(void* context, rfb::u8* row, int y), void* context);
   [[noreturn]] void throwError() const;
 
   size_t dataSize_;

@@ -149,6 +149,8 @@ void TXImage::createXImage() {
       sharedMemory_ = std::move(segment);
       plainData_.clear();
       plainData_.shrink_to_fit();
+      // A new segment comes zeroed from the kernel.
+      imageZeroed_ = true;
       PLAT_ASSERT(xim_->bytes_per_line == imBytesPerLine());
       if (!loggedShm) {
         vlog.debug("Using shared memory XImage");
@@ -172,6 +174,7 @@ void TXImage::createPlainImage(int width, int height) {
                       static_cast<unsigned>(height), scanlinePad_, imBytesPerLine());
   if (!xim_)
     throw plat::Exception("XCreateImage failed");
+  imageZeroed_ = true;
   if (!loggedPlain) {
     vlog.debug("Using non-shm XImage");
     loggedPlain = true;
@@ -194,6 +197,9 @@ void TXImage::applyPF(const rfb::PixelFormat& pf) {
 }
 
 void TXImage::updateDataPointer() {
+  // The pixels read as 0 afterwards. Fresh memory already is: filling it
+  // anyway would only touch every page of it (each page's first touch is
+  // what a new image costs most).
   if (translator_) {
     clientData_.assign(imageBytes(width() * (pf_.bpp / 8), height()), 0);
     data_ = clientData_.empty() ? nullptr : clientData_.data();
@@ -201,8 +207,10 @@ void TXImage::updateDataPointer() {
   } else {
     data_ = reinterpret_cast<rfb::u8*>(xim_->data);
     stride_ = ximStride_ ? ximStride_ : width();
+    if (!imageZeroed_)
+      rfb::fillRect(*this, rect_, 0);
   }
-  rfb::fillRect(*this, rect_, 0);
+  imageZeroed_ = false;
 }
 
 void TXImage::put(Drawable d, const rfb::Rect& area, rfb::Point origin, GC gc) {

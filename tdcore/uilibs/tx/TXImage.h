@@ -85,6 +85,8 @@ private:
   int depth_ = 0;
   int scanlinePad_ = 0;
   int ximStride_ = 0;
+  // The XImage's memory is new and all zero: nothing has written to it yet.
+  bool imageZeroed_ = false;
   std::unique_ptr<rfb::TransPixelBuffer> translator_;
   rfb::PixelFormat nativeFormat_;
   rfb::ColourMap* requestedColourMap_ = nullptr;

@@ -42,8 +42,9 @@ bool appendWindowIcon(long*& cursor, const char* imageName, int size) {
 void setDefaultWindowIcon(std::vector<long>& buffer, const char* imageName) {
   std::vector<long> items(kIconItems);
   long* cursor = items.data();
-  // Both sizes come from one file, decoded once.
-  tdutil::NamedImageDecodeScope decodeOnce;
+  // Both sizes come from one file, decoded once, and from a large file
+  // already reduced to a few times the larger size.
+  tdutil::NamedImageDecodeScope decodeOnce(rfb::Point(48, 48));
   if (!appendWindowIcon(cursor, imageName, 16) || !appendWindowIcon(cursor, imageName, 48))
     return;
   buffer = std::move(items);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <iterator>
 #include <map>
@@ -233,6 +235,56 @@ TEST_F(NamedImageFiles, ADecodeScopeDecodesAFileOnceForAllItsScaledSizes) {
     for (int y = 0; y < sizes[i].y; ++y)
       for (int x = 0; x < sizes[i].x; ++x)
         ASSERT_EQ(scoped[i].getPixel(Point(x, y)), plain[i].getPixel(Point(x, y))) << i << ": " << x << "," << y;
+  }
+}
+
+// A scope told the largest size decodes a large file once, already reduced
+// by a power of two that divides its sides and leaves twice that size, and
+// scales from there to pixels within a few levels of the exact scaling (the
+// fixtures' pixels all differ from their neighbours: an icon's differ less); a
+// file that does not divide evenly, or an interlaced one, is decoded whole
+// and comes out exactly.
+TEST_F(NamedImageFiles, AReducingScopeScalesLargeFilesNearlyExactly) {
+  setPpmm(8);
+  struct Case {
+    const char* name;
+    PngSpec spec;
+    std::vector<Point> sizes;
+    int tolerance;
+  };
+  PngSpec interlaced = rgbaSpec(64, 64);
+  interlaced.interlaced = true;
+  const Case cases[] = {
+      {"nitest_reduce_even", rgbaSpec(64, 64), {{8, 8}, {5, 5}, {3, 3}}, 6},
+      {"nitest_reduce_power", rgbSpec(64, 32), {{8, 4}, {4, 2}}, 1},
+      {"nitest_reduce_odd", rgbaSpec(63, 64), {{8, 8}, {5, 5}}, 0},
+      {"nitest_reduce_interlaced", interlaced, {{8, 8}, {5, 5}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    addPng(std::string(c.name) + ".png", c.spec);
+    std::vector<rfb::ManagedPixelBuffer> plain(c.sizes.size()), scoped(c.sizes.size());
+    for (size_t i = 0; i < c.sizes.size(); ++i)
+      loadNamedImage(&plain[i], c.name, c.sizes[i]);
+    {
+      tdutil::NamedImageDecodeScope scope(Point(8, 8));
+      for (size_t i = 0; i < c.sizes.size(); ++i)
+        loadNamedImage(&scoped[i], c.name, c.sizes[i]);
+      EXPECT_EQ(scope.decodes(), 1);
+    }
+    for (size_t i = 0; i < c.sizes.size(); ++i) {
+      ASSERT_EQ(Point(scoped[i].width(), scoped[i].height()), c.sizes[i]);
+      ASSERT_TRUE(scoped[i].getPf().equal(plain[i].getPf()));
+      int worst = 0;
+      for (int y = 0; y < c.sizes[i].y; ++y) {
+        for (int x = 0; x < c.sizes[i].x; ++x) {
+          uint32_t a = scoped[i].getPixel(Point(x, y)), b = plain[i].getPixel(Point(x, y));
+          for (int shift = 0; shift < 32; shift += 8)
+            worst = std::max(worst, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
+        }
+      }
+      EXPECT_LE(worst, c.tolerance) << "size " << c.sizes[i].x << "x" << c.sizes[i].y;
+    }
   }
 }
 

@@ -299,4 +299,110 @@ TEST(PngFile, LoadAssertsTheDestinationFormatAndASingleLoad) {
   EXPECT_THROW(png.load(&pb, Point(0, 0)), plat::AssertionFail);
 }
 
+// Each output pixel of a reduced load is the rounded mean, byte by byte, of
+// its block of the decoded (and, when asked, premultiplied) file; it lands
+// at the offset and the rest of the buffer is left alone.
+TEST(PngFile, ReducedLoadAveragesEachBlockOfTheDecodedFile) {
+  struct Case {
+    const char* what;
+    int colourType;
+    int bitDepth;
+    int width, height, factor;
+  };
+  const Case cases[] = {
+      {"rgb by 2", PNG_COLOR_TYPE_RGB, 8, 12, 8, 2},
+      {"rgba by 4", PNG_COLOR_TYPE_RGB_ALPHA, 8, 16, 8, 4},
+      {"grey alpha by 3", PNG_COLOR_TYPE_GRAY_ALPHA, 8, 9, 6, 3},
+      {"16-bit rgba by 2", PNG_COLOR_TYPE_RGB_ALPHA, 16, 6, 4, 2},
+      {"rgba by 1", PNG_COLOR_TYPE_RGB_ALPHA, 8, 5, 3, 1},
+  };
+  for (const Case& c : cases) {
+    PngSpec spec;
+    spec.colourType = c.colourType;
+    spec.bitDepth = c.bitDepth;
+    spec.width = c.width;
+    spec.height = c.height;
+    std::vector<uint8_t> bytes = writePng(spec);
+    for (int premultiply : {0, 1}) {
+      SCOPED_TRACE(std::string(c.what) + (premultiply ? ", premultiplied" : ""));
+      PngFile png(bytes.size(), bytes.data(), premultiply, "reduced");
+      const Point size(c.width / c.factor, c.height / c.factor);
+      rfb::ManagedPixelBuffer pb(png.getPf(), Rect(0, 0, size.x + 2, size.y + 1), nullptr);
+      for (int y = 0; y < size.y + 1; ++y)
+        for (int x = 0; x < size.x + 2; ++x)
+          pb.setPixel(Point(x, y), 0x11223344);
+      ASSERT_TRUE(png.loadReduced(&pb, Point(2, 1), c.factor));
+      for (int y = 0; y < size.y + 1; ++y) {
+        for (int x = 0; x < size.x + 2; ++x) {
+          if (x < 2 || y < 1) {
+            EXPECT_EQ(pb.getPixel(Point(x, y)), 0x11223344u) << x << "," << y;
+            continue;
+          }
+          unsigned sums[4] = {};
+          for (int by = 0; by < c.factor; ++by) {
+            for (int bx = 0; bx < c.factor; ++bx) {
+              Bgra p = expectedPixel(spec, (x - 2) * c.factor + bx, (y - 1) * c.factor + by);
+              if (premultiply && expectAlpha(spec))
+                p = premultiplied(p);
+              sums[0] += p.b, sums[1] += p.g, sums[2] += p.r, sums[3] += p.a;
+            }
+          }
+          const unsigned area = unsigned(c.factor * c.factor);
+          auto mean = [&](int i) { return uint8_t((sums[i] + area / 2) / area); };
+          ASSERT_EQ(pixelAt(pb, x, y), (Bgra{mean(0), mean(1), mean(2), mean(3)})) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+// Where a reduced load cannot be made it decodes nothing, and the file can
+// still be loaded whole.
+TEST(PngFile, ReducedLoadDeclinesInterlacedFilesAndUnevenFactors) {
+  struct Case {
+    const char* what;
+    bool interlaced;
+    int factor;
+  };
+  const Case cases[] = {
+      {"interlaced", true, 2},
+      {"factor not dividing the width", false, 3},
+      {"factor not dividing the height", false, 4},
+      {"factor 0", false, 0},
+      {"factor above 256", false, 512},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PngSpec spec;
+    spec.width = 8;
+    spec.height = 6;
+    spec.interlaced = c.interlaced;
+    std::vector<uint8_t> bytes = writePng(spec);
+    PngFile png(bytes.size(), bytes.data(), 1, "declined");
+    rfb::ManagedPixelBuffer small(png.getPf(), Rect(0, 0, 4, 3), nullptr);
+    EXPECT_FALSE(png.loadReduced(&small, Point(0, 0), c.factor));
+    rfb::ManagedPixelBuffer pb(png.getPf(), Rect(0, 0, 8, 6), nullptr);
+    png.load(&pb, Point(0, 0));
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 8; ++x)
+        ASSERT_EQ(pixelAt(pb, x, y), expectedPixel(spec, x, y)) << x << "," << y;
+  }
+}
+
+TEST(PngFile, ReducedLoadFailsOnCutDataAndLoadsOnce) {
+  PngSpec spec;
+  spec.width = 40;
+  spec.height = 40;
+  std::vector<uint8_t> bytes = writePng(spec);
+  std::vector<uint8_t> part(bytes.begin(), bytes.end() - 40);
+  PngFile cut(part.size(), part.data(), 0, "rows");
+  rfb::ManagedPixelBuffer pb(cut.getPf(), Rect(0, 0, 10, 10), nullptr);
+  EXPECT_EQ(pngError([&] { cut.loadReduced(&pb, Point(0, 0), 4); }), "Bad PNG data: rows");
+
+  PngFile png(bytes.size(), bytes.data(), 0, "once");
+  EXPECT_TRUE(png.loadReduced(&pb, Point(0, 0), 4));
+  EXPECT_THROW(png.loadReduced(&pb, Point(0, 0), 4), plat::AssertionFail);
+  EXPECT_THROW(png.load(&pb, Point(0, 0)), plat::AssertionFail);
+}
+
 }  // namespace

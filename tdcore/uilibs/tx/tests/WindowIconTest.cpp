@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
+#include "rfb/ManagedPixelBuffer.h"
+#include "tdutil/NamedImage.h"
 #include "tx/TXWindow.h"
 
 namespace {
@@ -29,6 +33,46 @@ TEST(WindowIcon, ProgramImageGivesBothSizesAsTheDefaultIcon) {
   EXPECT_EQ(alphaOf(items[2 + 256 + 2]), 0u);
   for (int i = 0; i < count; i++)
     ASSERT_EQ(static_cast<unsigned long>(items[i]) >> 32, 0u) << "item " << i;
+}
+
+// The icon is scaled from a reduced decode of the large program image, not
+// from the whole of it: its pixels are those of scaling the whole image
+// exactly, but for a few levels along the antialiased edges of the larger
+// size.
+TEST(WindowIcon, BothSizesMatchTheExactScalingOfTheProgramImage) {
+  DefaultIconReset reset;
+  std::vector<long> buffer;
+  tx::setDefaultWindowIcon(buffer, "wylpermissionscreator");
+  ASSERT_EQ(buffer.size(), 2564u);
+  struct Size {
+    int side;
+    int worst;         // largest difference of a channel
+    double meanLimit;  // of the differences of all channels
+  };
+  size_t at = 0;
+  for (Size size : {Size{16, 2, 0.5}, Size{48, 12, 0.5}}) {
+    SCOPED_TRACE(size.side);
+    rfb::ManagedPixelBuffer exact;
+    tdutil::loadNamedImage(&exact, "wylpermissionscreator", rfb::Point(size.side, size.side));
+    ASSERT_EQ(exact.width(), size.side);
+    ASSERT_EQ(buffer[at], size.side);
+    at += 2;
+    int worst = 0;
+    long total = 0;
+    for (int y = 0; y < size.side; y++) {
+      for (int x = 0; x < size.side; x++, at++) {
+        uint32_t want = exact.getPixel(rfb::Point(x, y));
+        uint32_t got = static_cast<uint32_t>(buffer[at]);
+        for (int shift = 0; shift < 32; shift += 8) {
+          int difference = std::abs(int((got >> shift) & 255) - int((want >> shift) & 255));
+          worst = std::max(worst, difference);
+          total += difference;
+        }
+      }
+    }
+    EXPECT_LE(worst, size.worst);
+    EXPECT_LE(double(total) / (size.side * size.side * 4), size.meanLimit);
+  }
 }
 
 TEST(WindowIcon, MissingImageLeavesTheDefaultAndTheBufferAlone) {
