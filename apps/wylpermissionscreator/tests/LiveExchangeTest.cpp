@@ -72,7 +72,15 @@ protected:
   void inSandbox(Body body, int display = 7) {
     expectChildOk(runInChild([&] {
       std::string exeDir = std::filesystem::path(os::getExePathCached()).parent_path();
-      ASSERT_TRUE(enterPrivateMounts({{root_ + "/beside", exeDir}, {root_ + "/tmp", "/tmp"}}));
+      // A tool that itself lives under /tmp (a build in a temporary checkout)
+      // would be hidden by the private /tmp: the stand-in folder goes over
+      // its place inside the private /tmp instead.
+      std::string besideTarget = exeDir;
+      if (exeDir.rfind("/tmp/", 0) == 0) {
+        besideTarget = root_ + exeDir;
+        std::filesystem::create_directories(besideTarget);
+      }
+      ASSERT_TRUE(enterPrivateMounts({{root_ + "/beside", besideTarget}, {root_ + "/tmp", "/tmp"}}));
       os::setAppInfo("wylpermissionscreator", "Tandoro", "wyl", nullptr, nullptr);
       setenv("PATH", "/tmp/bin:/usr/bin:/bin", 1);
       setenv("WYL_STANDIN_DIR", "/tmp/state", 1);

@@ -81,7 +81,8 @@ inline bool enterPrivateMounts(const std::vector<std::pair<std::string, std::str
   if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     return false;
   for (const auto& [source, target] : binds) {
-    if (mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    // Recursive, so that what an earlier bind put inside a source comes along.
+    if (mount(source.c_str(), target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
       return false;
   }
   return true;
