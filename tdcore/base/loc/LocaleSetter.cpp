@@ -42,8 +42,9 @@ locale_t cachedLocale(const char* name) { return cachedLocaleOf(LC_ALL_MASK, nam
 
 locale_t cachedCharacterLocale(const char* name) { return cachedLocaleOf(LC_CTYPE_MASK, name); }
 
-LocaleHandle::LocaleHandle(const char* name)
-    : previous_(uselocale(static_cast<locale_t>(0))), created_(cachedLocale(name)) {
+LocaleHandle::LocaleHandle(const char* name) : LocaleHandle(cachedLocale(name)) {}
+
+LocaleHandle::LocaleHandle(locale_t locale) : previous_(uselocale(static_cast<locale_t>(0))), created_(locale) {
   if (created_)
     uselocale(created_);
 }
@@ -107,11 +108,8 @@ void wordWrapInLocale(plat::DString& text, int width, int indent) noexcept {
   // Display widths depend on the character set alone: the locale's other
   // categories (and their files) are not needed for the wrap.
   std::string name = thrSetter ? thrSetter->name() : processLocale().name;
-  locale_t previous = uselocale(static_cast<locale_t>(0));
-  if (locale_t characters = cachedCharacterLocale(name.c_str()))
-    uselocale(characters);
+  LocaleHandle characters(cachedCharacterLocale(name.c_str()));
   text.wordWrap(width, indent);
-  uselocale(previous);
 }
 
 std::string currentLocales() {

@@ -28,7 +28,11 @@ locale_t cachedCharacterLocale(const char* name);
 // The thread's POSIX locale switched with uselocale for the object's life.
 class LocaleHandle {
 public:
+  // Under cachedLocale(name).
   explicit LocaleHandle(const char* name);
+  // Under `locale`, a shared object such as cachedLocale's (not freed here);
+  // null leaves the thread's locale as it is.
+  explicit LocaleHandle(locale_t locale);
   ~LocaleHandle();
   LocaleHandle(const LocaleHandle&) = delete;
   LocaleHandle& operator=(const LocaleHandle&) = delete;
@@ -37,7 +41,7 @@ public:
 
 private:
   locale_t previous_;
-  locale_t created_;  // from cachedLocale: shared, never freed here
+  locale_t created_;  // shared (cachedLocale's), never freed here
 };
 
 class LocaleSetter {
