@@ -67,6 +67,10 @@ constexpr int compare(const char* a, const char* b) {
 
 enum class Field { locale, key, text };
 
+constexpr const char* fieldOf(const CatalogueRow& row, Field field) {
+  return field == Field::locale ? row.locale : field == Field::key ? row.key : row.text;
+}
+
 // Decides where each string of each row is stored and calls
 // place(row, field, from): from == row stores the row's own copy, from < row
 // reuses the string stored for row `from`. Rows of one locale share the
@@ -115,8 +119,7 @@ constexpr std::size_t packedChars(const CatalogueRow* rows, std::size_t n) {
   layout(rows, n, [&](std::size_t i, Field field, std::size_t from) {
     if (from != i)
       return;
-    const CatalogueRow& row = rows[i];
-    chars += length(field == Field::locale ? row.locale : field == Field::key ? row.key : row.text) + 1;
+    chars += length(fieldOf(rows[i], field)) + 1;
   });
   return chars;
 }
@@ -140,8 +143,7 @@ consteval auto pack() {
       offsets[i] = offsets[from];
       return;
     }
-    const CatalogueRow& row = rows[i];
-    const char* s = field == packing::Field::locale ? row.locale : field == packing::Field::key ? row.key : row.text;
+    const char* s = packing::fieldOf(rows[i], field);
     offsets[i] = static_cast<std::uint32_t>(used);
     for (std::size_t k = 0; s[k] != '\0'; k++)
       packed.chars[used++] = s[k];
