@@ -217,14 +217,15 @@ namespace {
 
 std::string productInfoText;
 
-}  // namespace
-
-void setProductInfoText(const char* text) { productInfoText = text ? text : ""; }
-
+// The product information and an empty line (nothing when there is none).
 void printProductInfo() {
   if (!productInfoText.empty())
     printf("%s\n\n", productInfoText.c_str());
 }
+
+}  // namespace
+
+void setProductInfoText(const char* text) { productInfoText = text ? text : ""; }
 
 void handleHelpOption(int kind, plat::Configuration* group) {
   if (kind == 2) {

@@ -49,7 +49,5 @@ namespace tdutil {
 
 // The product information printed before the usage (empty: none).
 void setProductInfoText(const char* text);
-// Prints that text and an empty line to standard output (nothing when empty).
-void printProductInfo();
 
 }  // namespace tdutil
