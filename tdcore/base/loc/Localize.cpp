@@ -132,11 +132,15 @@ void Localize::applyCatalogues(const char* locale) {
   // Marked first: add() below comes back here for the same locale.
   size_t from = it->second;
   it->second = catalogues_.size();
-  for (size_t i = from; i < catalogues_.size(); i++) {
+  if (from == catalogues_.size())
+    return;
+  const std::vector<RowRange>& ranges = rowRanges(locale);
+  for (size_t i = from; i < ranges.size(); i++) {
     const Catalogue& catalogue = *catalogues_[i];
-    for (size_t row = 0; row < catalogue.size(); row++) {
+    const RowRange& range = ranges[i];
+    for (size_t row = range.begin; row != range.end; row++) {
       const char* rowLocale = catalogue.locale(row);
-      if (std::strcmp(rowLocale, locale) == 0)
+      if (range.ordered || std::strcmp(rowLocale, locale) == 0)
         add(rowLocale, catalogue.key(row), catalogue.text(row));
     }
   }
