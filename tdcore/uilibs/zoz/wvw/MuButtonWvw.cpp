@@ -28,19 +28,13 @@ constexpr int kPaddingUnits = 8;  // inner margin of a normal button
 constexpr int kGapUnits = 12;     // between icon, caption and arrow
 constexpr int kArrowUnits = 14;   // side of the drop-down arrow
 
-const wvw::WidgetStyle& instanceStyle() {
-  if (ZozWvw* zoz = ZozWvw::instance())
-    return *zoz->getStyle();
-  return *wvw::getDefaultStyle();
-}
-
 }  // namespace
 
 MuButtonWvw::MuButtonWvw(MuElement* parent, const char* name, const char* label, uint32_t type,
                          uint32_t flags, uint32_t alignment)
     : MuButton(parent, name, label, type, flags, alignment),
       widget_(this, false, nullptr, nullptr),
-      style_(instanceStyle()),
+      style_(ZozWvw::currentStyle()),
       images_{{nullptr, {0, 0}}, {nullptr, {0, 0}}, {nullptr, {0, 0}}},
       caption_(nullptr, 1),
       arrow_(wvw::WArrow::kDown) {
@@ -224,7 +218,7 @@ void MuButtonWvw::applyFont() {
   style_.font = tdutil::getFont(record);
   if (type_ != Hyperlink)
     style_.colours[wvw::WidgetStyle::kText] =
-        plat::getColor(record.color.get(), instanceStyle().colours[wvw::WidgetStyle::kText]);
+        plat::getColor(record.color.get(), ZozWvw::currentStyle().colours[wvw::WidgetStyle::kText]);
   widget_.styleChanged();
   layoutContent();
   sizeHintsChanged();

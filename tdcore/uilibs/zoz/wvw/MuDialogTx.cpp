@@ -49,8 +49,7 @@ MuDialogTx::MuDialogTx(const char* name, const char* title, Size size, uint32_t 
                        MuDialog* parentDialog, void* ownerWindow)
     : MuDialog(name, title, size, flags, parentDialog, ownerWindow),
       tx::TXDialog(nullptr, title ? title : "", false) {
-  ZozWvw* zoz = ZozWvw::instance();
-  style_ = zoz ? *zoz->getStyle() : *wvw::getDefaultStyle();
+  style_ = ZozWvw::currentStyle();
   const Size windowSize(std::max(size.x, 1), std::max(size.y, 1));
   if (dialogFlags_ & AutoHeight)
     recordSize(windowSize);
@@ -74,7 +73,7 @@ MuDialogTx::MuDialogTx(const char* name, const char* title, Size size, uint32_t 
 
   if (dialogFlags_ & Border) {
     border_ = std::make_unique<wvw::WDialogBorder>(getCanvas(), 1);
-    if (zoz)
+    if (ZozWvw* zoz = ZozWvw::instance())
       border_->setStyle(zoz->getStyle());
     setWidget(border_.get());
   }
