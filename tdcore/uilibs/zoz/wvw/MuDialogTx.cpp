@@ -195,21 +195,14 @@ void MuDialogTx::relayout() {
 
 void MuDialogTx::addChild(MuElement* element) {
   MuDialog::addChild(element);
-  if (wvw::Widget* w = MuCommonWvw::getWidget(element, false))
-    getCanvas()->addChild(w, nullptr);
+  MuCommonWvw::addWidget(*getCanvas(), element);
   arrange();
-}
-
-void MuDialogTx::takeOutWidget(MuElement* element) {
-  wvw::Widget* w = MuCommonWvw::getWidget(element, false);
-  if (w && w->getParentLayout() == getCanvas())
-    getCanvas()->removeChild(w);
 }
 
 void MuDialogTx::removeChild(MuElement* element) {
   if (findPanel(element) == panels_.end())
     return;
-  takeOutWidget(element);
+  MuCommonWvw::removeWidget(*getCanvas(), element);
   if (element == menuBar_) {
     menuBar_ = nullptr;
     menuBarModel_ = nullptr;
@@ -220,7 +213,7 @@ void MuDialogTx::removeChild(MuElement* element) {
 
 void MuDialogTx::deleteAllChildren() {
   for (Panel& p : panels_)
-    takeOutWidget(p.element.get());
+    MuCommonWvw::removeWidget(*getCanvas(), p.element.get());
   menuBar_ = nullptr;
   menuBarModel_ = nullptr;
   MuDialog::deleteAllChildren();
