@@ -81,7 +81,7 @@ int MuButtonWvw::contentItems(Item items[3]) {
   int n = 0;
   if (holdsImage(images_[0]))
     items[n++] = {&images_[0], {images_[0].image()->width(), images_[0].image()->height()}};
-  if (getLabel() && *getLabel())
+  if (hasLabel())
     items[n++] = {&caption_, caption_.preferredSize()};
   if (buttonFlags_ & kDropDown) {
     const int side = Zoz::scale(kArrowUnits);
@@ -115,7 +115,7 @@ wvw::Size MuButtonWvw::preferredSize(wvw::WCustom*) {
     return s;
   }
   wvw::Size s = contentSize();
-  if (type_ == Normal && !(buttonFlags_ & kFrameless)) {
+  if (framed()) {
     const int pad = 2 * Zoz::scale(kPaddingUnits);
     s.x += pad;
     s.y += pad;
@@ -131,14 +131,14 @@ bool MuButtonWvw::acceptsFocus(wvw::WCustom* custom) {
 
 int MuButtonWvw::preferredWidth(int height) {
   int w = MuButton::preferredWidth(height);
-  if (type_ == Normal && !(buttonFlags_ & kFrameless) && getLabel() && *getLabel())
+  if (framed() && hasLabel())
     w = std::max(w, Zoz::metric(Zoz::ButtonMinWidth));
   return w;
 }
 
 int MuButtonWvw::preferredHeight(int width) {
   int h = MuButton::preferredHeight(width);
-  if (type_ == Normal && !(buttonFlags_ & kFrameless) && getLabel() && *getLabel())
+  if (framed() && hasLabel())
     h = std::max(h, Zoz::metric(Zoz::ButtonMinHeight));
   return h;
 }
@@ -154,7 +154,7 @@ void MuButtonWvw::layoutContent() {
   Item items[3];
   const int n = contentItems(items);
   const wvw::Size content = contentSize();
-  const int p = type_ == Normal && !(buttonFlags_ & kFrameless) ? Zoz::scale(kPaddingUnits) : 0;
+  const int p = framed() ? Zoz::scale(kPaddingUnits) : 0;
   int W = W0, start = 0;
   if (alignment_ == 0) {
     start = p;
@@ -168,7 +168,7 @@ void MuButtonWvw::layoutContent() {
   // The items that do not take part keep out of the way.
   if (!holdsImage(images_[0]) && images_[0].getParentLayout())
     images_[0].resize({0, 0});
-  if (!(getLabel() && *getLabel()))
+  if (!hasLabel())
     caption_.resize({0, 0});
   for (int i = 0; i < n; i++) {
     items[i].widget->resize({items[i].size.x, content.y});
