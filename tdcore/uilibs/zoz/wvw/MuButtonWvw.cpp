@@ -28,19 +28,13 @@ constexpr int kPaddingUnits = 8;  // inner margin of a normal button
 constexpr int kGapUnits = 12;     // between icon, caption and arrow
 constexpr int kArrowUnits = 14;   // side of the drop-down arrow
 
-const wvw::WidgetStyle& instanceStyle() {
-  if (ZozWvw* zoz = ZozWvw::instance())
-    return *zoz->getStyle();
-  return *wvw::getDefaultStyle();
-}
-
 }  // namespace
 
 MuButtonWvw::MuButtonWvw(MuElement* parent, const char* name, const char* label, uint32_t type,
                          uint32_t flags, uint32_t alignment)
     : MuButton(parent, name, label, type, flags, alignment),
       widget_(this, false, nullptr, nullptr),
-      style_(instanceStyle()),
+      style_(ZozWvw::currentStyle()),
       images_{{nullptr, {0, 0}}, {nullptr, {0, 0}}, {nullptr, {0, 0}}},
       caption_(nullptr, 1),
       arrow_(wvw::WArrow::kDown) {
@@ -87,7 +81,7 @@ int MuButtonWvw::contentItems(Item items[3]) {
   int n = 0;
   if (holdsImage(images_[0]))
     items[n++] = {&images_[0], {images_[0].image()->width(), images_[0].image()->height()}};
-  if (getLabel() && *getLabel())
+  if (hasLabel())
     items[n++] = {&caption_, caption_.preferredSize()};
   if (buttonFlags_ & kDropDown) {
     const int side = Zoz::scale(kArrowUnits);
@@ -121,7 +115,7 @@ wvw::Size MuButtonWvw::preferredSize(wvw::WCustom*) {
     return s;
   }
   wvw::Size s = contentSize();
-  if (type_ == Normal && !(buttonFlags_ & kFrameless)) {
+  if (framed()) {
     const int pad = 2 * Zoz::scale(kPaddingUnits);
     s.x += pad;
     s.y += pad;
@@ -137,14 +131,14 @@ bool MuButtonWvw::acceptsFocus(wvw::WCustom* custom) {
 
 int MuButtonWvw::preferredWidth(int height) {
   int w = MuButton::preferredWidth(height);
-  if (type_ == Normal && !(buttonFlags_ & kFrameless) && getLabel() && *getLabel())
+  if (framed() && hasLabel())
     w = std::max(w, Zoz::metric(Zoz::ButtonMinWidth));
   return w;
 }
 
 int MuButtonWvw::preferredHeight(int width) {
   int h = MuButton::preferredHeight(width);
-  if (type_ == Normal && !(buttonFlags_ & kFrameless) && getLabel() && *getLabel())
+  if (framed() && hasLabel())
     h = std::max(h, Zoz::metric(Zoz::ButtonMinHeight));
   return h;
 }
@@ -160,7 +154,7 @@ void MuButtonWvw::layoutContent() {
   Item items[3];
   const int n = contentItems(items);
   const wvw::Size content = contentSize();
-  const int p = type_ == Normal && !(buttonFlags_ & kFrameless) ? Zoz::scale(kPaddingUnits) : 0;
+  const int p = framed() ? Zoz::scale(kPaddingUnits) : 0;
   int W = W0, start = 0;
   if (alignment_ == 0) {
     start = p;
@@ -174,7 +168,7 @@ void MuButtonWvw::layoutContent() {
   // The items that do not take part keep out of the way.
   if (!holdsImage(images_[0]) && images_[0].getParentLayout())
     images_[0].resize({0, 0});
-  if (!(getLabel() && *getLabel()))
+  if (!hasLabel())
     caption_.resize({0, 0});
   for (int i = 0; i < n; i++) {
     items[i].widget->resize({items[i].size.x, content.y});
@@ -224,7 +218,7 @@ void MuButtonWvw::applyFont() {
   style_.font = tdutil::getFont(record);
   if (type_ != Hyperlink)
     style_.colours[wvw::WidgetStyle::kText] =
-        plat::getColor(record.color.get(), instanceStyle().colours[wvw::WidgetStyle::kText]);
+        plat::getColor(record.color.get(), ZozWvw::currentStyle().colours[wvw::WidgetStyle::kText]);
   widget_.styleChanged();
   layoutContent();
   sizeHintsChanged();

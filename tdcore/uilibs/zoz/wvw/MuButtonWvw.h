@@ -78,6 +78,10 @@ private:
   const rfb::PixelBuffer* faceFor(uint32_t state);
   void setState(uint32_t state);
   static bool holdsImage(const wvw::WImage& image);
+  // A normal button with its frame: padded, and held to the minimum size
+  // when it has a label.
+  bool framed() const { return type_ == Normal && !(buttonFlags_ & kFrameless); }
+  bool hasLabel() const { return getLabel() && *getLabel(); }
   void repaint();
 
   wvw::WCustom widget_;

@@ -1,7 +1,6 @@
 #include "zoz/wvw/MuCheckWvw.h"
 
-#include <cstring>
-
+#include "plat/StrUtil.h"
 #include "zoz/MuContainer.h"
 #include "zoz/Zoz.h"
 #include "zoz/wvw/MuCommonWvw.h"
@@ -50,8 +49,7 @@ bool MuCheckWvw::isIndeterminate() {
 }
 
 void MuCheckWvw::setLabel(const char* text) {
-  const char* old = getLabel();
-  if ((!old && !text) || (old && text && strcmp(old, text) == 0))
+  if (plat::strCompare(getLabel(), text) == 0)
     return;
   setLabelText(text);
   widget_->setCaption(text);

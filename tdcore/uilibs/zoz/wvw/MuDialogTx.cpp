@@ -49,8 +49,7 @@ MuDialogTx::MuDialogTx(const char* name, const char* title, Size size, uint32_t 
                        MuDialog* parentDialog, void* ownerWindow)
     : MuDialog(name, title, size, flags, parentDialog, ownerWindow),
       tx::TXDialog(nullptr, title ? title : "", false) {
-  ZozWvw* zoz = ZozWvw::instance();
-  style_ = zoz ? *zoz->getStyle() : *wvw::getDefaultStyle();
+  style_ = ZozWvw::currentStyle();
   const Size windowSize(std::max(size.x, 1), std::max(size.y, 1));
   if (dialogFlags_ & AutoHeight)
     recordSize(windowSize);
@@ -74,7 +73,7 @@ MuDialogTx::MuDialogTx(const char* name, const char* title, Size size, uint32_t 
 
   if (dialogFlags_ & Border) {
     border_ = std::make_unique<wvw::WDialogBorder>(getCanvas(), 1);
-    if (zoz)
+    if (ZozWvw* zoz = ZozWvw::instance())
       border_->setStyle(zoz->getStyle());
     setWidget(border_.get());
   }
@@ -196,21 +195,14 @@ void MuDialogTx::relayout() {
 
 void MuDialogTx::addChild(MuElement* element) {
   MuDialog::addChild(element);
-  if (wvw::Widget* w = MuCommonWvw::getWidget(element, false))
-    getCanvas()->addChild(w, nullptr);
+  MuCommonWvw::addWidget(*getCanvas(), element);
   arrange();
-}
-
-void MuDialogTx::takeOutWidget(MuElement* element) {
-  wvw::Widget* w = MuCommonWvw::getWidget(element, false);
-  if (w && w->getParentLayout() == getCanvas())
-    getCanvas()->removeChild(w);
 }
 
 void MuDialogTx::removeChild(MuElement* element) {
   if (findPanel(element) == panels_.end())
     return;
-  takeOutWidget(element);
+  MuCommonWvw::removeWidget(*getCanvas(), element);
   if (element == menuBar_) {
     menuBar_ = nullptr;
     menuBarModel_ = nullptr;
@@ -221,7 +213,7 @@ void MuDialogTx::removeChild(MuElement* element) {
 
 void MuDialogTx::deleteAllChildren() {
   for (Panel& p : panels_)
-    takeOutWidget(p.element.get());
+    MuCommonWvw::removeWidget(*getCanvas(), p.element.get());
   menuBar_ = nullptr;
   menuBarModel_ = nullptr;
   MuDialog::deleteAllChildren();

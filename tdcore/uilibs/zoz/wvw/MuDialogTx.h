@@ -152,8 +152,6 @@ private:
   tx::TXWindow* ownerTx() const { return static_cast<tx::TXWindow*>(ownerWindow_); }
   // The element of this dialog's tree whose widget is w (depth first), or null.
   MuElement* findElementOf(wvw::Widget* w);
-  // The widget leaves the content layout when it is there.
-  void takeOutWidget(MuElement* element);
 
   std::unique_ptr<wvw::WDialogBorder> border_;
   wvw::WidgetStyle style_;

@@ -11,10 +11,7 @@ namespace zoz {
 MuTextWvw::MuTextWvw(MuElement* parent, const char* id, const char* text,
                      plat::Markup::LinkCallback* callback, bool selectable)
     : MuText(parent, id, callback, selectable), label_(this, nullptr) {
-  if (ZozWvw* zoz = ZozWvw::instance())
-    style_ = *zoz->getStyle();
-  else
-    style_ = *wvw::getDefaultStyle();
+  style_ = ZozWvw::currentStyle();
   label_.setAlignment(0, 0);
   label_.setSelectable(selectable);
   label_.setMargin(0);

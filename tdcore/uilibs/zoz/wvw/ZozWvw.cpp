@@ -33,6 +33,12 @@ ZozWvw::~ZozWvw() = default;
 
 ZozWvw* ZozWvw::instance() { return dynamic_cast<ZozWvw*>(Zoz::instance()); }
 
+const wvw::WidgetStyle& ZozWvw::currentStyle() {
+  if (ZozWvw* zoz = instance())
+    return *zoz->getStyle();
+  return *wvw::getDefaultStyle();
+}
+
 wvw::WidgetStyle* ZozWvw::getStyle() {
   if (!debugLayout.getValue())
     return &style_;

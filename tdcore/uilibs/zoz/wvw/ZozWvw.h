@@ -21,6 +21,9 @@ public:
   // Zoz::instance as the widget back-end instance (null when the current
   // instance is of another kind).
   static ZozWvw* instance();
+  // The style a new binding starts from: the instance's getStyle, or the
+  // widget set's default style without a widget back-end instance.
+  static const wvw::WidgetStyle& currentStyle();
 
   // The instance's style; with "_DebugLayout" on, a new copy whose window
   // background (colour 4) is random, owned by the instance.

@@ -11,33 +11,18 @@
 #include "wvw/WCheckBox.h"
 #include "wvw/WLabel.h"
 #include "zoz/MuLayout.h"
-#include "zoz/wvw/MuCommonWvw.h"
 #include "zoz/wvw/testsupport/HeadlessDialog.h"
+#include "zoz/wvw/tests/ZozWvwTestUtil.h"
 
 namespace {
 
 // The widget elements of the tree: a label or a check box bound as every
-// binding is, the widget a member and a MuCommonWvw on it.
-template <typename W>
-class Leaf : public zoz::MuElement {
-public:
-  template <typename... Args>
-  Leaf(zoz::MuElement* parent, Args&&... args)
-      : MuElement(parent, nullptr, nullptr), widget_(args...) {
-    setCommon(std::make_unique<zoz::MuCommonWvw>(this, &widget_));
-  }
-
-private:
-  W widget_;
-};
-
+// binding is.
 void addLeaf(zoz::MuLayout* box, int i) {
   if (i % 2)
-    zoz::MuContainer::adopt(box,
-                            std::make_unique<Leaf<wvw::WLabel>>(box, "Label text", 0u).release());
+    zoztest::BoundElement<wvw::WLabel>::add(box, nullptr, "Label text", 0u);
   else
-    zoz::MuContainer::adopt(
-        box, std::make_unique<Leaf<wvw::WCheckBox>>(box, wvw::WCheckBox::kCheckSet, 0u).release());
+    zoztest::BoundElement<wvw::WCheckBox>::add(box, nullptr, wvw::WCheckBox::kCheckSet, 0u);
 }
 
 // Fills `box` with `count` elements: up to six leaves, or two leaves and

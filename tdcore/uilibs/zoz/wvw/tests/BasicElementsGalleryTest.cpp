@@ -7,6 +7,7 @@
 #include "BasicElementsTestUtil.h"
 #include "plat/ConfigTestGuard.h"
 #include "tdutil/NamedImage.h"
+#include "zoz/wvw/testsupport/DialogScreenshot.h"
 #include "zoz/MuButton.h"
 #include "zoz/MuImage.h"
 #include "zoz/MuSpacer.h"
@@ -22,13 +23,6 @@ using zoz::MuStatic;
 using zoz::Point;
 using zoz::Rect;
 using zoz::Size;
-
-struct Overflows : zoz::MuLayoutReporter {
-  void report(zoz::MuElement* element, const char* message) override {
-    found.push_back(element->getPath() + ": " + message);
-  }
-  std::vector<std::string> found;
-};
 
 // The gallery: statics, a text with a link, buttons, the five frames and
 // images, in a dialog of 560 x 330.
@@ -102,9 +96,7 @@ void shoot(bool dark, const char* name) {
   {
     Gallery g;
     // Everything fits: nothing overflows its box, the rows lie inside the dialog.
-    Overflows overflows;
-    g.dialog->checkLayout(overflows);
-    EXPECT_EQ(overflows.found, std::vector<std::string>{}) << name;
+    EXPECT_EQ(zoz::layoutOverflows(g.dialog.get()), "") << name;
     const Size dialogSize = g.dialog->getSize();
     int bottom = 0;
     for (const char* path : {"heading", "plain", "bold", "elided", "text", "buttons", "frames1",

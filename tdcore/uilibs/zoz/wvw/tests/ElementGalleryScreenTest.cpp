@@ -30,6 +30,7 @@
 #include "zoz/MuScroll.h"
 #include "zoz/MuStatic.h"
 #include "zoz/MuText.h"
+#include "zoz/wvw/testsupport/DialogScreenshot.h"
 
 namespace {
 
@@ -43,13 +44,6 @@ using zoz::MuLayout;
 using zoz::MuStatic;
 using zoz::Point;
 using zoz::Size;
-
-struct Overflows : zoz::MuLayoutReporter {
-  void report(MuElement* element, const char* message) override {
-    found.push_back(element->getPath() + ": " + message);
-  }
-  std::vector<std::string> found;
-};
 
 // The gallery dialog: an info banner across the top, two columns below it
 // (texts, buttons, frames and images on the left; value elements, the list
@@ -224,9 +218,7 @@ TEST_F(ElementGalleryScreenTest, EveryElementKindInOneDialogInLightAndDarkMode) 
     zoz::MuDialogTx* d = window(g.dialog.get());
     // Everything fits: nothing overflows its box, and every element of the
     // columns and the bar lies inside the window.
-    Overflows overflows;
-    g.dialog->checkLayout(overflows);
-    EXPECT_EQ(overflows.found, std::vector<std::string>{});
+    EXPECT_EQ(zoz::layoutOverflows(g.dialog.get()), "");
     const Size size = g.dialog->getSize();
     for (const char* path : {"main.info", "main.columns.left.images", "main.columns.right.scroll",
                              "main.columns.left.link", "buttons.layout.ok"}) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ValueElementsTestUtil.h"
 #include "tx/TXWParent.h"
 #include "tx/TXWRoot.h"
 #include "zoz/MuCheck.h"
@@ -24,15 +25,6 @@ namespace zoz {
 namespace {
 
 using rfb::Point;
-
-// Logs "<path> <code>" for the element codes 0 to 2.
-struct CodeLog : MuObserver {
-  void onEvent(MuElement* source, int code) override {
-    if (code <= kNotifyRowActivated)
-      log.push_back(source->getPath() + " " + std::to_string(code));
-  }
-  std::vector<std::string> log;
-};
 
 class ValueElementsXTest : public ::testing::Test {
 protected:
@@ -97,7 +89,7 @@ protected:
   std::unique_ptr<MuDialog> dialog_;
   std::unique_ptr<tx::TXWParent> host_;
   MuFactoryHooks saved_{};
-  CodeLog codes;
+  zoztest::NotifyLog codes;
   MuCheck* check = nullptr;
   MuChoice* choice = nullptr;
   MuEdit* edit = nullptr;

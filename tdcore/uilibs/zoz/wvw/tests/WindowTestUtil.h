@@ -10,8 +10,10 @@
 #include "../../../tx/tests/WidgetScreenTestUtil.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "WindowUiScope.h"
 #include "testsupport/Screenshot.h"
 #include "tx/TXWindow.h"
 #include "zoz/Zoz.h"
@@ -22,7 +24,6 @@
 #include "zoz/wvw/MuEditWvw.h"
 #include "zoz/wvw/MuFrameWvw.h"
 #include "zoz/wvw/MuImageWvw.h"
-#include "zoz/wvw/MuLayoutWvw.h"
 #include "zoz/wvw/MuListWvw.h"
 #include "zoz/wvw/MuScrollWvw.h"
 #include "zoz/wvw/MuStaticWvw.h"
@@ -38,10 +39,7 @@ protected:
   void SetUp() override {
     txtest::XTest::SetUp();
     hosttest::hasXTest();
-    savedInstance_ = zoz::Zoz::currentOrNull();
-    zoz::Zoz::setInstance(&zoz::HeadlessUi::instance());
-    zoz::muDialogFactory = zoz::MuDialogTx::factory;
-    zoz::muLayoutFactory = zoz::MuLayoutWvw::factory;
+    scope_.emplace();
     zoz::muStaticFactory = zoz::MuStaticWvw::factory;
     zoz::muTextFactory = zoz::MuTextWvw::factory;
     zoz::muButtonFactory = zoz::MuButtonWvw::factory;
@@ -56,9 +54,7 @@ protected:
   }
   void TearDown() override {
     app_.reset();
-    saved_.install();
-    if (savedInstance_)
-      zoz::Zoz::setInstance(savedInstance_);
+    scope_.reset();
     EXPECT_EQ(tx::getModalWindow(), nullptr);
     txtest::XTest::TearDown();
   }
@@ -92,8 +88,7 @@ protected:
   hosttest::Pump pump;
 
 private:
-  zoz::MuFactoryHooks saved_ = zoz::MuFactoryHooks::current();
-  zoz::Zoz* savedInstance_ = nullptr;
+  std::optional<zoztest::WindowUiScope> scope_;
   std::unique_ptr<barstest::AppName> app_;
 };
 
