@@ -211,21 +211,31 @@ private:
   sui::PermissionsEditor& editor_;
 };
 
+// Builds the editor as the main dialog holds it: into the layout "main" of a
+// new headless dialog "dlg" of `size` (put in `dialog`), with the owner's rows
+// of the non-core letters; `owner` observes the dialog, which is shown.
+// Returns the layout.
+inline zoz::MuLayout* buildEditorDialog(sui::PermissionsEditor& editor, std::unique_ptr<zoz::MuDialog>& dialog,
+                                        zoz::Size size, zoz::MuObserver* owner) {
+  dialog.reset(zoz::MuDialog::create("dlg", "Permissions", size, 0, nullptr, nullptr));
+  zoz::MuLayout* main = zoz::MuLayout::create(dialog.get(), "main", zoz::MuLayout::Vertical);
+  editor.buildLayout(main);
+  for (const tdauth::PermissionDefn& defn : tdauth::Permissions::getPermissionDefns()) {
+    if (!sui::isCorePermission(defn.code))
+      editor.addPermissionRow(defn.code);
+  }
+  dialog->setObserver(owner, true);
+  dialog->setShown(true);
+  return main;
+}
+
 // The editor built into a shown headless dialog, with the owner's rows of the
 // non-core letters. Members are destroyed in reverse: the dialog (with every
 // element) before the editor, as the main dialog does.
 struct EditorSetup {
   explicit EditorSetup(sui::PermissionsEditor::Host* host = nullptr, zoz::Size size = {520, 640})
       : editorPtr(std::make_unique<sui::PermissionsEditor>(host)), editor(*editorPtr) {
-    dialog.reset(zoz::MuDialog::create("dlg", "Permissions", size, 0, nullptr, nullptr));
-    main = zoz::MuLayout::create(dialog.get(), "main", zoz::MuLayout::Vertical);
-    editor.buildLayout(main);
-    for (const tdauth::PermissionDefn& defn : tdauth::Permissions::getPermissionDefns()) {
-      if (!sui::isCorePermission(defn.code))
-        editor.addPermissionRow(defn.code);
-    }
-    dialog->setObserver(&forwarder, true);
-    dialog->setShown(true);
+    main = buildEditorDialog(editor, dialog, size, &forwarder);
   }
   ~EditorSetup() {
     dialog->setObserver(&forwarder, false);

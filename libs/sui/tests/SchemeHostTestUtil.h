@@ -70,16 +70,8 @@ struct SchemeHostSetup {
     savedEdit = zoz::muEditFactory;
     zoz::muEditFactory = zoz::MuEditWvw::factory;
     editor.configuration = configuration;
-    dialog.reset(zoz::MuDialog::create("dlg", "Permissions", size, 0, nullptr, nullptr));
+    main = buildEditorDialog(editor, dialog, size, &forwarder);
     editor.dialog = dialog.get();
-    main = zoz::MuLayout::create(dialog.get(), "main", zoz::MuLayout::Vertical);
-    editor.buildLayout(main);
-    for (const tdauth::PermissionDefn& defn : tdauth::Permissions::getPermissionDefns()) {
-      if (!sui::isCorePermission(defn.code))
-        editor.addPermissionRow(defn.code);
-    }
-    dialog->setObserver(&forwarder, true);
-    dialog->setShown(true);
   }
   ~SchemeHostSetup() {
     dialog->setObserver(&forwarder, false);
