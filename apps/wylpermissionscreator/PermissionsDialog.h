@@ -92,6 +92,8 @@ private:
   void buildTextRow();
   void readServerValue();
   void showEditorControls();
+  // Disables the Allow and Deny boxes and, unless keepHelp, hides the custom
+  // help line; the caller relayouts.
   void disablePermissionChecks(bool keepHelp);
   void selectSchemeFromChoice();
   void relayoutMain();
