@@ -173,6 +173,7 @@ void PermissionsDialog::show() {
   setScheme(systemScheme_);
   showEditorControls();
   disablePermissionChecks(false);
+  relayoutMain();
 }
 
 void PermissionsDialog::showEditorControls() {
@@ -197,7 +198,6 @@ void PermissionsDialog::disablePermissionChecks(bool keepHelp) {
     if (zoz::MuElement* help = getPermcustom()->find("help"))
       help->setShown(false);
   }
-  relayoutMain();
 }
 
 void PermissionsDialog::relayoutMain() {
@@ -331,6 +331,8 @@ void PermissionsDialog::showInvalid() {
 
 void PermissionsDialog::insertRow(int index, const char* text, const char* icon) {
   selectedIndex_ = index;
+  // No relayout here: a scheme selects a row after inserting (once after a
+  // whole load), and the selection relayouts.
   disablePermissionChecks(true);
   sui::PermissionsEditor::insertRow(index, text, icon);
   if (sui::PermissionsScheme* scheme = getCurrentScheme())
@@ -347,6 +349,8 @@ void PermissionsDialog::removeRow(int index) {
     // one (the editor's own removal has selected the row above).
     selectedIndex_ = 0;
     selectRow(0);
+  } else {
+    relayoutMain();
   }
 }
 

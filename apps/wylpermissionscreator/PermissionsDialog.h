@@ -71,7 +71,6 @@ public:
 
   bool isLiveMode() const { return live_; }
   zoz::MuScroll* getScroll() const { return scroll_; }
-  zoz::MuLayout* getMain() const { return main_; }
   zoz::MuEdit* getPermissionText() const { return text_; }
   zoz::MuButton* getFirstButton() const { return first_; }
   zoz::MuButton* getSecondButton() const { return second_; }
@@ -80,7 +79,6 @@ public:
   zoz::MuChoice* getSchemeChoice() const { return schemeChoice_; }
   sui::PermissionsScheme* getSystemScheme() const { return systemScheme_; }
   sui::PermissionsScheme* getCloudScheme() const { return cloudScheme_; }
-  int selectedIndex() const { return selectedIndex_; }
 
   // The text box's form of a permission string: every backslash doubled, CR
   // and LF written as "\r" and "\n", so that reading it back with the
@@ -92,6 +90,8 @@ private:
   void buildTextRow();
   void readServerValue();
   void showEditorControls();
+  // Disables the Allow and Deny boxes and, unless keepHelp, hides the custom
+  // help line; the caller relayouts.
   void disablePermissionChecks(bool keepHelp);
   void selectSchemeFromChoice();
   void relayoutMain();
