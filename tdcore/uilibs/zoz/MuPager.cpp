@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "plat/Exception.h"
+#include "plat/StrUtil.h"
 #include "zoz/Zoz.h"
 
 namespace zoz {
@@ -24,10 +25,7 @@ void MuPager::setPageTitle(MuElement* page, const char* title) {
   if (i < 0)
     return;
   plat::String& stored = pages_[static_cast<size_t>(i)].title;
-  const char* old = stored.get();
-  const bool same =
-      (old == nullptr && title == nullptr) || (old && title && strcmp(old, title) == 0);
-  if (!same)
+  if (plat::strCompare(stored.get(), title) != 0)
     stored = plat::String::copy(title);
   pageTitleChanged(i);
 }
