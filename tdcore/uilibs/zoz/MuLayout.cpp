@@ -84,11 +84,6 @@ void MuLayout::deleteAllChildren() {
   sizeHintsChanged();
 }
 
-void MuLayout::setSize(const Size& size) {
-  MuElement::setSize(size);
-  layout();
-}
-
 int MuLayout::preferredWidth(int height) {
   return isHorizontal() ? measureAlong(height) : measureAcross(height);
 }

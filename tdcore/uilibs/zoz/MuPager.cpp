@@ -58,11 +58,6 @@ int MuPager::pageIndex(MuElement* page) const {
   return -1;
 }
 
-void MuPager::setSize(const Size& size) {
-  MuElement::setSize(size);
-  layout();
-}
-
 const char* MuPager::typeName() const { return "pager"; }
 
 std::string MuPager::dump() {
