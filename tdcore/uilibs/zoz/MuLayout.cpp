@@ -266,13 +266,11 @@ void MuLayout::checkLayout(MuLayoutReporter& reporter) {
 // ---- Layout operations
 
 std::vector<MuLayout::Entry>::iterator MuLayout::findEntry(MuElement* element) {
-  return std::find_if(children_.begin(), children_.end(),
-                      [element](const Entry& e) { return e.element.get() == element; });
+  return findEntryIn(children_, element);
 }
 
 std::vector<MuLayout::Entry>::const_iterator MuLayout::findEntry(MuElement* element) const {
-  return std::find_if(children_.begin(), children_.end(),
-                      [element](const Entry& e) { return e.element.get() == element; });
+  return findEntryIn(children_, element);
 }
 
 void MuLayout::setChildMode(MuElement* child, uint32_t modeWord, int value) {
