@@ -48,7 +48,6 @@ MuAboutDialog::MuAboutDialog(MuDialog* parent, void* extra, const char* imageNam
   text_ = MuText::create(row_, "text", nullptr, &plat::LinkCbOpenUrl::instance(), false);
   buttons_ = std::make_unique<MuButtonBar>(main_, MuButtonBar::Ok, true);
   dialog_->setObserver(this, true);
-  observing_ = true;
   refreshImage();
 
   plat::DString markup;
@@ -66,8 +65,7 @@ MuAboutDialog::MuAboutDialog(MuDialog* parent, void* extra, const char* imageNam
 }
 
 MuAboutDialog::~MuAboutDialog() {
-  if (observing_)
-    dialog_->setObserver(this, false);
+  dialog_->setObserver(this, false);
   buttons_.reset();
   dialog_.reset();
 }

@@ -61,7 +61,6 @@ private:
   MuText* text_ = nullptr;
   // Declared after the dialog: it goes first.
   std::unique_ptr<MuButtonBar> buttons_;
-  bool observing_ = false;
 };
 
 }  // namespace zoz

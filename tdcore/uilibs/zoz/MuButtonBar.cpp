@@ -1,10 +1,10 @@
 #include "zoz/MuButtonBar.h"
 
-#include <cstring>
 #include <utility>
 
 #include "loc/Localize.h"
 #include "plat/Exception.h"
+#include "plat/StrUtil.h"
 #include "zoz/MuButton.h"
 #include "zoz/MuDialog.h"
 #include "zoz/MuFrame.h"
@@ -54,12 +54,6 @@ constexpr uint32_t kGapMask = MuButtonBar::Cancel | MuButtonBar::Back | MuButton
 constexpr uint32_t kReturnKeys[] = {MuButtonBar::Ok,   MuButtonBar::Yes,  MuButtonBar::Continue,
                                     MuButtonBar::Next, MuButtonBar::Save, MuButtonBar::Open};
 constexpr uint32_t kEscapeKeys[] = {MuButtonBar::Cancel, MuButtonBar::No};
-
-bool sameName(const char* a, const char* b) {
-  if (!a || !b)
-    return a == b;
-  return strcmp(a, b) == 0;
-}
 
 MuContainer* asContainer(MuElement* element) {
   auto* container = dynamic_cast<MuContainer*>(element);
@@ -159,7 +153,7 @@ uint32_t MuButtonBar::getButton(MuElement* element) const {
 
 MuElement* MuButtonBar::getElement(uint32_t flag, const char* name) const {
   for (const auto& [element, f] : buttons_) {
-    if (f == flag && (flag != Custom || sameName(element->getName(), name)))
+    if (f == flag && (flag != Custom || plat::strCompare(element->getName(), name) == 0))
       return element;
   }
   return nullptr;

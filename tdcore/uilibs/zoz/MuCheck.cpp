@@ -1,6 +1,5 @@
 #include "zoz/MuCheck.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,12 +16,10 @@ MuCheck::Group::~Group() = default;
 
 void MuCheck::Group::setMember(MuCheck* check, bool add) {
   check->setObserver(this, add);
-  if (add) {
+  if (add)
     members_.push_back(check);
-  } else {
-    members_.erase(std::remove(members_.begin(), members_.end(), check), members_.end());
-  }
-  memberCount_ = static_cast<unsigned>(members_.size());
+  else
+    std::erase(members_, check);
 }
 
 void MuCheck::Group::onChange(MuElement* element) {

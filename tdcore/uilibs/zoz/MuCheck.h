@@ -39,11 +39,10 @@ public:
     void onChange(MuElement* element) override;
 
     const std::vector<MuCheck*>& members() const { return members_; }
-    unsigned memberCount() const { return memberCount_; }
+    unsigned memberCount() const { return static_cast<unsigned>(members_.size()); }
 
   private:
     std::vector<MuCheck*> members_;
-    unsigned memberCount_ = 0;
   };
 
   // The creator behind muCheckFactory ("muCheckFactory" fails without it);

@@ -86,12 +86,18 @@ protected:
     int i = resolveIndex(index, static_cast<int>(entries.size()));
     return i < 0 ? nullptr : entries[static_cast<size_t>(i)].element.get();
   }
+  // The entry holding the element, or the end (a const iterator for const
+  // entries).
+  template <typename Entries>
+  static auto findEntryIn(Entries& entries, MuElement* element) {
+    return std::find_if(entries.begin(), entries.end(),
+                        [element](const auto& e) { return e.element.get() == element; });
+  }
   // Takes the element's entry out, then deletes the element; false when no
   // entry holds it.
   template <typename Entry>
   static bool eraseEntry(std::vector<Entry>& entries, MuElement* element) {
-    auto i = std::find_if(entries.begin(), entries.end(),
-                          [element](const Entry& e) { return e.element.get() == element; });
+    auto i = findEntryIn(entries, element);
     if (i == entries.end())
       return false;
     std::unique_ptr<MuElement> removed = std::move(i->element);

@@ -161,13 +161,11 @@ void MuDialog::setClipboardText(const char*) {}
 void MuDialog::setFocusElement(MuElement*) {}
 
 std::vector<MuDialog::Panel>::iterator MuDialog::findPanel(MuElement* element) {
-  return std::find_if(panels_.begin(), panels_.end(),
-                      [element](const Panel& p) { return p.element.get() == element; });
+  return findEntryIn(panels_, element);
 }
 
 std::vector<MuDialog::Panel>::const_iterator MuDialog::findPanel(MuElement* element) const {
-  return std::find_if(panels_.begin(), panels_.end(),
-                      [element](const Panel& p) { return p.element.get() == element; });
+  return findEntryIn(panels_, element);
 }
 
 void MuDialog::setPanelMode(MuElement* element, int mode) {

@@ -84,11 +84,6 @@ void MuLayout::deleteAllChildren() {
   sizeHintsChanged();
 }
 
-void MuLayout::setSize(const Size& size) {
-  MuElement::setSize(size);
-  layout();
-}
-
 int MuLayout::preferredWidth(int height) {
   return isHorizontal() ? measureAlong(height) : measureAcross(height);
 }
@@ -138,29 +133,22 @@ int MuLayout::measureAlong(int across) {
 int MuLayout::measureAcross(int along) {
   if (const CachedHint* hint = acrossCache_.find(along))
     return hint->answer;
-  long long used = 0, weights = 0;
-  int n = 0;
-  int answer = 0;
+  // The lengths the shown children would get along, as layout() gives them
+  // (natural ones measured without a limit across), then the most across.
+  std::vector<Slot> slots;
+  std::vector<MuElement*> shown;
   for (Entry& e : children_) {
     if (!e.element->isShown())
       continue;
-    n++;
-    uint32_t mode = sizeMode(e.mode);
-    if (mode == ModeStretch) {
-      weights += std::max(0, e.value);
-      continue;
-    }
-    int length = mode == ModeFixed ? e.value : childAlong(e.element.get(), 0);
-    used += length;
-    answer = std::max(answer, childAcross(e.element.get(), length));
+    int value = sizeMode(e.mode) == ModeNatural ? childAlong(e.element.get(), 0) : e.value;
+    slots.push_back({e.mode, value});
+    shown.push_back(e.element.get());
   }
-  long long room = std::max<long long>(0, along - static_cast<long long>(n - 1) * spacing_ - used);
-  for (Entry& e : children_) {
-    if (sizeMode(e.mode) != ModeStretch || !e.element->isShown())
-      continue;
-    int share = weights > 0 && e.value > 0 ? static_cast<int>(e.value * room / weights) : 0;
-    answer = std::max(answer, childAcross(e.element.get(), share));
-  }
+  std::vector<int> lengths;
+  distribute(slots, along, spacing_, lengths);
+  int answer = 0;
+  for (size_t i = 0; i < shown.size(); i++)
+    answer = std::max(answer, childAcross(shown[i], lengths[i]));
   acrossCache_.store(along, answer);
   return answer;
 }
@@ -271,13 +259,11 @@ void MuLayout::checkLayout(MuLayoutReporter& reporter) {
 // ---- Layout operations
 
 std::vector<MuLayout::Entry>::iterator MuLayout::findEntry(MuElement* element) {
-  return std::find_if(children_.begin(), children_.end(),
-                      [element](const Entry& e) { return e.element.get() == element; });
+  return findEntryIn(children_, element);
 }
 
 std::vector<MuLayout::Entry>::const_iterator MuLayout::findEntry(MuElement* element) const {
-  return std::find_if(children_.begin(), children_.end(),
-                      [element](const Entry& e) { return e.element.get() == element; });
+  return findEntryIn(children_, element);
 }
 
 void MuLayout::setChildMode(MuElement* child, uint32_t modeWord, int value) {

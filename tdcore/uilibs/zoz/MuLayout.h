@@ -62,8 +62,6 @@ public:
   // changes nothing.
   void removeChild(MuElement* element) override;
   void deleteAllChildren() override;
-  // The element's setSize, then layout.
-  void setSize(const Size& size) override;
   int preferredWidth(int height) override;
   int preferredHeight(int width) override;
   void layout() override;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "plat/Exception.h"
+#include "plat/StrUtil.h"
 #include "zoz/Zoz.h"
 
 namespace zoz {
@@ -24,10 +25,7 @@ void MuPager::setPageTitle(MuElement* page, const char* title) {
   if (i < 0)
     return;
   plat::String& stored = pages_[static_cast<size_t>(i)].title;
-  const char* old = stored.get();
-  const bool same =
-      (old == nullptr && title == nullptr) || (old && title && strcmp(old, title) == 0);
-  if (!same)
+  if (plat::strCompare(stored.get(), title) != 0)
     stored = plat::String::copy(title);
   pageTitleChanged(i);
 }
@@ -53,16 +51,8 @@ const char* MuPager::getPageTitle(int index) const {
 }
 
 int MuPager::pageIndex(MuElement* page) const {
-  for (size_t i = 0; i < pages_.size(); i++) {
-    if (pages_[i].element.get() == page)
-      return static_cast<int>(i);
-  }
-  return -1;
-}
-
-void MuPager::setSize(const Size& size) {
-  MuElement::setSize(size);
-  layout();
+  auto i = findEntryIn(pages_, page);
+  return i == pages_.end() ? -1 : static_cast<int>(i - pages_.begin());
 }
 
 const char* MuPager::typeName() const { return "pager"; }
@@ -91,10 +81,7 @@ bool MuPager::action(const char* name, const char* argument) {
   return true;
 }
 
-MuElement* MuPager::getChild(int index) {
-  const int i = resolveIndex(index, getChildCount());
-  return i < 0 ? nullptr : pages_[static_cast<size_t>(i)].element.get();
-}
+MuElement* MuPager::getChild(int index) { return entryAt(pages_, index); }
 
 int MuPager::getChildCount() { return static_cast<int>(pages_.size()); }
 
@@ -105,9 +92,7 @@ void MuPager::addChild(MuElement* element) {
 }
 
 void MuPager::removeChild(MuElement* element) {
-  auto i = pages_.begin();
-  while (i != pages_.end() && i->element.get() != element)
-    ++i;
+  auto i = findEntryIn(pages_, element);
   const auto& pages = pages_;
   PLAT_ASSERT_THROW(i != pages.end());
   const int index = static_cast<int>(i - pages_.begin());
@@ -127,11 +112,7 @@ void MuPager::layout() {
 }
 
 void MuPager::deleteAllChildren() {
-  while (!pages_.empty()) {
-    std::unique_ptr<MuElement> gone = std::move(pages_.back().element);
-    pages_.pop_back();
-    gone.reset();
-  }
+  eraseAllEntries(pages_);
   current_ = 0;
 }
 

@@ -51,8 +51,6 @@ public:
 
   // ---- Element and container operations
 
-  // The element's setSize, then layout.
-  void setSize(const Size& size) override;
   const char* typeName() const override;
   // The element dump, then "element Pager\npage %d\n".
   std::string dump() override;

@@ -168,11 +168,6 @@ const char* MuSplitter::typeName() const { return "splitter"; }
 
 std::string MuSplitter::dump() { return MuElement::dump() + "element Splitter\n\n"; }
 
-void MuSplitter::setSize(const Size& size) {
-  MuElement::setSize(size);
-  layout();
-}
-
 int MuSplitter::naturalAlong() {
   long long sum = 0;
   for (const Pane& p : panes_)

@@ -68,8 +68,6 @@ public:
   const char* typeName() const override;
   // The element dump, then "element Splitter\n\n".
   std::string dump() override;
-  // The element's setSize, then layout.
-  void setSize(const Size& size) override;
   // The panes' sizes along the axis (current or minimum ones) and the
   // largest natural size across, each with the sashes added; 0 without panes.
   int preferredWidth(int height) override;
