@@ -69,17 +69,15 @@ MuButtonBar::MuButtonBar(MuElement* parent, uint32_t buttons, bool setKeys) : pa
     build(buttons, setKeys);
   } catch (...) {
     // The destructor will not run: take back what the parent holds already.
-    if (footer_ || row_) {
-      clearKeys();
+    if (footer_ || row_)
       asContainer(parent_)->deleteChild(footer_ ? static_cast<MuElement*>(footer_) : row_);
-    }
     throw;
   }
 }
 
 void MuButtonBar::build(uint32_t buttons, bool setKeys) {
   MuContainer* parent = asContainer(parent_);
-  dialog_ = dynamic_cast<MuDialog*>(MuElement::getRoot(parent_));
+  dialog_ = parent_->getRootDialog();
   if (parent_ == dialog_) {
     footer_ = MuFrame::create(parent, "buttons", nullptr, MuFrame::Footer);
     dialog_->setPanelMode(footer_, MuDialog::PanelBottom);
@@ -87,12 +85,10 @@ void MuButtonBar::build(uint32_t buttons, bool setKeys) {
   } else {
     row_ = MuLayout::create(parent, "buttons", MuLayout::Horizontal);
   }
-  makeLeadSpacer();
   addButtons(buttons, setKeys);
 }
 
 MuButtonBar::~MuButtonBar() {
-  clearKeys();
   asContainer(parent_)->deleteChild(footer_ ? static_cast<MuElement*>(footer_) : row_);
 }
 
@@ -105,7 +101,7 @@ void MuButtonBar::makeLeadSpacer() {
 }
 
 void MuButtonBar::addButtons(uint32_t buttons, bool setKeys) {
-  clearKeys();
+  // A deleted button leaves the dialog's Return and Escape keys by itself.
   std::map<MuElement*, uint32_t> old;
   old.swap(buttons_);
   for (auto& [element, flag] : old)
@@ -177,17 +173,6 @@ void MuButtonBar::setKeys() {
   };
   assign(MuDialog::KeyReturn, kReturnKeys);
   assign(MuDialog::KeyEscape, kEscapeKeys);
-}
-
-void MuButtonBar::clearKeys() {
-  if (!dialog_)
-    return;
-  for (const auto& [element, flag] : buttons_) {
-    for (int key : {MuDialog::KeyReturn, MuDialog::KeyEscape}) {
-      if (dialog_->getKeyElement(key) == element)
-        dialog_->setKeyElement(key, nullptr);
-    }
-  }
 }
 
 }  // namespace zoz

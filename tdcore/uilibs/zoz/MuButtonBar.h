@@ -40,8 +40,8 @@ public:
   // "buttons" after the parent's children. Then addButtons(buttons, setKeys).
   // Custom in the set fails "!(buttons & Custom)".
   MuButtonBar(MuElement* parent, uint32_t buttons, bool setKeys);
-  // Clears the dialog's key elements that are its buttons, then deletes the
-  // footer (or the row) with every button.
+  // Deletes the footer (or the row) with every button; a deleted button is
+  // no longer the dialog's Return or Escape element.
   ~MuButtonBar();
   MuButtonBar(const MuButtonBar&) = delete;
   MuButtonBar& operator=(const MuButtonBar&) = delete;
@@ -72,8 +72,6 @@ public:
 private:
   // Builds footer and row; undone by the constructor when it fails.
   void build(uint32_t buttons, bool setKeys);
-  // The dialog's key elements that point at this bar's buttons become null.
-  void clearKeys();
   // A new stretching spacer at the end of the row, the custom anchor.
   void makeLeadSpacer();
 
