@@ -47,7 +47,7 @@ MuElement::~MuElement() {
   deliveries_ = nullptr;
   // The dialog must not keep this element as its Return or Escape element.
   if (parent_) {
-    if (auto* dialog = dynamic_cast<MuDialog*>(getRoot(this)))
+    if (MuDialog* dialog = getRootDialog())
       dialog->forgetKeyElement(this);
   }
 }
@@ -290,13 +290,18 @@ bool MuElement::isVisible() { return visibleFromTop(this); }
 
 // ---- Text style
 
+const plat::Markup::Style* MuElement::findFont() const {
+  for (const MuElement* e = this; e; e = e->parent_) {
+    if (e->style_)
+      return e->style_.get();
+  }
+  return nullptr;
+}
+
 const plat::Markup::Style& MuElement::getFont() const {
-  const MuElement* e = this;
-  while (e && !e->style_)
-    e = e->parent_;
-  const MuElement* parent = e;
+  const plat::Markup::Style* parent = findFont();
   PLAT_ASSERT_THROW(parent);
-  return *parent->style_;
+  return *parent;
 }
 
 plat::Markup::Style& MuElement::fontRecord() {

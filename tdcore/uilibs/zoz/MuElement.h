@@ -141,6 +141,8 @@ public:
   // The own style of the nearest element, this one first, that has one;
   // "parent" fails when none has.
   const plat::Markup::Style& getFont() const;
+  // The same style, or null when no element up the tree has one.
+  const plat::Markup::Style* findFont() const;
   // This element's own record, created as {0, 120, 400, null, null}.
   plat::Markup::Style& fontRecord();
   bool hasOwnFont() const { return style_ != nullptr; }

@@ -36,13 +36,11 @@ void MuEditWvw::setFocus() {
 
 void MuEditWvw::applyFont() {
   // Without any text style up the tree there is nothing to apply.
-  const MuElement* styled = this;
-  while (styled && !styled->hasOwnFont())
-    styled = styled->getParent();
-  if (!styled)
+  const plat::Markup::Style* style = findFont();
+  if (!style)
     return;
   style_.colours[wvw::WidgetStyle::kContentBg] =
-      plat::getColor(getFont().background.get(), plat::Color{255, 255, 255});
+      plat::getColor(style->background.get(), plat::Color{255, 255, 255});
   edit().damageAll();
 }
 

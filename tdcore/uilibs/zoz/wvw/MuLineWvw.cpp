@@ -31,12 +31,9 @@ void MuLineWvw::applyFont() {
 }
 
 const char* MuLineWvw::lineColorName() {
-  // getFont() without its assertion: painting never throws.
-  for (MuElement* e = this; e; e = e->getParent()) {
-    if (e->hasOwnFont())
-      return e->getFont().color.get();
-  }
-  return nullptr;
+  // findFont, not getFont: painting never throws.
+  const plat::Markup::Style* style = findFont();
+  return style ? style->color.get() : nullptr;
 }
 
 }  // namespace zoz
