@@ -64,7 +64,7 @@ std::vector<int> MuSplitter::currentSizes() {
   std::vector<int> sizes;
   sizes.reserve(panes_.size());
   for (Pane& p : panes_)
-    sizes.push_back(p.child->isShown() ? p.current : 0);
+    sizes.push_back(p.element->isShown() ? p.current : 0);
   return sizes;
 }
 
@@ -73,7 +73,7 @@ std::vector<int> MuSplitter::sashOffsets() {
   int total = 0;
   for (int i = 0; i + 1 < getChildCount(); i++) {
     Pane& p = panes_[static_cast<size_t>(i)];
-    total += (p.child->isShown() ? p.current : 0) + sashWidth(i);
+    total += (p.element->isShown() ? p.current : 0) + sashWidth(i);
     offsets.push_back(total);
   }
   return offsets;
@@ -81,7 +81,7 @@ std::vector<int> MuSplitter::sashOffsets() {
 
 int MuSplitter::sashPosition(int index) {
   checkSashIndex(index, getChildCount(), "index < (int)children.size() -1");
-  MuElement* child = panes_[static_cast<size_t>(index)].child.get();
+  MuElement* child = panes_[static_cast<size_t>(index)].element.get();
   int pos = along(child->getPos());
   if (child->isShown())
     pos += along(child->getSize());
@@ -90,13 +90,13 @@ int MuSplitter::sashPosition(int index) {
 
 int MuSplitter::sashWidth(int index) {
   checkSashIndex(index, getChildCount(), "index < (int)children.size() - 1");
-  return panes_[static_cast<size_t>(index)].child->isShown() ? sashThickness() : 0;
+  return panes_[static_cast<size_t>(index)].element->isShown() ? sashThickness() : 0;
 }
 
 int MuSplitter::sizeAfter(int index) {
   int size = 0;
   for (size_t i = static_cast<size_t>(std::max(index + 1, 0)); i < panes_.size(); i++) {
-    if (panes_[i].child->isShown())
+    if (panes_[i].element->isShown())
       size += panes_[i].minimum + sashThickness();
   }
   return size;
@@ -118,7 +118,7 @@ int MuSplitter::sashAt(int coordinate) {
 
 int MuSplitter::lastShownBefore(int index) {
   for (int i = std::min(index, getChildCount()) - 1; i >= 0; i--) {
-    if (panes_[static_cast<size_t>(i)].child->isShown())
+    if (panes_[static_cast<size_t>(i)].element->isShown())
       return i;
   }
   return -1;
@@ -132,7 +132,7 @@ int MuSplitter::measure(MuElement* child) {
 void MuSplitter::addPane(MuElement* child) {
   PLAT_ASSERT_THROW(child);
   Pane p;
-  p.child.reset(child);
+  p.element.reset(child);
   panes_.push_back(std::move(p));
   const int m = measure(child);
   panes_.back().minimum = m;
@@ -144,17 +144,21 @@ void MuSplitter::addPane(MuElement* child) {
   }
 }
 
-void MuSplitter::removePane(MuElement* child) {
-  auto i = std::find_if(panes_.begin(), panes_.end(),
-                        [&](const Pane& p) { return p.child.get() == child; });
+std::vector<MuSplitter::Pane>::iterator MuSplitter::findPane(MuElement* child) {
+  auto i = findEntryIn(panes_, child);
   const auto& panes = panes_;
   PLAT_ASSERT_THROW(i != panes.end());
+  return i;
+}
+
+void MuSplitter::removePane(MuElement* child) {
+  auto i = findPane(child);
   const int index = static_cast<int>(i - panes_.begin());
   if (dragging_ && dragIndex_ >= index) {
     dragging_ = false;
     dragIndex_ = -1;
   }
-  std::unique_ptr<MuElement> gone = std::move(i->child);
+  std::unique_ptr<MuElement> gone = std::move(i->element);
   panes_.erase(i);
   gone.reset();
   sizeHintsChanged();
@@ -177,8 +181,10 @@ int MuSplitter::naturalAlong() {
 
 int MuSplitter::naturalAcross() {
   int most = 0;
-  for (const Pane& p : panes_)
-    most = std::max(most, vertical_ ? p.child->preferredWidth(-1) : p.child->preferredHeight(-1));
+  for (const Pane& p : panes_) {
+    MuElement* child = p.element.get();
+    most = std::max(most, vertical_ ? child->preferredWidth(-1) : child->preferredHeight(-1));
+  }
   return most;
 }
 
@@ -248,16 +254,13 @@ bool MuSplitter::dragTo(int coordinate) {
   return true;
 }
 
-MuElement* MuSplitter::getChild(int index) {
-  const int i = resolveIndex(index, getChildCount());
-  return i < 0 ? nullptr : panes_[static_cast<size_t>(i)].child.get();
-}
+MuElement* MuSplitter::getChild(int index) { return entryAt(panes_, index); }
 
 int MuSplitter::getChildCount() { return static_cast<int>(panes_.size()); }
 
 void MuSplitter::relayoutUp() {
   for (Pane& p : panes_) {
-    const int m = measure(p.child.get());
+    const int m = measure(p.element.get());
     p.minimum = m;
     p.current = std::max(m, p.current);
     notify(this, 0);
@@ -273,16 +276,12 @@ void MuSplitter::layout() {
   const Size own = getSize();
   const int total = along(own);
   const bool visible = isVisible();
-  int last = -1;
-  for (int i = 0; i < getChildCount(); i++) {
-    if (panes_[static_cast<size_t>(i)].child->isShown())
-      last = i;
-  }
+  const int last = lastShownBefore(getChildCount());
   const bool squeeze = visible && !sizeFromCurrent_ && total >= sizeAfter(-1);
   int pos = 0;
   for (int i = 0; i < getChildCount(); i++) {
     Pane& p = panes_[static_cast<size_t>(i)];
-    if (!p.child->isShown())
+    if (!p.element->isShown())
       continue;
     int size = i == last ? total - pos : p.current;
     if (squeeze) {
@@ -296,22 +295,18 @@ void MuSplitter::layout() {
     // Nothing negative reaches the panes: a pane pushed past the end gets 0.
     const int given = std::max(0, size);
     if (vertical_) {
-      p.child->setSize(Size(std::max(0, own.x), given));
-      p.child->setPos(Point(0, pos));
+      p.element->setSize(Size(std::max(0, own.x), given));
+      p.element->setPos(Point(0, pos));
     } else {
-      p.child->setSize(Size(given, std::max(0, own.y)));
-      p.child->setPos(Point(pos, 0));
+      p.element->setSize(Size(given, std::max(0, own.y)));
+      p.element->setPos(Point(pos, 0));
     }
     pos += size + sashThickness();
   }
 }
 
 void MuSplitter::deleteAllChildren() {
-  while (!panes_.empty()) {
-    std::unique_ptr<MuElement> gone = std::move(panes_.back().child);
-    panes_.pop_back();
-    gone.reset();
-  }
+  eraseAllEntries(panes_);
   dragging_ = false;
   dragIndex_ = -1;
 }
@@ -321,7 +316,7 @@ void MuSplitter::deleteAllChildren() {
 int MuSplitter::sashThickness() { return sashStyle_ != SashSolid ? 3 : 5; }
 
 void MuSplitter::setPaneShown(bool shown, int index) {
-  pane(index).child->setShown(shown);
+  pane(index).element->setShown(shown);
   layout();
 }
 

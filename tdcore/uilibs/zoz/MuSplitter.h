@@ -97,12 +97,15 @@ protected:
   struct Pane {
     int minimum = 0;
     int current = 0;
-    std::unique_ptr<MuElement> child;
+    std::unique_ptr<MuElement> element;
   };
 
   // "index >= 0", "index < (int)panes.size()".
   const Pane& pane(int index) const;
   Pane& pane(int index);
+  // The pane holding child; "i != panes.end()" fails for an element that is
+  // not a pane.
+  std::vector<Pane>::iterator findPane(MuElement* child);
   // "index >= 0", then upperText unless index < count - 1.
   static void checkSashIndex(int index, int count, const char* upperText);
   // The child's natural size along the axis for the splitter's size across.

@@ -34,17 +34,15 @@ void MuSplitterWvw::addChild(MuElement* element) {
 }
 
 void MuSplitterWvw::removeChild(MuElement* element) {
-  const auto i = std::find_if(panes_.begin(), panes_.end(),
-                              [&](const Pane& p) { return p.child.get() == element; });
-  const auto& panes = panes_;
-  PLAT_ASSERT_THROW(i != panes.end());
+  // The pane check, made before the child's widget is touched.
+  findPane(element);
   MuCommonWvw::removeWidget(widget_, element);
   removePane(element);
 }
 
 void MuSplitterWvw::deleteAllChildren() {
   for (Pane& p : panes_)
-    MuCommonWvw::removeWidget(widget_, p.child.get());
+    MuCommonWvw::removeWidget(widget_, p.element.get());
   MuSplitter::deleteAllChildren();
 }
 
