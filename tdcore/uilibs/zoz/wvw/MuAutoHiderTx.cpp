@@ -2,26 +2,15 @@
 
 #include <memory>
 
-#include "plat/Exception.h"
 #include "tx/TXWindow.h"
+#include "zoz/wvw/MuDialogTx.h"
 
 namespace zoz {
-
-namespace {
-
-// The dialog's X window ("window" fails for a dialog without one).
-tx::TXWindow* windowOf(MuDialog* dialog) {
-  auto* window = static_cast<tx::TXWindow*>(dialog->getWindow());
-  PLAT_ASSERT_THROW(window);
-  return window;
-}
-
-}  // namespace
 
 MuAutoHiderTx::MuAutoHiderTx(const char* name, Size size, int edge, int margin,
                              ui::AutoHider::Callback* callback)
     : MuAutoHiderDlgBase(name, size, callback),
-      engine_(windowOf(dialog_.get()), edge, margin, this) {
+      engine_(MuDialogTx::windowOf(dialog_.get()), edge, margin, this) {
   hider_ = &engine_;
 }
 

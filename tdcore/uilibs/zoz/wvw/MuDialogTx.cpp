@@ -4,6 +4,7 @@
 #include <X11/keysym.h>
 
 #include "plat/Color.h"
+#include "plat/Exception.h"
 #include "rfb/Keysyms.h"
 #include "tx/TXAtoms.h"
 #include "tx/TXDisplay.h"
@@ -98,6 +99,12 @@ MuDialog* MuDialogTx::factory(const char* name, const char* title, Size size, ui
                               MuDialog* parentDialog, void* ownerWindow) {
   return std::make_unique<MuDialogTx>(name, title, size, flags, parentDialog, ownerWindow)
       .release();
+}
+
+tx::TXWindow* MuDialogTx::windowOf(MuDialog* dialog) {
+  auto* window = static_cast<tx::TXWindow*>(dialog->getWindow());
+  PLAT_ASSERT_THROW(window);
+  return window;
 }
 
 // ---- Showing and hiding

@@ -38,6 +38,9 @@ public:
   // The creator for muDialogFactory.
   static MuDialog* factory(const char* name, const char* title, Size size, uint32_t flags,
                            MuDialog* parentDialog, void* ownerWindow);
+  // A dialog's native window as the X window it is with this back-end;
+  // "window" fails for a dialog without one.
+  static tx::TXWindow* windowOf(MuDialog* dialog);
 
   // ---- Element and container operations
 

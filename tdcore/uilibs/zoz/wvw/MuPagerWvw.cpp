@@ -3,6 +3,7 @@
 #include "plat/Exception.h"
 #include "zoz/Zoz.h"
 #include "zoz/wvw/MuCommonWvw.h"
+#include "zoz/wvw/MuSettingScope.h"
 
 namespace zoz {
 
@@ -96,12 +97,7 @@ void MuPagerWvw::pageTitleChanged(int index) {
 void MuPagerWvw::currentPageChanged() {
   if (!tabs_ || getChildCount() == 0)
     return;
-  struct Restore {
-    bool& flag;
-    bool saved;
-    ~Restore() { flag = saved; }
-  } restore{selecting_, selecting_};
-  selecting_ = true;
+  MuSettingScope scope(selecting_);
   tabs_->selectSheet(getCurrentPage());
 }
 

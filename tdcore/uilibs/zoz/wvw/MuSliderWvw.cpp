@@ -5,6 +5,7 @@
 
 #include "zoz/MuContainer.h"
 #include "zoz/wvw/MuCommonWvw.h"
+#include "zoz/wvw/MuSettingScope.h"
 
 namespace zoz {
 
@@ -46,11 +47,8 @@ void MuSliderWvw::setValue(int value) {
                                               : static_cast<long long>(value) - getMin();
   // The widget clamps to 0..range; an int is enough for that.
   const int p = clampToInt(std::clamp<long long>(pos, -1, INT_MAX));
-  // No observer runs while setting (the report is dropped), so nothing
-  // can leave the flag set.
-  setting_ = true;
+  MuSettingScope scope(setting_);
   slider_.setValue(isVertical() ? wvw::Point(0, p) : wvw::Point(p, 0));
-  setting_ = false;
 }
 
 void MuSliderWvw::setRange(int min, int max) {

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "plat/Exception.h"
 #include "tx/TXWParent.h"
 #include "tx/TXWindow.h"
 #include "zoz/MuContainer.h"
 #include "zoz/Zoz.h"
 #include "zoz/wvw/MuCommonWvw.h"
+#include "zoz/wvw/MuDialogTx.h"
 #include "zoz/wvw/MuSettingScope.h"
 
 namespace zoz {
@@ -15,13 +15,6 @@ namespace zoz {
 namespace {
 
 constexpr int kMaxLength = 255;
-
-// The dialog's X window ("window" fails for a dialog without one).
-tx::TXWindow* windowOf(MuDialog* dialog) {
-  auto* window = static_cast<tx::TXWindow*>(dialog->getWindow());
-  PLAT_ASSERT_THROW(window);
-  return window;
-}
 
 }  // namespace
 
@@ -85,7 +78,7 @@ bool MuSuperboxWvw::changed(wvw::Widget* target) {
 MuSuperboxTx::MuSuperboxTx(MuElement* parent, const char* name, const char* label,
                            KeyCallback* keyCallback, int popupHeight)
     : MuSuperboxWvw(parent, name, label, keyCallback, popupHeight),
-      popupWindow_(windowOf(getPopup())) {
+      popupWindow_(MuDialogTx::windowOf(getPopup())) {
   popupWindow_->setEventHandler(this, true);
 }
 
