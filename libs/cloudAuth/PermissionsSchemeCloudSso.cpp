@@ -17,8 +17,6 @@ namespace {
 
 [[maybe_unused]] const bool registered = (registerTranslations(), true);
 
-const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
-
 constexpr const char* kIcon = "group";
 
 }  // namespace
@@ -65,8 +63,9 @@ void PermissionsSchemeCloudSso::load() {
   }
   for (int i = 0; i < principals_.size(); ++i)
     editor_->insertRow(i, shownName(principals_.get(i)).c_str(), kIcon);
-  editor_->addButton("add", tr("cloudauth_cloudsso_add_btn"), tr("cloudauth_cloudsso_add_btn_tip"));
-  editor_->addButton("remove", tr("cloudauth_cloudsso_remove_btn"), tr("cloudauth_cloudsso_remove_btn_tip"));
+  editor_->addButton("add", LOC_TR("cloudauth_cloudsso_add_btn"), LOC_TR("cloudauth_cloudsso_add_btn_tip"));
+  editor_->addButton("remove", LOC_TR("cloudauth_cloudsso_remove_btn"),
+                     LOC_TR("cloudauth_cloudsso_remove_btn_tip"));
   editor_->selectRow(sui::GlobalIndex);
 }
 
