@@ -29,6 +29,7 @@ PermissionsSchemeCloudSso::~PermissionsSchemeCloudSso() = default;
 void PermissionsSchemeCloudSso::parse(const char* value) {
   // The principals are read through the list's own text form
   // ("uuid:perms,..."), which sorts them in one pass.
+  displayNames_.clear();
   std::string principalText;
   for (std::string_view rest = value ? value : ""; !rest.empty();) {
     const size_t comma = rest.find(',');
@@ -51,8 +52,6 @@ void PermissionsSchemeCloudSso::parse(const char* value) {
 
 void PermissionsSchemeCloudSso::load() {
   locked_ = sui::isSetByPolicy(*parameter_);
-  principals_.clear();
-  displayNames_.clear();
   try {
     parse(parameter_->getValue());
   } catch (const plat::Exception&) {
