@@ -20,15 +20,13 @@ namespace {
 
 [[maybe_unused]] const bool registered = (registerTranslations(), true);
 
-const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
-
 constexpr int kWidthUnits = 650;
 constexpr uint32_t kDialogFlags = zoz::MuDialog::FixedSize | zoz::MuDialog::Modal | zoz::MuDialog::AutoHeight;
 // The banner's frame: a bordered box.
 constexpr uint32_t kBannerFrameType = 4;
 
 zoz::MuDialog* createDialog(zoz::MuDialog* parent) {
-  return zoz::MuDialog::create("cloudssoadd", tr("cloudauth_cloudsso_dialog_title"),
+  return zoz::MuDialog::create("cloudssoadd", LOC_TR("cloudauth_cloudsso_dialog_title"),
                                zoz::Size{zoz::Zoz::scale(kWidthUnits), 0}, kDialogFlags, parent, nullptr);
 }
 
@@ -37,9 +35,9 @@ zoz::MuDialog* createDialog(zoz::MuDialog* parent) {
 CloudSsoAddDlg::CloudSsoAddDlg(zoz::MuDialog* parent)
     : dialog_(createDialog(parent)),
       layout_(zoz::MuLayout::create(dialog_.get(), nullptr, zoz::MuLayout::Vertical)),
-      uuid_(zoz::MuEdit::create(layout_, "groupuuid", tr("cloudauth_cloudsso_dialog_groupuuid"), zoz::MuEdit::kText,
-                                0)),
-      displayName_(zoz::MuEdit::create(layout_, "displayname", tr("cloudauth_cloudsso_dialog_displayname"),
+      uuid_(zoz::MuEdit::create(layout_, "groupuuid", LOC_TR("cloudauth_cloudsso_dialog_groupuuid"),
+                                zoz::MuEdit::kText, 0)),
+      displayName_(zoz::MuEdit::create(layout_, "displayname", LOC_TR("cloudauth_cloudsso_dialog_displayname"),
                                        zoz::MuEdit::kText, 0)),
       banner_(layout_, "info", nullptr, kBannerFrameType),
       buttons_(layout_, zoz::MuButtonBar::Ok | zoz::MuButtonBar::Cancel, true),
@@ -114,7 +112,7 @@ const char* CloudSsoAddDlg::getDisplayName() const { return displayName_->getTex
 
 void CloudSsoAddDlg::refuse(Refusal refusal, const char* key, zoz::MuEdit* edit) {
   plat::DString markup;
-  plat::Markup::appendText(markup, tr(key));
+  plat::Markup::appendText(markup, LOC_TR(key));
   banner_.setMessage(zoz::MuInfoFrame::KindError, markup.c_str(), nullptr);
   refusal_ = refusal;
   edit->setFocus();

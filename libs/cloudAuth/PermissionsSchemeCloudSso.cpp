@@ -17,8 +17,6 @@ namespace {
 
 [[maybe_unused]] const bool registered = (registerTranslations(), true);
 
-const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
-
 constexpr const char* kIcon = "group";
 
 }  // namespace
@@ -31,6 +29,7 @@ PermissionsSchemeCloudSso::~PermissionsSchemeCloudSso() = default;
 void PermissionsSchemeCloudSso::parse(const char* value) {
   // The principals are read through the list's own text form
   // ("uuid:perms,..."), which sorts them in one pass.
+  displayNames_.clear();
   std::string principalText;
   for (std::string_view rest = value ? value : ""; !rest.empty();) {
     const size_t comma = rest.find(',');
@@ -53,8 +52,6 @@ void PermissionsSchemeCloudSso::parse(const char* value) {
 
 void PermissionsSchemeCloudSso::load() {
   locked_ = sui::isSetByPolicy(*parameter_);
-  principals_.clear();
-  displayNames_.clear();
   try {
     parse(parameter_->getValue());
   } catch (const plat::Exception&) {
@@ -65,8 +62,9 @@ void PermissionsSchemeCloudSso::load() {
   }
   for (int i = 0; i < principals_.size(); ++i)
     editor_->insertRow(i, shownName(principals_.get(i)).c_str(), kIcon);
-  editor_->addButton("add", tr("cloudauth_cloudsso_add_btn"), tr("cloudauth_cloudsso_add_btn_tip"));
-  editor_->addButton("remove", tr("cloudauth_cloudsso_remove_btn"), tr("cloudauth_cloudsso_remove_btn_tip"));
+  editor_->addButton("add", LOC_TR("cloudauth_cloudsso_add_btn"), LOC_TR("cloudauth_cloudsso_add_btn_tip"));
+  editor_->addButton("remove", LOC_TR("cloudauth_cloudsso_remove_btn"),
+                     LOC_TR("cloudauth_cloudsso_remove_btn_tip"));
   editor_->selectRow(sui::GlobalIndex);
 }
 

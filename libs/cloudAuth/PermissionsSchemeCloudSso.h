@@ -71,8 +71,8 @@ public:
   CloudSsoAddDlg* getAddDialog() const { return addDialog_.get(); }
 
 private:
-  // Fills the list and the map from the value; throws a plat::Exception for
-  // permissions that do not parse.
+  // Replaces the list and the map with the value's entries; throws a
+  // plat::Exception for permissions that do not parse.
   void parse(const char* value);
   // The display name stored under the principal's name, else its name.
   const std::string& shownName(const sysauth::SecurityPrincipal& principal) const;

@@ -18,10 +18,8 @@ namespace {
 
 [[maybe_unused]] const bool registered = (registerTranslations(), true);
 
-const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
-
 std::string unknown(const char* key, const char* name) {
-  return plat::DString::format("%s (%s)", tr(key), name ? name : "").c_str();
+  return plat::DString::format("%s (%s)", LOC_TR(key), name ? name : "").c_str();
 }
 
 // Looks `text` up by name first and then, when it is a number, by id; false
@@ -73,9 +71,8 @@ std::string groupDisplayName(const char* text) {
 std::string serverOwnerName() {
   uid_t owner = score::isServiceMode() ? 0 : getuid();
   os::PasswdEntry entry;
-  const char* account = entry.nameForUid(owner, tr("smisc_suimodulesystemauth_unknown_user"));
-  plat::String text = loc::formatArgs(loc::translate("smisc_suimodulesystemauth_server_owner", __FILE__, __LINE__, true),
-                                      loc::ArgList(account));
+  const char* account = entry.nameForUid(owner, LOC_TR("smisc_suimodulesystemauth_unknown_user"));
+  plat::String text = loc::formatArgs(LOC_TR_RAW("smisc_suimodulesystemauth_server_owner"), loc::ArgList(account));
   return text.c_str();
 }
 

@@ -17,8 +17,6 @@ namespace {
 
 [[maybe_unused]] const bool registered = (registerTranslations(), true);
 
-const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
-
 const char* iconFor(const sysauth::SecurityPrincipal& principal) { return principal.isGroup ? "group" : "user"; }
 
 // The name a new principal is stored under: the account's own name when the
@@ -52,9 +50,10 @@ void PermissionsSchemeSystemAuth::load() {
     sysauth::SecurityPrincipal& principal = principals_.get(i);
     editor_->insertRow(i, principal.getDisplayName().c_str(), iconFor(principal));
   }
-  editor_->addButton("add", tr("smisc_permissionssystemauth_add_btn"), tr("smisc_permissionssystemauth_add_btn_tip"));
-  editor_->addButton("remove", tr("smisc_permissionssystemauth_remove_btn"),
-                     tr("smisc_permissionssystemauth_remove_btn_tip"));
+  editor_->addButton("add", LOC_TR("smisc_permissionssystemauth_add_btn"),
+                     LOC_TR("smisc_permissionssystemauth_add_btn_tip"));
+  editor_->addButton("remove", LOC_TR("smisc_permissionssystemauth_remove_btn"),
+                     LOC_TR("smisc_permissionssystemauth_remove_btn_tip"));
   editor_->selectRow(sui::GlobalIndex);
 }
 

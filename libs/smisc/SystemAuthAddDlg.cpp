@@ -17,13 +17,11 @@ namespace {
 
 [[maybe_unused]] const bool registered = (registerTranslations(), true);
 
-const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
-
 constexpr int kWidthUnits = 650;
 constexpr uint32_t kDialogFlags = zoz::MuDialog::FixedSize | zoz::MuDialog::Modal | zoz::MuDialog::AutoHeight;
 
 zoz::MuDialog* createDialog(zoz::MuDialog* parent) {
-  return zoz::MuDialog::create("systemauthadd", tr("smisc_permissionssystemauth_dialog_title"),
+  return zoz::MuDialog::create("systemauthadd", LOC_TR("smisc_permissionssystemauth_dialog_title"),
                                zoz::Size{zoz::Zoz::scale(kWidthUnits), 0}, kDialogFlags, parent, nullptr);
 }
 
@@ -32,13 +30,13 @@ zoz::MuDialog* createDialog(zoz::MuDialog* parent) {
 SystemAuthAddDlg::SystemAuthAddDlg(zoz::MuDialog* parent)
     : dialog_(createDialog(parent)),
       layout_(zoz::MuLayout::create(dialog_.get(), nullptr, zoz::MuLayout::Vertical)),
-      type_(zoz::MuChoice::create(layout_, "type", tr("smisc_permissionssystemauth_dialog_type"), 0)),
-      name_(zoz::MuEdit::create(layout_, "name", tr("smisc_permissionssystemauth_dialog_name"), zoz::MuEdit::kText,
-                                0)),
+      type_(zoz::MuChoice::create(layout_, "type", LOC_TR("smisc_permissionssystemauth_dialog_type"), 0)),
+      name_(zoz::MuEdit::create(layout_, "name", LOC_TR("smisc_permissionssystemauth_dialog_name"),
+                                zoz::MuEdit::kText, 0)),
       buttons_(layout_, zoz::MuButtonBar::Ok | zoz::MuButtonBar::Cancel, true) {
   dialog_->setObserver(this, true);
-  type_->addItem(kUser, tr("smisc_permissionssystemauth_dialog_type_user"));
-  type_->addItem(kGroup, tr("smisc_permissionssystemauth_dialog_type_group"));
+  type_->addItem(kUser, LOC_TR("smisc_permissionssystemauth_dialog_type_user"));
+  type_->addItem(kGroup, LOC_TR("smisc_permissionssystemauth_dialog_type_group"));
   type_->setSelected(kUser);
   // Both captions take the wider one's width, so that the controls line up.
   const int width = std::max({type_->captionWidth(), name_->captionWidth(), 0}) +

@@ -65,12 +65,10 @@ PermissionsEditor::Host::~Host() = default;
 PermissionsEditor::PermissionsEditor(Host* host) : host_(host) {}
 
 PermissionsEditor::~PermissionsEditor() {
-  // The schemes go in name order, before the registry itself.
+  // The schemes go in name order, before the registry itself; the host's
+  // banner goes after them with the members.
   for (auto& [name, scheme] : schemes_)
     scheme.reset();
-  schemes_.clear();
-  aliases_.clear();
-  info_.reset();
 }
 
 // ---- Layout
@@ -368,15 +366,8 @@ void PermissionsEditor::onEvent(zoz::MuElement* source, int code) {
 }
 
 void PermissionsEditor::onClick(zoz::MuElement* element) {
-  if (!currentScheme_ || !element)
-    return;
-  const int count = buttons_->getChildCount();
-  for (int i = 0; i < count; i++) {
-    if (buttons_->getChild(i) == element) {
-      currentScheme_->onButton(element->getName());
-      return;
-    }
-  }
+  if (currentScheme_ && element && element->getParent() == buttons_)
+    currentScheme_->onButton(element->getName());
 }
 
 void PermissionsEditor::onChange(zoz::MuElement* element) {
@@ -561,10 +552,10 @@ void PermissionsEditor::setControlEnabled(const char* id, bool enabled) {
 // ---- plat::Markup::LinkCallback
 
 void PermissionsEditor::linkClicked(const char* href) {
-  io::EndpointUri uri;
-  uri.parse(href);
   if (!host_)
     return;
+  io::EndpointUri uri;
+  uri.parse(href);
   // The host's banner links read "app://infoframe//info".
   if (uri.path.get() && std::strcmp(uri.path.get(), "info") == 0)
     host_->onInfoLink();
