@@ -38,7 +38,7 @@ std::vector<std::string> withArgs(std::vector<std::string> command, const char* 
   return command;
 }
 
-void reportSetConfigFailed() { showMessage(exchangeFailedText("setconfig_failed").c_str(), 0x10); }
+void reportSetConfigFailed() { showMessage(exchangeFailedText("setconfig_failed").c_str(), kErrorOk); }
 
 }  // namespace
 

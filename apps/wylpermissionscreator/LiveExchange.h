@@ -13,6 +13,7 @@
 
 #include "io/Io.h"
 #include "plat/ConfigParameter.h"
+#include "zoz/MuMessageBox.h"
 
 namespace wylpermissionscreator {
 
@@ -60,8 +61,10 @@ void setConfig(const char* value);
 std::string exchangeFailedText(const char* key);
 
 // Shows an error to the user and answers the box's result. Flags as the
-// message box's: 0x10 is the error icon with an OK button.
+// message box's; the exchange's failures use kErrorOk.
 int showMessage(const char* text, uint32_t flags);
+// The error icon with an OK button.
+inline constexpr uint32_t kErrorOk = zoz::MuMessageBox::IconError | zoz::MuMessageBox::ButtonsOk;
 
 // Until the dialogs exist, showMessage writes the message to the log; the
 // main dialog installs the handler that shows it in a message box. A null

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "cloudAuth/PermissionsSchemeCloudSso.h"
 #include "loc/Localize.h"
@@ -52,8 +53,6 @@ struct DialogStatics {
     updateConfigOnDisplayParam();
   }
 } dialogStatics;
-
-constexpr uint32_t kErrorOk = zoz::MuMessageBox::IconError | zoz::MuMessageBox::ButtonsOk;
 
 // Units scaled by the text size, then to pixels.
 int scaledText(int units) { return zoz::Zoz::scale(plat::textSizeFactor.getValue() * units / 100); }
@@ -170,10 +169,7 @@ void PermissionsDialog::readServerValue() {
 
 void PermissionsDialog::show() {
   dialog_->setShown(true);
-  setScheme(systemScheme_);
-  showEditorControls();
-  disablePermissionChecks(false);
-  relayoutMain();
+  selectScheme(systemScheme_);
 }
 
 void PermissionsDialog::showEditorControls() {
@@ -205,8 +201,8 @@ void PermissionsDialog::relayoutMain() {
   main_->getParent()->relayout();
 }
 
-void PermissionsDialog::selectSchemeFromChoice() {
-  setScheme(schemeChoice_->getSelected() == 1 ? cloudScheme_ : systemScheme_);
+void PermissionsDialog::selectScheme(sui::PermissionsScheme* scheme) {
+  setScheme(scheme);
   showEditorControls();
   disablePermissionChecks(false);
   relayoutMain();
@@ -221,7 +217,7 @@ void PermissionsDialog::onEvent(zoz::MuElement* source, int code) {
 
 void PermissionsDialog::onChange(zoz::MuElement* element) {
   if (element == schemeChoice_)
-    selectSchemeFromChoice();
+    selectScheme(schemeChoice_->getSelected() == 1 ? cloudScheme_ : systemScheme_);
   else
     sui::PermissionsEditor::onChange(element);
 }
@@ -250,12 +246,14 @@ void PermissionsDialog::itemActivated(ui::Menu::Item* item) {
   about_->dialog()->setShown(true);
 }
 
+bool PermissionsDialog::listMisses(std::string_view value) {
+  return value.find_first_not_of(" \t\r\n") != std::string_view::npos && getList()->rowCount() == 0;
+}
+
 bool PermissionsDialog::valueUnreadable() {
   // Every save of an empty list stores the empty text, so a non-empty value
   // beside an empty list is one the scheme could not read, unchanged.
-  std::string value = smisc::permissionsParam().getValue();
-  const size_t first = value.find_first_not_of(" \t\r\n");
-  return first != std::string::npos && getList()->rowCount() == 0;
+  return listMisses(smisc::permissionsParam().getValue());
 }
 
 void PermissionsDialog::textFromEditor() {
@@ -297,29 +295,24 @@ bool PermissionsDialog::editorFromText() {
   plat::StringParameter& param = smisc::permissionsParam();
   const bool hadPreference = param.hasPriority(plat::kPriorityPreference);
   const plat::String previous = param.getStringAt(plat::kPriorityPreference);
-  auto restore = [&] {
-    if (hadPreference)
-      param.setParam(previous.c_str(), plat::kPriorityPreference);
-    else
-      param.unsetParam(plat::kPriorityPreference, true);
-  };
+  bool refused = false;
   try {
     param.setParam(text.c_str(), plat::kPriorityPreference);
     reloadScheme();
-  } catch (const plat::Exception&) {
-    restore();
-    reloadScheme();
-    showInvalid();
-    return false;
-  }
-  if (text.find_first_not_of(" \t\r\n") != std::string::npos && getList()->rowCount() == 0) {
     // The current scheme could not read a word of it.
-    restore();
-    reloadScheme();
-    showInvalid();
-    return false;
+    refused = listMisses(text);
+  } catch (const plat::Exception&) {
+    refused = true;
   }
-  return true;
+  if (!refused)
+    return true;
+  if (hadPreference)
+    param.setParam(previous.c_str(), plat::kPriorityPreference);
+  else
+    param.unsetParam(plat::kPriorityPreference, true);
+  reloadScheme();
+  showInvalid();
+  return false;
 }
 
 void PermissionsDialog::showInvalid() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "smisc/NameResolverSystemAuth.h"
 #include "sui/PermissionsEditor.h"
@@ -93,7 +94,9 @@ private:
   // Disables the Allow and Deny boxes and, unless keepHelp, hides the custom
   // help line; the caller relayouts.
   void disablePermissionChecks(bool keepHelp);
-  void selectSchemeFromChoice();
+  // Makes scheme current with the editor's controls shown and the Allow and
+  // Deny boxes disabled; relayouts.
+  void selectScheme(sui::PermissionsScheme* scheme);
   void relayoutMain();
   // Loads the current scheme from Permissions again and reselects the row.
   void reloadScheme();
@@ -101,6 +104,8 @@ private:
   void textFromEditor();
   // "Refresh Users & Groups" / Cancel. False when the text was refused.
   bool editorFromText();
+  // The list is empty although `value` holds more than blanks.
+  bool listMisses(std::string_view value);
   // The current scheme shows no principal of a non-empty Permissions value:
   // it could not read it, and nothing has been saved over it since.
   bool valueUnreadable();

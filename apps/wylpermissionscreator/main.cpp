@@ -70,8 +70,9 @@ void useWidgetBackEnd() {
 
 // The program icon on every top-level window.
 void setDefaultWindowIcon() {
+  // Windows read the items as long as they are made.
   static std::vector<long> icon;
-  [[maybe_unused]] static const bool filled = (tx::setDefaultWindowIcon(icon, "wylpermissionscreator"), true);
+  tx::setDefaultWindowIcon(icon, "wylpermissionscreator");
 }
 
 // Failures of the exchange with a live server, in message boxes.

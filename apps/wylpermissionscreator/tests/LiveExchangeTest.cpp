@@ -26,6 +26,7 @@
 #include "os/AppInfo.h"
 #include "plat/Configuration.h"
 #include "plat/Exception.h"
+#include "StandinServerUtil.h"
 #include "product/tests/Sandbox.h"
 #include "smisc/PermissionsControl.h"
 
@@ -35,7 +36,6 @@ using product::testing::enterPrivateMounts;
 using product::testing::expectChildOk;
 using product::testing::makeTempDir;
 using product::testing::privateMountsWork;
-using product::testing::readFile;
 using product::testing::removeTree;
 using product::testing::runInChild;
 using product::testing::writeFile;
@@ -60,8 +60,7 @@ protected:
   // A copy of the stand-in named `name`.
   void addProgram(const char* name, Place place) {
     std::string target = root_ + (place == Place::OnPath ? "/tmp/bin/" : "/beside/") + name;
-    std::filesystem::copy_file(TD_STANDIN_SERVER, target, std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::permissions(target, std::filesystem::perms(0755));
+    apptest::installStandinServer(target);
   }
   // A file of the stand-in's state folder, as the parent sees it.
   void setState(const char* file, const std::string& text) { writeFile(root_ + "/tmp/state/" + file, text); }
@@ -95,10 +94,7 @@ protected:
   }
 
   // In the child: a file of the stand-in's state folder ("<none>" when absent).
-  static std::string state(const char* file) {
-    std::string path = std::string("/tmp/state/") + file;
-    return access(path.c_str(), F_OK) == 0 ? readFile(path) : "<none>";
-  }
+  static std::string state(const char* file) { return apptest::standinFile(std::string("/tmp/state/") + file); }
   static std::string setFailed() { return wpc::exchangeFailedText("setconfig_failed") + " [16]"; }
   // In the child: a file where the virtual-mode control socket would be.
   static void createControlSocket(int display) { writeFile(wpc::controlSocketPath(display), ""); }

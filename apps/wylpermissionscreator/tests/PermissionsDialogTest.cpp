@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "DialogTestUtil.h"
+#include "StandinServerUtil.h"
 #include "plat/DisplayScale.h"
 #include "product/tests/Sandbox.h"
 #include "zoz/MuAboutDialog.h"
@@ -216,8 +217,7 @@ protected:
     ASSERT_FALSE(root_.empty());
     std::filesystem::create_directories(root_ + "/bin");
     std::filesystem::create_directories(root_ + "/state");
-    std::filesystem::copy_file(TD_STANDIN_SERVER, root_ + "/bin/Xwyl");
-    std::filesystem::permissions(root_ + "/bin/Xwyl", std::filesystem::perms(0755));
+    apptest::installStandinServer(root_ + "/bin/Xwyl");
     for (const char* name : {"PATH", "DISPLAY", "WYL_STANDIN_DIR"}) {
       const char* v = getenv(name);
       saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
@@ -237,10 +237,7 @@ protected:
   void setState(const char* file, const std::string& text) {
     product::testing::writeFile(root_ + "/state/" + file, text);
   }
-  std::string state(const char* file) {
-    std::string path = root_ + "/state/" + file;
-    return access(path.c_str(), F_OK) == 0 ? product::testing::readFile(path) : "<none>";
-  }
+  std::string state(const char* file) { return apptest::standinFile(root_ + "/state/" + file); }
 
   std::string root_;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;

@@ -21,6 +21,7 @@
 
 #include "DialogTestUtil.h"
 #include "ProgramRunUtil.h"
+#include "StandinServerUtil.h"
 #include "loc/Localize.h"
 #include "plat/Configuration.h"
 #include "plat/DisplayScale.h"
@@ -40,7 +41,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using product::testing::makeTempDir;
-using product::testing::readFile;
 using product::testing::removeTree;
 using product::testing::writeFile;
 
@@ -250,8 +250,7 @@ protected:
     program_ = root_ + "/bin/wylpermissionscreator";
     std::filesystem::copy_file(TD_PROGRAM, program_);
     std::filesystem::permissions(program_, std::filesystem::perms(0755));
-    std::filesystem::copy_file(TD_STANDIN_SERVER, root_ + "/server/Xwyl");
-    std::filesystem::permissions(root_ + "/server/Xwyl", std::filesystem::perms(0755));
+    apptest::installStandinServer(root_ + "/server/Xwyl");
     // The headless measurements find the stand-in as the program will.
     savedPath_ = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", (root_ + "/server:/usr/bin:/bin").c_str(), 1);
@@ -266,10 +265,7 @@ protected:
   }
 
   void setState(const char* file, const std::string& text) { writeFile(root_ + "/state/" + file, text); }
-  std::string state(const char* file) {
-    const std::string path = root_ + "/state/" + file;
-    return access(path.c_str(), F_OK) == 0 ? readFile(path) : "<none>";
-  }
+  std::string state(const char* file) { return apptest::standinFile(root_ + "/state/" + file); }
 
   // Starts the program with the arguments; its standard error is kept.
   void start(const std::vector<std::string>& args, bool withDisplay = true) {

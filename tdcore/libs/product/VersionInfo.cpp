@@ -37,10 +37,6 @@ public:
   VersionInfoUpdater& operator=(const VersionInfoUpdater&) = delete;
 
   void paramChanged(plat::ConfigParameter*, int) override { buildVersionTexts(); }
-
-private:
-  // Kept for other programs of the family; product::init leaves it empty.
-  plat::String text_;
 };
 
 constexpr const char* kNoticeKeys[] = {"product_copyright", "product_trademarks", "product_patents"};
