@@ -375,6 +375,10 @@ TEST_F(SharedMemTest, CreationRefusesLinkedMarkerDirectoriesAndLeavesTheirTarget
   char tmpl[] = "/tmp/shmvictim.XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::string victim = tmpl;
+  struct Remover {
+    std::string path;
+    ~Remover() { std::filesystem::remove_all(path); }
+  } remover{victim};
   chmod(victim.c_str(), 0755);
   // A link in place of "shm", and one in place of a kind's directory.
   const struct {
@@ -404,7 +408,6 @@ TEST_F(SharedMemTest, CreationRefusesLinkedMarkerDirectoriesAndLeavesTheirTarget
     EXPECT_TRUE(plat::rmDir(victim.c_str(), false)) << "the victim stays empty";
     ASSERT_EQ(mkdir(victim.c_str(), 0755), 0);
   }
-  plat::tryRmDir(victim.c_str(), true);
 }
 
 TEST_F(SharedMemTest, SerialsCountEverySegmentObject) {
