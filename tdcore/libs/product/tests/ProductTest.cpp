@@ -202,14 +202,32 @@ std::string initFailure() {
   return "";
 }
 
-TEST_F(ProductInit, ALinkedOrAnotherUsersBaseDirectoryIsRefusedUntouched) {
-  // A link in place of the base directory, to a shared folder of the user's.
+TEST_F(ProductInit, AnOwnLinkIsFollowedButAnotherUsersLinkOrDirectoryIsRefusedUntouched) {
+  // The user keeps the base directory elsewhere, behind a link of their own:
+  // it is followed and the directory it names made private.
+  const std::string kept = root_ + "/kept";
+  ASSERT_EQ(mkdir(kept.c_str(), 0755), 0);
+  chmod(kept.c_str(), 0755);
+  ASSERT_EQ(symlink(kept.c_str(), (home_ + "/.wyl").c_str()), 0);
+  giveToNobody(home_);
+  giveToNobody(kept);
+  expectChildOk(runInChild([&] {
+              prepareEnvironment();
+              ASSERT_TRUE(becomeNobody());
+              EXPECT_EQ(initFailure(), "");
+            }));
+  EXPECT_EQ(modeOf(kept), 0700);
+  EXPECT_TRUE(std::filesystem::is_directory(kept + "/config.d"));
+  if (geteuid() != 0)
+    return;  // only root can plant a link that is not the user's
+
+  // A link that somebody else put in its place, to a shared folder.
   const std::string victim = root_ + "/victim";
   ASSERT_EQ(mkdir(victim.c_str(), 0755), 0);
   chmod(victim.c_str(), 0755);
   writeFile(victim + "/keep", "kept");
+  ASSERT_EQ(unlink((home_ + "/.wyl").c_str()), 0);
   ASSERT_EQ(symlink(victim.c_str(), (home_ + "/.wyl").c_str()), 0);
-  giveToNobody(home_);
   giveToNobody(victim);
   expectChildOk(runInChild([&] {
               prepareEnvironment();
