@@ -60,9 +60,15 @@ namespace {
 }  // namespace
 
 std::string controlSocketPath(int display) {
-  plat::String path = os::getRuntimePath("CtrlComms", score::isServiceMode() ? "wylservice" : nullptr,
-                                         "vedizavov-e11-zirerev", display, 0);
-  return path.c_str();
+  try {
+    plat::String path = os::getRuntimePath("CtrlComms", score::isServiceMode() ? "wylservice" : nullptr,
+                                           "vedizavov-e11-zirerev", display, 0);
+    return path.c_str();
+  } catch (const plat::Exception&) {
+    // No runtime directory of this user's (the reason is logged): no server
+    // can have put its socket there.
+    return std::string();
+  }
 }
 
 std::vector<std::string> getServerCommand() {

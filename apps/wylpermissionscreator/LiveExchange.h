@@ -23,7 +23,8 @@ plat::IntParameter& updateConfigOnDisplayParam();
 
 // The control socket of a virtual-mode server on `display`:
 // "/tmp/.wyl-<owner>/vedizavov-e11-zirerev.CtrlComms", with ".<display>.0"
-// after it for every display but 0.
+// after it for every display but 0. Empty when the user's runtime directory
+// is unavailable (a symbolic link or another user's directory in its place).
 std::string controlSocketPath(int display);
 
 // Sets DISPLAY to ":<display>" for the children, then answers the server

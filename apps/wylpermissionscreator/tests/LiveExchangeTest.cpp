@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "os/AppInfo.h"
 #include "plat/Configuration.h"
 #include "plat/Exception.h"
+#include "plat/LogCapture.h"
 #include "StandinServerUtil.h"
 #include "product/tests/Sandbox.h"
 #include "smisc/PermissionsControl.h"
@@ -330,6 +332,51 @@ TEST_F(LiveExchange, ServerThatNeverAnswersIsWaitedForWithoutATimeLimit) {
     reader.join();
     EXPECT_EQ(value, std::nullopt) << "a server that ends without answering is a failure";
   });
+}
+
+struct RefusedCase {
+  const char* label;
+  bool link;  // else a directory of the unprivileged account
+  const char* reason;
+};
+
+TEST_F(LiveExchange, ARefusedRuntimeDirectoryHasNoControlSocketAndTheServerStillRuns) {
+  addProgram("Xwyl", Place::OnPath);
+  addProgram("darizorer-u11", Place::OnPath);
+  const std::string own = root_ + "/tmp/.wyl-" + std::to_string(geteuid());
+  const std::string victim = root_ + "/tmp/victim";
+  const RefusedCase cases[] = {
+      {"a planted link", true, "a symbolic link"},
+      {"another user's directory", false, "owned by user 65534, not by user 0"},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(own);
+    std::filesystem::remove_all(victim);
+    // Where the link points (or the directory itself) holds a file by the
+    // name of display 7's control socket.
+    const std::string holder = c.link ? victim : own;
+    std::filesystem::create_directories(holder);
+    std::filesystem::permissions(holder, std::filesystem::perms(0755));
+    writeFile(holder + "/vedizavov-e11-zirerev.CtrlComms.7.0", "");
+    ASSERT_EQ(chown(holder.c_str(), 65534, 65534), 0);
+    if (c.link)
+      std::filesystem::create_directory_symlink("/tmp/victim", own);
+    inSandbox([&] {
+      plat::LogCapture capture("RuntimeDir");
+      EXPECT_EQ(wpc::controlSocketPath(7), "");
+      EXPECT_EQ(wpc::getServerCommand(), std::vector<std::string>{"/tmp/bin/Xwyl"});
+      EXPECT_EQ(wpc::getConfig(), std::optional<std::string>(""));
+      EXPECT_EQ(state("program"), "/tmp/bin/Xwyl\n");
+      EXPECT_EQ(capture.texts(), std::vector<std::string>{"no runtime directory: /tmp/.wyl-" +
+                                                          std::to_string(geteuid()) + ": refused: " + c.reason});
+    });
+    struct stat st {};
+    ASSERT_EQ(stat(holder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(holder), std::filesystem::directory_iterator()), 1);
+  }
 }
 
 }  // namespace

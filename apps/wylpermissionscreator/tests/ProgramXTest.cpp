@@ -696,3 +696,180 @@ TEST_F(ProgramXTest, OtherLanguagesLooksAndSizesAndTheAboutBox) {
 }
 
 }  // namespace
+
+// --- The runtime directory in a planted place -----------------------------------
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ostream>
+
+namespace {
+
+// A folder's mode, owner and entries, to show that nothing changed it.
+struct FolderState {
+  unsigned mode = 0;
+  unsigned owner = 0;
+  std::vector<std::string> entries;
+  bool operator==(const FolderState&) const = default;
+};
+
+void PrintTo(const FolderState& s, std::ostream* os) {
+  *os << "mode " << std::oct << s.mode << std::dec << ", owner " << s.owner << ", entries";
+  for (const std::string& e : s.entries)
+    *os << " " << e;
+}
+
+FolderState folderState(const std::string& dir) {
+  FolderState s;
+  struct stat st {};
+  if (lstat(dir.c_str(), &st) == 0) {
+    s.mode = st.st_mode & 07777;
+    s.owner = st.st_uid;
+  }
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ignored))
+    s.entries.push_back(entry.path().filename().string());
+  std::sort(s.entries.begin(), s.entries.end());
+  return s;
+}
+
+// The program in a private mount namespace in which a temporary folder of
+// the test's stands in for /tmp, holding the X server's sockets and the
+// test's own folder at their places, so that the program's runtime
+// directory /tmp/.wyl-<uid> is a planted one and the machine's /tmp entries
+// are never touched.
+class ProgramRuntimeDirXTest : public ProgramXTest {
+protected:
+  void SetUp() override {
+    ProgramXTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    if (!product::testing::privateMountsWork())
+      GTEST_SKIP() << "needs root and a private mount namespace";
+    tmp_ = makeTempDir("wpc-tmp");
+    ASSERT_FALSE(tmp_.empty());
+    std::filesystem::permissions(tmp_, std::filesystem::perms(01777));
+    std::filesystem::create_directories(tmp_ + "/.X11-unix");
+    std::filesystem::create_directories(tmp_ + "/" + std::filesystem::path(root_).filename().string());
+    std::filesystem::create_directories(root_ + "/etcwyl");
+    victim_ = tmp_ + "/victim";
+  }
+  void TearDown() override {
+    ProgramXTest::TearDown();
+    removeTree(tmp_);
+  }
+
+  // /tmp/.wyl-<uid> as the program sees it, and where the test sees it.
+  static std::string runtimeDir(uid_t uid) { return "/tmp/.wyl-" + std::to_string(uid); }
+  std::string planted(uid_t uid) const { return tmp_ + "/.wyl-" + std::to_string(uid); }
+
+  // The victim /tmp/victim: a shared folder of `owner` with one file; a
+  // link to it is planted as uid's runtime directory, or, without `link`,
+  // the victim is itself put there.
+  void plant(uid_t uid, uid_t owner, bool link, const char* file = "keep") {
+    std::filesystem::remove_all(victim_);
+    std::filesystem::remove_all(planted(uid));
+    const std::string dir = link ? victim_ : planted(uid);
+    std::filesystem::create_directories(dir);
+    std::filesystem::permissions(dir, std::filesystem::perms(0755));
+    writeFile(dir + "/" + file, "kept");
+    ASSERT_EQ(lchown((dir + "/" + file).c_str(), owner, owner), 0);
+    ASSERT_EQ(lchown(dir.c_str(), owner, owner), 0);
+    if (link)
+      std::filesystem::create_directory_symlink("/tmp/victim", planted(uid));
+  }
+
+  // As start does, in the private /tmp, as root or as the unprivileged account.
+  void startInPrivateTmp(const std::vector<std::string>& args, bool asNobody) {
+    if (asNobody)
+      product::testing::giveToNobody(root_ + "/home");
+    std::vector<std::string> env = {"HOME=" + root_ + "/home", "PATH=" + root_ + "/server:/usr/bin:/bin",
+                                    "LANG=C", "WYL_STANDIN_DIR=" + root_ + "/state", "DISPLAY=" + x_->name()};
+    std::vector<std::pair<std::string, std::string>> binds = {
+        {"/tmp/.X11-unix", tmp_ + "/.X11-unix"},
+        {root_, tmp_ + "/" + std::filesystem::path(root_).filename().string()},
+        {tmp_, "/tmp"}};
+    if (std::filesystem::exists("/etc/wyl"))
+      binds.emplace_back(root_ + "/etcwyl", "/etc/wyl");
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    fflush(stdout);
+    fflush(stderr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(err[1], 2);
+      dup2(err[1], 1);
+      if (!product::testing::enterPrivateMounts(binds) || (asNobody && !product::testing::becomeNobody()))
+        _exit(126);
+      apptest::execProgram(program_, args, env);
+    }
+    close(err[1]);
+    err_ = err[0];
+    fcntl(err_, F_SETFL, O_NONBLOCK);
+  }
+
+  std::string tmp_;
+  std::string victim_;
+};
+
+struct RefusedRuntimeCase {
+  const char* label;
+  bool asNobody;
+  bool link;       // else another user's folder in the directory's place
+  uid_t owner;     // of the victim folder
+  const char* reason;
+};
+
+TEST_F(ProgramRuntimeDirXTest, ARefusedRuntimeDirectoryIsLeftAloneAndTextModeWorks) {
+  const RefusedRuntimeCase cases[] = {
+      {"root, a link to another user's folder", false, true, 65534, "a symbolic link"},
+      {"unprivileged, a link to its own folder", true, true, 65534, "a symbolic link"},
+      {"root, another user's folder", false, false, 65534, "owned by user 65534, not by user 0"},
+  };
+  for (const RefusedRuntimeCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const uid_t uid = c.asNobody ? 65534 : 0;
+    plant(uid, c.owner, c.link);
+    const std::string looked = c.link ? victim_ : planted(uid);
+    const FolderState before = folderState(looked);
+
+    const char* value = "zqb:v,zqa:f";
+    const Geometry g = measure(value, -1, "en", 100);
+    output_.clear();
+    startInPrivateTmp({std::string("Permissions=") + value}, c.asNobody);
+    const Window w = mainWindow();
+    ASSERT_NE(w, 0u) << output();
+    EXPECT_EQ(throughEditor(g, "zqy:d,zqx:f"), "zqx:f,zqy:d");
+    x_->close(w);
+    EXPECT_EQ(exitStatus(), 0) << output();
+    EXPECT_NE(output().find("RuntimeDir: no runtime directory: " + runtimeDir(uid) + ": refused: " + c.reason + "\n"),
+              std::string::npos)
+        << output();
+    EXPECT_EQ(folderState(looked), before) << "mode, owner and entries unchanged";
+    stop();
+  }
+}
+
+TEST_F(ProgramRuntimeDirXTest, LiveModeWithARefusedRuntimeDirectoryStillRunsTheServer) {
+  // Through the link, display 7's control socket would be found and the
+  // virtual-mode server chosen.
+  plant(0, 65534, true, "vedizavov-e11-zirerev.CtrlComms.7.0");
+  apptest::installStandinServer(root_ + "/server/darizorer-u11");
+  const FolderState before = folderState(victim_);
+  setState("state", "zqa:f");
+  setState("runs", "");
+  startInPrivateTmp({"UpdateConfigOnDisplay=7"}, false);
+  const Window w = mainWindow();
+  ASSERT_NE(w, 0u) << output();
+  x_->close(w);
+  EXPECT_EQ(exitStatus(), 0) << output();
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+  EXPECT_EQ(state("program"), root_ + "/server/Xwyl\n");
+  EXPECT_NE(output().find("RuntimeDir: no runtime directory: /tmp/.wyl-0: refused: a symbolic link\n"),
+            std::string::npos)
+      << output();
+  EXPECT_EQ(folderState(victim_), before);
+}
+
+}  // namespace

@@ -94,6 +94,14 @@ void NamedPipeListener::makeFolder(const std::string& dir) {
   FdCloser dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (dirFd.fd() < 0)
     throw plat::SystemExceptionFmt("open(%s)", errno, dir.c_str());
+  // Only a directory of root's (just made) or of the owner's own is handed
+  // over: a third user's directory keeps its owner.
+  if (fstat(dirFd.fd(), &st) != 0)
+    throw plat::SystemExceptionFmt("stat(%s)", errno, dir.c_str());
+  if (st.st_uid != 0 && st.st_uid != cfg_.owner) {
+    std::string reason = "owned by user " + std::to_string(st.st_uid) + ", not by user " + std::to_string(cfg_.owner);
+    throw plat::PathRefused(dir.c_str(), EPERM, reason.c_str());
+  }
   if (fchown(dirFd.fd(), cfg_.owner, static_cast<gid_t>(-1)) != 0)
     chownFailed(dir, cfg_.owner, errno);
   if (fchmod(dirFd.fd(), 0700) != 0)

@@ -22,7 +22,9 @@ public:
     // The user to own the socket (and its folder when made); kNoOwner: none.
     // Only a root process hands them over.
     uint32_t owner = kNoOwner;
-    // Make the socket's folder, private (mode 0700).
+    // Make the socket's folder, private (mode 0700). An existing folder that
+    // is a symbolic link, or another user's (when handing over: neither
+    // root's nor the owner's), is refused with plat::PathRefused.
     bool makeDir = false;
     // Socket file mode 0600 instead of 0666.
     bool privateSocket = false;

@@ -7,18 +7,33 @@
 
 #include <climits>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "os/AppInfo.h"
 #include "os/UnixIo.h"
 #include "plat/File.h"
+#include "plat/LogSrc.h"
 #include "plat/NumParse.h"
 #include "plat/SharedMem.h"
 
 namespace os {
 
 namespace {
+
+plat::LogSrc vlog("RuntimeDir");
+
+// Each reason the own runtime directory is unavailable is logged once: shared
+// memory asks for the directory every time it makes a segment.
+void logUnavailable(const plat::Exception& e) {
+  static std::mutex mutex;
+  static std::set<std::string> logged;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (logged.insert(e.message()).second)
+    vlog.error("no runtime directory: %s", e.message());
+}
 
 // Shared-memory markers live in the calling user's runtime directory, once
 // the application's identity names its path component.
@@ -41,7 +56,12 @@ plat::String getRuntimeDir(const char* owner) {
   } else {
     dir = plat::String::format("%s/.%s-%u", getRuntimeBaseDir(), getPathComp(false),
                                static_cast<unsigned>(geteuid()));
-    plat::mkDir(dir.get(), true, true);
+    try {
+      plat::mkDir(dir.get(), true, true);
+    } catch (const plat::Exception& e) {
+      logUnavailable(e);
+      throw;
+    }
   }
   return dir;
 }
@@ -124,7 +144,13 @@ void removeStaleSockets(const char* dir, const char* name, const char* app) {
 
 void removeAllStaleSockets(const char* name, const char* app) {
   if (geteuid() != 0) {
-    removeStaleSockets(getRuntimeDir(nullptr).get(), name, app);
+    plat::String own;
+    try {
+      own = getRuntimeDir(nullptr);
+    } catch (const plat::Exception&) {
+      return;  // no directory of this user's (logged): nothing to clean
+    }
+    removeStaleSockets(own.get(), name, app);
     return;
   }
   DIR* d = opendir(getRuntimeBaseDir());

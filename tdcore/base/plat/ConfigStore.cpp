@@ -43,6 +43,14 @@ void setText(std::string& slot, bool& has, const char* value) {
 
 ConfigStoreFile* g_instance = nullptr;
 
+// Reports a line of the file at path that held a NUL byte: the line was taken
+// only up to it, and an administrator should find and mend the file.
+plat::NulLineHandler reportNulLines(const char* path) {
+  return [path](long long line) {
+    fileConfigLog().error("%s, line %lld: a NUL byte; the line was read only up to it", path, line);
+  };
+}
+
 // Sets each line of the file in the group (null: the global one) at the
 // priority. With skipMissing a missing file or directory is passed over.
 void readConfig(plat::Configuration* group, const char* path, int priority, bool skipMissing) {
@@ -56,7 +64,7 @@ void readConfig(plat::Configuration* group, const char* path, int priority, bool
   }
   fileConfigLog().debug("Reading %s config from %s", target.getName(), path);
   rdr::FileInStream is(file.get(), false);
-  plat::Configuration::readStream(is, &target, priority);
+  plat::Configuration::readStream(is, &target, priority, reportNulLines(path));
 }
 
 // Missing files and directories are normal for the layers and settings files.
@@ -238,7 +246,7 @@ void ConfigStoreFile::readSettingsFile(const char* path, plat::SettingsMap* map,
   plat::FilePtr file(path, plat::FilePtr::kRead);
   rdr::FileInStream is(file.get(), false);
   plat::SettingsMap all;
-  plat::readSettingsMap(is, all);
+  plat::readSettingsMap(is, all, nullptr, reportNulLines(path));
   for (auto& [name, value] : all) {
     if (aliases && aliases->count(name))
       continue;

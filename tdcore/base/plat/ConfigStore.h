@@ -74,7 +74,9 @@ public:
   bool userSettingsExist() override;
 
   // Sets each line of the file in `group` at `priority`. A missing file
-  // throws the plat::SystemException of the open.
+  // throws the plat::SystemException of the open. Both readers take a line
+  // holding a NUL byte up to that byte and log an error naming the file and
+  // the line ("FileConfig").
   static void readConfigFile(plat::Configuration* group, const char* path, int priority);
   // The file's lines into `map`; lines whose name is one of `aliases` are
   // skipped.

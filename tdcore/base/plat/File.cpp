@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "os/DirEnum.h"
+#include "os/FdCloser.h"
 #include "plat/PathText.h"
 #include "plat/StrUtil.h"
 #include "plat/Time.h"
@@ -49,6 +50,62 @@ String findInTree(const char* dir, const char* name) {
   return String();
 }
 
+// A trailing slash would make the system follow a final symbolic link even
+// where the open asks it not to: the path without its trailing slashes.
+std::string lastComponentPath(const char* path) {
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/')
+    p.pop_back();
+  return p;
+}
+
+// The reason a path that could not be opened without following a link is
+// refused, when it is a link or (for a directory) not a directory: throws
+// PathRefused; otherwise returns and the caller reports the open's error.
+void refuseIfLinkOrNotDir(const char* path, bool wantDir) {
+  struct stat st;
+  if (lstat(path, &st) != 0)
+    return;
+  if (S_ISLNK(st.st_mode))
+    throw PathRefused(path, ELOOP, "a symbolic link");
+  if (wantDir && !S_ISDIR(st.st_mode))
+    throw PathRefused(path, ENOTDIR, "not a directory");
+}
+
+// The owner check and mode change of fileMakePrivate on an open descriptor;
+// byPath selects the failure texts of the path form.
+void makeFdPrivate(int fd, const char* path, bool byPath) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    if (byPath)
+      throw SystemExceptionFmt("fileMakePrivate/stat(%s)", errno, path);
+    throw SystemException("fileMakePrivate/fstat", errno);
+  }
+  if (st.st_uid != geteuid()) {
+    char reason[96];
+    snprintf(reason, sizeof reason, "owned by user %u, not by user %u", static_cast<unsigned>(st.st_uid),
+             static_cast<unsigned>(geteuid()));
+    throw PathRefused(path, EPERM, reason);
+  }
+  if ((st.st_mode & 077) && fchmod(fd, st.st_mode & 07700) != 0) {
+    if (byPath)
+      throw SystemExceptionFmt("fileMakePrivate/chmod(%s)", errno, path);
+    throw SystemException("fileMakePrivate/fchmod", errno);
+  }
+}
+
+// An existing directory made private (mkDir with private and fixExisting).
+void makeExistingDirPrivate(const char* path) {
+  const std::string p = lastComponentPath(path);
+  os::FdCloser fd(open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.fd() < 0) {
+    int err = errno;
+    refuseIfLinkOrNotDir(p.c_str(), true);
+    throw SystemExceptionFmt("mkDir(%s)", err, path);
+  }
+  makeFdPrivate(fd.fd(), path, true);
+}
+
 bool removeTree(const char* path) {
   if (DirPtr d{opendir(path)}) {
     while (struct dirent* entry = readdir(d.get())) {
@@ -68,6 +125,16 @@ bool removeTree(const char* path) {
 }
 
 }  // namespace
+
+PathRefused::PathRefused(const char* path, int error, const char* reason) {
+  appendMessage(path ? path : "(null)");
+  appendMessage(": refused: ");
+  appendMessage(reason);
+  error_ = error;
+  char type[32];
+  snprintf(type, sizeof type, "System/%d", error);
+  setTypeName(type);
+}
 
 const char* PathArg::checked() const {
   if (!valid_) {
@@ -209,10 +276,13 @@ bool mkDir(PathArg path, bool priv, bool fixExisting) {
   if (p && mkdir(p, priv ? 0700 : 0777) == 0)
     return true;
   int err = errno;
+  struct stat st;
+  if (p && priv && fixExisting && lstat(p, &st) == 0) {
+    makeExistingDirPrivate(p);
+    return false;
+  }
   if (!fileIsDir(path))
     throw SystemExceptionFmt("mkDir(%s)", err, path.text());
-  if (priv && fixExisting)
-    fileMakePrivate(path);
   return false;
 }
 
@@ -239,9 +309,17 @@ bool mkDirMatchParent(PathArg path, bool priv) {
   struct stat st;
   if (stat(parent.get(), &st) != 0)
     throw SystemException("mkDirMatchParent/stat", errno);
-  if (chown(path.text(), st.st_uid, st.st_gid) != 0)
+  // Whatever took the new directory's place since it was made is not given away.
+  const std::string p = lastComponentPath(path.text());
+  os::FdCloser fd(open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.fd() < 0) {
+    int err = errno;
+    refuseIfLinkOrNotDir(p.c_str(), true);
+    throw SystemException("mkDirMatchParent/chown", err);
+  }
+  if (fchown(fd.fd(), st.st_uid, st.st_gid) != 0)
     throw SystemException("mkDirMatchParent/chown", errno);
-  if (chmod(path.text(), (priv ? 07700 : 07755) & st.st_mode & 07777) != 0)
+  if (fchmod(fd.fd(), (priv ? 07700 : 07755) & st.st_mode & 07777) != 0)
     throw SystemException("mkDirMatchParent/chmod", errno);
   return true;
 }
@@ -249,22 +327,21 @@ bool mkDirMatchParent(PathArg path, bool priv) {
 // --- permissions ---------------------------------------------------------------------
 
 void fileMakePrivate(int fd, PathArg path) {
-  struct stat st;
   if (fd >= 0) {
-    if (fstat(fd, &st) != 0)
-      throw SystemException("fileMakePrivate/fstat", errno);
-    if (st.st_uid != geteuid() && fchown(fd, geteuid(), static_cast<gid_t>(-1)) != 0)
-      throw SystemException("fileMakePrivate/fchown", errno);
-    if ((st.st_mode & 077) && fchmod(fd, st.st_mode & 07700) != 0)
-      throw SystemException("fileMakePrivate/fchmod", errno);
+    makeFdPrivate(fd, path.text(), false);
     return;
   }
-  if (statPath(path, st) != 0)
-    throw SystemExceptionFmt("fileMakePrivate/stat(%s)", errno, path.text());
-  if (st.st_uid != geteuid() && chown(path.text(), geteuid(), static_cast<gid_t>(-1)) != 0)
-    throw SystemExceptionFmt("fileMakePrivate/chown(%s)", errno, path.text());
-  if ((st.st_mode & 077) && chmod(path.text(), st.st_mode & 07700) != 0)
-    throw SystemExceptionFmt("fileMakePrivate/chmod(%s)", errno, path.text());
+  const char* checked = path.checked();
+  const std::string p = checked ? lastComponentPath(checked) : std::string();
+  // Non-blocking, so that a FIFO opens at once; no terminal becomes ours.
+  os::FdCloser own(checked ? open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1);
+  if (own.fd() < 0) {
+    int err = errno;
+    if (checked)
+      refuseIfLinkOrNotDir(p.c_str(), false);
+    throw SystemExceptionFmt("fileMakePrivate/stat(%s)", err, path.text());
+  }
+  makeFdPrivate(own.fd(), path.text(), true);
 }
 
 void fileMakePrivate(FILE* file, PathArg path) { fileMakePrivate(file ? fileno(file) : -1, path); }

@@ -35,6 +35,14 @@ private:
   bool valid_;
 };
 
+// A path that is not made private: a symbolic link (error ELOOP), not a
+// directory where one is needed (ENOTDIR), or another user's (EPERM). The
+// message is "<path>: refused: <reason>"; nothing at the path was changed.
+class PathRefused : public SystemException {
+public:
+  PathRefused(const char* path, int error, const char* reason);
+};
+
 // Existence and attributes.
 bool fileExists(PathArg path);
 // ENOENT and ENOTDIR are "no"; other errors throw "fileExists(%s)".
@@ -65,14 +73,21 @@ bool rmDir(PathArg path, bool recursive);
 bool tryRmDir(PathArg path, bool recursive);
 
 // Mode 0700 when private, else 0777. True when created; false for an existing
-// directory (made private when both private and fixExisting are set).
+// directory. With both private and fixExisting set, an existing path is made
+// private only through a descriptor opened without following a link: a
+// symbolic link, anything but a directory, or another user's directory throws
+// PathRefused and is left as it is.
 bool mkDir(PathArg path, bool priv, bool fixExisting);
 // mkDir, creating missing parents first.
 bool mkDirs(PathArg path, bool priv, bool fixExisting);
-// A new directory takes its parent's owner, group and (masked) mode.
+// A new directory takes its parent's owner, group and (masked) mode, set
+// through a descriptor of the new directory that follows no link.
 bool mkDirMatchParent(PathArg path, bool priv);
 
-// Owner becomes the effective user; group and other permission bits are cleared.
+// Clears the group and other permission bits of a file of the effective user.
+// Another user's file throws PathRefused: its owner is never changed. By path,
+// the path itself is opened without following a link (a link throws
+// PathRefused).
 void fileMakePrivate(int fd, PathArg path);
 void fileMakePrivate(FILE* file, PathArg path);
 void fileMakePrivate(PathArg path);

@@ -1,6 +1,8 @@
 #include "plat/LogDestFile.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -208,7 +210,17 @@ void LogDestFile::openFile(const char* name) {
   if (slash != std::string::npos && slash > 0)
     mkDirs(path.substr(0, slash), true, false);
   removeOldFiles(name);
-  stream_.open(name, FilePtr::kWrite);
+  // Never through a symbolic link at the file's name: it would have this
+  // process truncate and write whatever the link points at.
+  FILE* file = fileOpen(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, "w", 0664);
+  if (!file) {
+    int err = errno;
+    struct stat st;
+    if (err == ELOOP && lstat(name, &st) == 0 && S_ISLNK(st.st_mode))
+      throw PathRefused(name, ELOOP, "a symbolic link");
+    throw SystemExceptionFmt("Error opening \"%s\"", err, name);
+  }
+  stream_.reset(file, true);
   stream_.setLogCloseErrors(false);
 }
 

@@ -19,7 +19,9 @@ public:
   // Lines go to `stream` (not owned), e.g. the process's standard error. The
   // colour is decided now: only on a terminal whose TERM names a colour type.
   LogDestFile(const char* name, const char* appName, FILE* stream);
-  // Lines go to the file set by setFileName, opened on first use.
+  // Lines go to the file set by setFileName, opened on first use. A symbolic
+  // link in the file's place is never followed: the file is not opened and
+  // the error goes to standard error.
   LogDestFile(const char* name, const char* appName);
   ~LogDestFile() override;
 

@@ -161,43 +161,49 @@ char* splitSettingLine(char* line) {
   return eq + 1;
 }
 
-const char* readSettingLine(rdr::InStream& is, DString& line) {
-  bool sawNul = false;
-  is.readLine(line, 0, &sawNul, false);
+const char* readSettingLine(rdr::InStream& is, DString& line, bool* sawNul) {
+  bool nul = false;
+  is.readLine(line, 0, &nul, false);
+  if (sawNul)
+    *sawNul = nul;
   if (!line.data())
     line.reserve(1);
   return splitSettingLine(line.data());
 }
 
-void readSettingsMap(rdr::InStream& is, SettingsMap& map, const SettingsHandlers* handlers) {
+namespace {
+
+// Reads lines to the end of the stream, counting them, and hands each to use
+// (name, value); lines that held a NUL byte also go to onNul.
+template <class Use>
+void readLines(rdr::InStream& is, const NulLineHandler& onNul, Use use) {
   DString line;
-  for (;;) {
+  for (long long number = 1;; number++) {
     const char* value;
+    bool sawNul = false;
     try {
-      value = readSettingLine(is, line);
+      value = readSettingLine(is, line, &sawNul);
     } catch (const rdr::EndOfStream&) {
       return;
     } catch (const rdr::EndOfMsg&) {
       return;
     }
-    SettingsMap::store(line.c_str(), value, map, handlers);
+    if (sawNul && onNul)
+      onNul(number);
+    use(line.c_str(), value);
   }
 }
 
-void Configuration::readStream(rdr::InStream& is, Configuration* group, int priority) {
+}  // namespace
+
+void readSettingsMap(rdr::InStream& is, SettingsMap& map, const SettingsHandlers* handlers,
+                     const NulLineHandler& onNul) {
+  readLines(is, onNul, [&](const char* name, const char* value) { SettingsMap::store(name, value, map, handlers); });
+}
+
+void Configuration::readStream(rdr::InStream& is, Configuration* group, int priority, const NulLineHandler& onNul) {
   Configuration& target = group ? *group : Configuration::global();
-  DString line;
-  for (;;) {
-    const char* value;
-    try {
-      value = readSettingLine(is, line);
-    } catch (const rdr::EndOfStream&) {
-      return;
-    } catch (const rdr::EndOfMsg&) {
-      return;
-    }
-    target.setParam(line.c_str(), value, priority);
-  }
+  readLines(is, onNul, [&](const char* name, const char* value) { target.setParam(name, value, priority); });
 }
 
 bool Configuration::applySettingsMap(const Configuration* a, const Configuration* b,

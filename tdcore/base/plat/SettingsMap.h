@@ -2,6 +2,7 @@
 // value text, with the line syntax used to read and write them.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -79,11 +80,17 @@ void writeSettingsMap(rdr::OutStream& os, const SettingsMap& map);
 // the name; the result points at the value inside it, null without '='.
 char* splitSettingLine(char* line);
 // Reads one line (at most 262144 bytes; rdr::StringTooLongException beyond)
-// into `line` and splits it as splitSettingLine does. The end of the stream
-// passes to the caller as rdr::EndOfStream or rdr::EndOfMsg.
-const char* readSettingLine(rdr::InStream& is, DString& line);
+// into `line` and splits it as splitSettingLine does. A NUL byte ends the
+// line's text (the rest of the line is read and dropped) and sets *sawNul
+// when given. The end of the stream passes to the caller as
+// rdr::EndOfStream or rdr::EndOfMsg.
+const char* readSettingLine(rdr::InStream& is, DString& line, bool* sawNul = nullptr);
+// Told the number (from 1) of each line that held a NUL byte, which was
+// taken only up to that byte, so that the reader can report the damage.
+using NulLineHandler = std::function<void(long long lineNumber)>;
 // Reads lines to the end of the stream into `map` through
 // SettingsMap::store.
-void readSettingsMap(rdr::InStream& is, SettingsMap& map, const SettingsHandlers* handlers = nullptr);
+void readSettingsMap(rdr::InStream& is, SettingsMap& map, const SettingsHandlers* handlers = nullptr,
+                     const NulLineHandler& onNul = {});
 
 }  // namespace plat

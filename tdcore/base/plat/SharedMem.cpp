@@ -56,6 +56,25 @@ std::string markerDirOrThrow(const char* kind) {
   return dir;
 }
 
+// Creates the marker directory and "shm" above it, or makes existing ones
+// private through a descriptor: neither may be a symbolic link or another
+// user's (plat::PathRefused).
+void makeMarkerDir(const std::string& dir) {
+  mkDirs(dir.substr(0, dir.rfind('/')), true, true);
+  mkDir(dir, true, true);
+}
+
+// Whether the marker directory and "shm" above it are directories of this
+// user's, not links: only then are their entries cleaned.
+bool markerDirIsOwn(const std::string& dir) {
+  for (const std::string& path : {dir.substr(0, dir.rfind('/')), dir}) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+      return false;
+  }
+  return true;
+}
+
 bool isDecimal(const char* text) {
   if (!*text)
     return false;
@@ -69,7 +88,7 @@ bool isDecimal(const char* text) {
 // Segments whose creator died without removing them: their markers remain.
 void removeStaleSysV() {
   std::string dir = markerDir("SysV");
-  if (dir.empty())
+  if (dir.empty() || !markerDirIsOwn(dir))
     return;
   try {
     os::DirEnum entries(dir.c_str());
@@ -96,7 +115,7 @@ void removeStaleSysV() {
 
 void removeStalePosix() {
   std::string dir = markerDir("Posix");
-  if (dir.empty())
+  if (dir.empty() || !markerDirIsOwn(dir))
     return;
   try {
     os::DirEnum entries(dir.c_str());
@@ -161,7 +180,7 @@ SharedMemSysV::SharedMemSysV(uint32_t size, const Owner* owner) : SharedMem(size
   ownedId_ = id_;
   try {
     std::string dir = markerDirOrThrow("SysV");
-    mkDirs(dir, true, true);
+    makeMarkerDir(dir);
     markerPath_ = String::format("%s/%d", dir.c_str(), id_);
     close(fileOpenFd(markerPath_.get(), O_RDWR | O_CREAT, 0600));
     attach();
@@ -261,7 +280,7 @@ SharedMemPosix::SharedMemPosix(uint32_t size) : SharedMem(size) {
     std::string dir = markerDirOrThrow("Posix");
     open(true);
     map();
-    mkDirs(dir, true, true);
+    makeMarkerDir(dir);
     std::string marker = dir + name_.get();
     lockFile_ = std::make_unique<os::LockFile>(marker.c_str(), "", false, true);
   } catch (...) {

@@ -1,5 +1,8 @@
 #include "rdr/FileOutStream.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "plat/Exception.h"
@@ -57,9 +60,21 @@ int FileOutStream::writeData(const u8* data, int len, bool) {
 TransactedFileOutStream::TransactedFileOutStream(const char* path, int flags)
     : path_(path ? path : ""), tmpPath_(plat::String::format("%s%s", path_.c_str(), ".tmp").c_str()) {
   PLAT_ASSERT(path && *path);
-  // Always a fresh temporary file: appending would keep what an earlier,
-  // abandoned attempt left in it.
-  tmpFile_.open(tmpPath_.c_str(), plat::FilePtr::kWrite, flags & ~plat::FilePtr::kAppend);
+  // Always a fresh temporary file of this process's own: what an earlier,
+  // abandoned attempt left goes first, and the new file is made exclusively
+  // without following a link, so that whatever was planted at the name (a
+  // symbolic or hard link to another file) is never written, given the
+  // target's mode or made private.
+  unlink(tmpPath_.c_str());
+  FILE* tmp = plat::fileOpen(tmpPath_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, "w",
+                             (flags & plat::FilePtr::kPrivate) ? 0600 : 0664);
+  if (!tmp) {
+    if (flags & plat::FilePtr::kQuiet)
+      return;
+    throw plat::SystemExceptionFmt("Error opening \"%s\"", errno, tmpPath_.c_str());
+  }
+  tmpFile_.reset(tmp, true);
+  tmpCreated_ = true;
   try {
     bool targetExisted = plat::fileCopyPerms(path_, tmpFile_.get());
     if (targetExisted && (flags & plat::FilePtr::kPrivate))
@@ -73,7 +88,7 @@ TransactedFileOutStream::TransactedFileOutStream(const char* path, int flags)
 TransactedFileOutStream::~TransactedFileOutStream() {
   // Nothing more goes to the temporary file.
   file_.reset(nullptr, false);
-  if (!committed_) {
+  if (!committed_ && tmpCreated_) {
     try {
       tmpFile_.reset();
     } catch (const plat::Exception&) {

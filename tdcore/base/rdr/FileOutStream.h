@@ -35,8 +35,10 @@ protected:
 
 class TransactedFileOutStream : public FileOutStream {
 public:
-  // Writes "<path>.tmp" (created or truncated; FilePtr::kPrivate as for
+  // Writes "<path>.tmp" (a leftover one is removed first, then the file is
+  // created anew without following a link; FilePtr::kPrivate as for
   // FileOutStream), which takes the permission bits of an existing target.
+  // Failure: plat::SystemExceptionFmt "Error opening \"<path>.tmp\"".
   explicit TransactedFileOutStream(const char* path, int flags = 0);
   // Without a commit the temporary file is removed and the target untouched.
   ~TransactedFileOutStream() override;
@@ -52,6 +54,7 @@ private:
   std::string path_;
   std::string tmpPath_;
   plat::FilePtr tmpFile_;
+  bool tmpCreated_ = false;  // the temporary file is this object's (removed unless committed)
   bool committed_ = false;
 };
 

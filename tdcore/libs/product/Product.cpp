@@ -1,7 +1,10 @@
 #include "product/Product.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,6 +13,7 @@
 #include "loc/Localize.h"
 #include "os/AppInfo.h"
 #include "os/Environment.h"
+#include "os/FdCloser.h"
 #include "os/PasswdEntry.h"
 #include "plat/ConfigParameter.h"
 #include "plat/ConfigStore.h"
@@ -74,6 +78,22 @@ void initHome() {
   os::setEnv("HOME", entry.home() ? entry.home() : "");
 }
 
+// The base of the profiles made private. A user may keep it elsewhere behind
+// a link of their own: such a link is followed when it and the directory it
+// names both belong to the user. Any other link in its place (one that
+// somebody else made) is refused by mkDir, like a directory of another user.
+void makeProfileBase(const char* base) {
+  struct stat st;
+  if (lstat(base, &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid == geteuid()) {
+    os::FdCloser fd(open(base, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.fd() < 0)
+      throw plat::SystemExceptionFmt("mkDir(%s)", errno, base);
+    plat::fileMakePrivate(fd.fd(), base);
+    return;
+  }
+  plat::mkDir(base, true, true);
+}
+
 // Step 6: the profile directories and the files of the configuration store.
 void initProfileDirs() {
   Directories& d = dirs();
@@ -96,7 +116,7 @@ void initProfileDirs() {
     tdutil::setUserSettingsFile(settingsFile.get());
 
   os::setEnv("WYL_PROFILE_DIR", d.profile.get());
-  plat::mkDir(d.profileBase.get(), true, true);
+  makeProfileBase(d.profileBase.get());
   plat::mkDirs(d.profile.get(), true, false);
   plat::mkDirs(userConfigDir.get(), true, false);
 }

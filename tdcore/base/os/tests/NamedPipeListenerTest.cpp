@@ -175,6 +175,35 @@ TEST(NamedPipeListener, RootNeverHandsOverThroughASymbolicLink) {
   EXPECT_EQ(st.st_mode & 0777, 0755u);
 }
 
+TEST(NamedPipeListener, RootNeverHandsOverAThirdUsersFolder) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root";
+  TempDir dir;
+  std::string folder = dir.file("theirs");
+  ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+  chmod(folder.c_str(), 0777);
+  ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+  auto cfg = config(folder + "/sock");
+  cfg.makeDir = true;
+  cfg.owner = 4242;
+  std::string message;
+  EXPECT_EQ(systemErrorOf([&] { os::NamedPipeListener listener(cfg); }, &message), EPERM);
+  EXPECT_EQ(message, folder + ": refused: owned by user 65534, not by user 4242");
+  struct stat st {};
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0777u);
+  EXPECT_NE(access(cfg.path.c_str(), F_OK), 0);
+
+  // Without handing over, the own folder must be the process's.
+  cfg.owner = os::NamedPipeListener::kNoOwner;
+  EXPECT_EQ(systemErrorOf([&] { os::NamedPipeListener listener(cfg); }, &message), EPERM);
+  EXPECT_EQ(message, folder + ": refused: owned by user 65534, not by user 0");
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0777u);
+}
+
 TEST(NamedPipeListener, DatagramSocketIsMadeButNotListenedOn) {
   TempDir dir;
   std::string path = dir.file("dgram");

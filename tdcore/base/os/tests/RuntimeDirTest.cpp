@@ -1,5 +1,6 @@
 #include "os/RuntimeDir.h"
 
+#include <dirent.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -7,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ChildTestUtil.h"
 #include "plat/Exception.h"
+#include "plat/File.h"
+#include "plat/LogCapture.h"
 #include "plat/SharedMem.h"
 
 namespace {
@@ -238,6 +243,120 @@ TEST_F(RuntimeDirTest, UnprivilegedCleaningStaysInItsOwnDirectory) {
   EXPECT_EQ(rc, 0);
   EXPECT_FALSE(exists(nobodyDir + "/prog.CtrlComms"));
   EXPECT_TRUE(exists(rootDir + "/prog.CtrlComms"));
+}
+
+}  // namespace
+
+namespace {
+
+// What a refused runtime directory must leave as it found it.
+struct FolderState {
+  mode_t mode = 0;
+  uid_t owner = 0;
+  std::vector<std::string> entries;
+  bool operator==(const FolderState&) const = default;
+};
+
+FolderState folderState(const std::string& dir) {
+  FolderState s;
+  struct stat st;
+  if (lstat(dir.c_str(), &st) == 0) {
+    s.mode = st.st_mode & 07777;
+    s.owner = st.st_uid;
+  }
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, ".."))
+        s.entries.emplace_back(e->d_name);
+    }
+    closedir(d);
+  }
+  std::sort(s.entries.begin(), s.entries.end());
+  return s;
+}
+
+// In the calling process, whose own runtime directory `dir` is refused for
+// `reason`: 0 when every way of asking for it reports the refusal, the
+// refusal is logged exactly once, and cleaning and shared memory do without
+// the directory; otherwise the number of the first check that failed.
+int refusedEverywhere(const std::string& dir, const std::string& reason) {
+  plat::LogCapture capture("RuntimeDir");
+  const std::string expected = dir + ": refused: " + reason;
+  for (int attempt = 0; attempt < 2; attempt++) {
+    try {
+      os::getRuntimeDir(nullptr);
+      return 1;
+    } catch (const plat::PathRefused& e) {
+      if (e.message() != expected)
+        return 2;
+    }
+  }
+  try {
+    os::getRuntimePath("CtrlComms");
+    return 3;
+  } catch (const plat::PathRefused&) {
+  }
+  try {
+    os::removeAllStaleSockets("CtrlComms", nullptr);
+  } catch (const plat::Exception&) {
+    return 4;
+  }
+  try {
+    plat::SharedMemPosix::create(4096);
+    return 5;
+  } catch (const plat::Exception&) {
+  }
+  const std::vector<std::string> lines = capture.texts();
+  if (lines.size() != 1 || lines[0] != "no runtime directory: " + expected)
+    return 6;
+  return 0;
+}
+
+TEST_F(RuntimeDirTest, APlantedLinkIsNeverFollowedAndTheDirectoryIsUnavailable) {
+  // The victim: a shared folder of the user who runs the program.
+  testutil::TempDir victim;
+  testutil::writeFile(victim.file("keep"), "kept");
+  chmod(victim.path().c_str(), 0755);
+  const std::string own = ownDir();
+  ASSERT_EQ(symlink(victim.path().c_str(), own.c_str()), 0);
+  const FolderState before = folderState(victim.path());
+  EXPECT_EQ(testutil::inChild([&] { return refusedEverywhere(own, "a symbolic link"); }), 0);
+  EXPECT_EQ(folderState(victim.path()), before);
+
+  if (geteuid() != 0)
+    return;
+  // The same for an unprivileged user, whose victim folder is its own.
+  testutil::TempDir theirs;
+  testutil::writeFile(theirs.file("keep"), "kept");
+  chmod(theirs.path().c_str(), 0755);
+  ASSERT_EQ(chown(theirs.path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(theirs.file("keep").c_str(), 65534, 65534), 0);
+  const std::string nobodys = dirOf("65534");
+  ASSERT_EQ(symlink(theirs.path().c_str(), nobodys.c_str()), 0);
+  const FolderState theirsBefore = folderState(theirs.path());
+  EXPECT_EQ(testutil::asNobody([&] { return refusedEverywhere(nobodys, "a symbolic link"); }), 0);
+  EXPECT_EQ(folderState(theirs.path()), theirsBefore);
+}
+
+TEST_F(RuntimeDirTest, AnotherUsersDirectoryInItsPlaceIsRefusedAndKept) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root for two users' directories";
+  // Made by the unprivileged user where root's directory goes ...
+  const std::string roots = ownDir();
+  ASSERT_EQ(mkdir(roots.c_str(), 0777), 0);
+  chmod(roots.c_str(), 0777);
+  ASSERT_EQ(chown(roots.c_str(), 65534, 65534), 0);
+  const FolderState rootsBefore = folderState(roots);
+  EXPECT_EQ(testutil::inChild([&] { return refusedEverywhere(roots, "owned by user 65534, not by user 0"); }), 0);
+  EXPECT_EQ(folderState(roots), rootsBefore);
+
+  // ... and by root where the unprivileged user's goes.
+  const std::string nobodys = dirOf("65534");
+  ASSERT_EQ(mkdir(nobodys.c_str(), 0755), 0);
+  testutil::writeFile(nobodys + "/keep", "kept");
+  const FolderState nobodysBefore = folderState(nobodys);
+  EXPECT_EQ(testutil::asNobody([&] { return refusedEverywhere(nobodys, "owned by user 0, not by user 65534"); }), 0);
+  EXPECT_EQ(folderState(nobodys), nobodysBefore);
 }
 
 }  // namespace

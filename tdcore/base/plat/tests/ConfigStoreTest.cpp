@@ -293,6 +293,43 @@ TEST_F(ConfigStoreTest, BadUtf8AndOverlongLinesAreReportedWithThePath) {
   }
 }
 
+TEST_F(ConfigStoreTest, ANulByteInALineIsReportedWithTheFileAndTheLine) {
+  using namespace std::string_literals;
+  const std::string damaged = "Level=1\nLog=alice:d\0,bob:v\nFlag\n"s;
+  const struct {
+    const char* label;
+    std::string path;
+    int priority;
+  } cases[] = {
+      {"configuration file", at("global/config.d/common"), kPriorityPreference},
+      {"policy file", at("exe/wyl/policy.d/") + kApp, kPriorityPolicy},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeFile(c.path, damaged);
+    plat::LogCapture capture("*", 0);
+    ConfigStoreFile store(exeDir().c_str());
+    store.load(true, &group_);
+    // The value as it has always been read, the lines after it as well.
+    EXPECT_EQ(std::string(log_.getStringAt(c.priority).c_str()), "alice:d");
+    EXPECT_TRUE(flag_.getValue());
+    EXPECT_EQ(capture.texts(),
+              std::vector<std::string>{c.path + ", line 2: a NUL byte; the line was read only up to it"});
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0].source, "FileConfig");
+    unlink(c.path.c_str());
+  }
+
+  // The user's settings file, read again before it is written.
+  writeFile(settingsFile(), damaged);
+  plat::LogCapture capture("FileConfig", 0);
+  plat::SettingsMap map;
+  ConfigStoreFile::readSettingsFile(settingsFile().c_str(), &map);
+  EXPECT_STREQ(map.getValue("log"), "alice:d");
+  EXPECT_EQ(capture.texts(),
+            std::vector<std::string>{settingsFile() + ", line 2: a NUL byte; the line was read only up to it"});
+}
+
 TEST_F(ConfigStoreTest, ReadsFilesLongerThanTheStreamBuffer) {
   std::string content;
   for (int i = 0; i < 5000; i++)

@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "PlatTestUtil.h"
@@ -370,14 +372,18 @@ TEST_F(FileTest, MakesFilesPrivateByPathDescriptorAndStream) {
                     "fileMakePrivate/stat(");
 }
 
-TEST_F(FileTest, MakingAnotherUsersFilePrivateTakesItOverOnlyForRoot) {
+TEST_F(FileTest, AnotherUsersFileIsNeverTakenOverNotEvenByRoot) {
   if (getuid() != 0)
     GTEST_SKIP() << "needs root to compare with an unprivileged user";
   writeFile(at("theirs"));
   ASSERT_EQ(chown(at("theirs").c_str(), kNobody, kNobody), 0);
-  plat::fileMakePrivate(at("theirs"));
-  EXPECT_EQ(ownerOf(at("theirs")), 0u);
-  EXPECT_EQ(modeOf(at("theirs")), 0600u);
+  expectSystemError([&] { plat::fileMakePrivate(at("theirs")); }, EPERM,
+                    at("theirs") + ": refused: owned by user 65534, not by user 0");
+  int fd = open(at("theirs").c_str(), O_RDONLY);
+  expectSystemError([&] { plat::fileMakePrivate(fd, at("theirs")); }, EPERM, at("theirs") + ": refused: owned by");
+  close(fd);
+  EXPECT_EQ(ownerOf(at("theirs")), kNobody);
+  EXPECT_EQ(modeOf(at("theirs")), 0644u);
 
   writeFile(at("roots"));  // 0644, owned by root
   const std::string path = at("roots");
@@ -386,11 +392,114 @@ TEST_F(FileTest, MakingAnotherUsersFilePrivateTakesItOverOnlyForRoot) {
       plat::fileMakePrivate(path);
       return 1;
     } catch (const plat::SystemException& e) {
-      return e.error() == EPERM && strstr(e.message(), "fileMakePrivate/chown(") ? 0 : 2;
+      return e.error() == EPERM && strstr(e.message(), ": refused: owned by user 0, not by user 65534") ? 0 : 2;
     }
   });
   EXPECT_EQ(rc, 0);
+  EXPECT_EQ(ownerOf(path), 0u);
   EXPECT_EQ(modeOf(path), 0644u);
+}
+
+// What a planted path points at: a shared folder holding a file, and a file.
+struct Victims {
+  std::string dir;
+  std::string file;
+};
+
+struct PlantedCase {
+  const char* label;
+  // Plants something at `path`, pointing at the victims where it is a link.
+  std::function<void(const std::string& path, const Victims& v)> plant;
+  // The call under test on `path`.
+  std::function<void(const std::string& path)> call;
+  int error;
+  const char* reason;
+};
+
+TEST_F(FileTest, MakingPrivateNeverFollowsALinkOrTakesANonDirectoryForADirectory) {
+  const Victims v{at("victim"), at("victim-file")};
+  auto link = [](const char* to) {
+    return [to](const std::string& path, const Victims& victims) {
+      const std::string target = std::string(to) == "dir" ? victims.dir : std::string(to) == "file" ? victims.file : to;
+      ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    };
+  };
+  auto fixDir = [](const std::string& path) { plat::mkDir(path, true, true); };
+  auto fixDirs = [](const std::string& path) { plat::mkDirs(path, true, true); };
+  auto makePrivate = [](const std::string& path) { plat::fileMakePrivate(path); };
+  const PlantedCase cases[] = {
+      {"link to a folder", link("dir"), fixDir, ELOOP, "a symbolic link"},
+      {"link to a folder, created with parents", link("dir"), fixDirs, ELOOP, "a symbolic link"},
+      {"link to a file", link("file"), fixDir, ELOOP, "a symbolic link"},
+      {"dangling link", link("/nonexistent/wyl"), fixDir, ELOOP, "a symbolic link"},
+      {"regular file", [](const std::string& path, const Victims&) { writeFile(path, "data"); }, fixDir, ENOTDIR,
+       "not a directory"},
+      {"link with a trailing slash", link("dir"), [&](const std::string& path) { fixDir(path + "/"); }, ELOOP,
+       "a symbolic link"},
+      {"file made private through a link", link("file"), makePrivate, ELOOP, "a symbolic link"},
+      {"folder made private through a link", link("dir"), makePrivate, ELOOP, "a symbolic link"},
+  };
+  for (const PlantedCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(plat::mkDir(v.dir, false, false));
+    writeFile(v.dir + "/keep", "kept");
+    writeFile(v.file, "victim");
+    const std::string path = at("planted");
+    c.plant(path, v);
+    std::string message;
+    try {
+      c.call(path);
+      ADD_FAILURE() << "not refused";
+    } catch (const plat::SystemException& e) {
+      message = e.message();
+      EXPECT_EQ(e.error(), c.error) << message;
+      EXPECT_EQ(std::string(e.typeName()), "System/" + std::to_string(c.error));
+    }
+    EXPECT_NE(message.find(": refused: " + std::string(c.reason)), std::string::npos) << message;
+    EXPECT_EQ(message.rfind(path, 0), 0u) << "names the path: " << message;
+    // Nothing that the planted path points at has changed.
+    EXPECT_EQ(modeOf(v.dir), 0755u);
+    EXPECT_EQ(modeOf(v.file), 0644u);
+    EXPECT_EQ(plattest::readFile(v.dir + "/keep"), "kept");
+    EXPECT_EQ(plattest::readFile(v.file), "victim");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(v.dir), std::filesystem::directory_iterator()), 1);
+    EXPECT_TRUE(plat::tryRmDir(v.dir.c_str(), true));
+    unlink(v.file.c_str());
+    unlink(path.c_str());
+  }
+  // Without fixing, an existing link is only reported as there: nothing is
+  // changed through it either.
+  ASSERT_TRUE(plat::mkDir(v.dir, false, false));
+  ASSERT_EQ(symlink(v.dir.c_str(), at("plain").c_str()), 0);
+  EXPECT_FALSE(plat::mkDir(at("plain"), true, false));
+  EXPECT_EQ(modeOf(v.dir), 0755u);
+}
+
+TEST_F(FileTest, AnotherUsersDirectoryIsRefusedAndKeepsOwnerAndMode) {
+  if (getuid() != 0)
+    GTEST_SKIP() << "needs root for two users' directories";
+  ASSERT_TRUE(plat::mkDir(at("theirs"), false, false));
+  ASSERT_EQ(chown(at("theirs").c_str(), kNobody, kNobody), 0);
+  expectSystemError([&] { plat::mkDir(at("theirs"), true, true); }, EPERM,
+                    at("theirs") + ": refused: owned by user 65534, not by user 0");
+  EXPECT_EQ(ownerOf(at("theirs")), kNobody);
+  EXPECT_EQ(modeOf(at("theirs")), 0755u);
+
+  ASSERT_TRUE(plat::mkDir(at("roots"), false, false));
+  const std::string roots = at("roots");
+  int rc = runAsNobody([&] {
+    try {
+      plat::mkDir(roots, true, true);
+      return 1;
+    } catch (const plat::SystemException& e) {
+      return e.error() == EPERM && std::string(e.message()) == roots + ": refused: owned by user 0, not by user 65534"
+                 ? 0
+                 : 2;
+    }
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(ownerOf(roots), 0u);
+  EXPECT_EQ(modeOf(roots), 0755u);
 }
 
 TEST_F(FileTest, CopiesPermissionsAndSetsTheStickyBit) {

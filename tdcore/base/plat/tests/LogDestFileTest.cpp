@@ -363,6 +363,40 @@ TEST(LogDestFile, OpensTheFileOnFirstUseInPrivateDirectories) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+TEST(LogDestFile, NeverWritesThroughALinkAtTheFilesName) {
+  TempDir dir;
+  const std::string path = dir / "app.log";
+  const std::string victim = dir / "victim";
+  const std::string created = dir / "would-be-created";
+
+  // A link to nothing would have the file made where it points: refused, on
+  // standard error, and nothing is written.
+  ASSERT_EQ(symlink(created.c_str(), path.c_str()), 0);
+  {
+    LogDestFile dest("filetest", "app");
+    dest.setFileName(path.c_str());
+    logtest::StderrCapture err;
+    dest.write(0, "Src", "not written");
+    EXPECT_EQ(err.text(), "Error opening log file: [System/40] " + path + ": refused: a symbolic link\n");
+  }
+  EXPECT_FALSE(plat::fileExists(created.c_str()));
+  unlink(path.c_str());
+
+  // A link to a file is archived like a file; what it points at is not touched.
+  writeFile(victim, "victim");
+  ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
+  {
+    LogDestFile dest("filetest", "app");
+    dest.setFileName(path.c_str());
+    dest.write(0, "Src", "into a file of its own");
+  }
+  EXPECT_EQ(readFile(victim), "victim");
+  struct stat st;
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_NE(readFile(path).find("Src: into a file of its own"), std::string::npos);
+}
+
 TEST(LogDestFile, ArchivesTheExistingFileUnderItsTimeStamp) {
   TempDir dir;
   std::string path = dir / "app.log";

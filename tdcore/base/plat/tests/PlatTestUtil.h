@@ -1,5 +1,5 @@
 // Helpers shared by the plat tests: the text of a string that may be null, and
-// files written in one call.
+// files written and read in one call.
 #pragma once
 
 #include <fcntl.h>
@@ -22,6 +22,20 @@ inline void writeFile(const std::string& path, const std::string& content = "") 
   ASSERT_GE(fd, 0) << path;
   ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
   close(fd);
+}
+
+// The file's whole content ("" when it cannot be read).
+inline std::string readFile(const std::string& path) {
+  std::string out;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0)
+    out.append(buf, static_cast<size_t>(n));
+  close(fd);
+  return out;
 }
 
 }  // namespace plattest

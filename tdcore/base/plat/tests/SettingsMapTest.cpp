@@ -288,6 +288,35 @@ TEST(SettingsMapTest, ReadStreamSetsParametersAtThePriority) {
   EXPECT_EQ(refused.getValue(), 5);
 }
 
+TEST(SettingsMapTest, LinesWithANulByteEndThereAndAreToldByNumber) {
+  using namespace std::string_literals;
+  const std::string lines = "Text=alice:d\0,bob:v\nCount=3\r\n\0Count=9\nBare\nTail=x\0y"s;
+  Configuration g("G", nullptr);
+  StringParameter text("Text", "x", "", false, &g);
+  IntParameter count("Count", "x", 1, false, &g, 0, 100);
+  std::vector<long long> told;
+  rdr::MemInStream is(lines.data(), lines.size());
+  Configuration::readStream(is, &g, 10, [&](long long line) { told.push_back(line); });
+  EXPECT_STREQ(text.getValue(), "alice:d");
+  EXPECT_EQ(count.getValue(), 3);
+  EXPECT_EQ(told, (std::vector<long long>{1, 3, 5}));
+
+  told.clear();
+  rdr::MemInStream again(lines.data(), lines.size());
+  SettingsMap map;
+  readSettingsMap(again, map, nullptr, [&](long long line) { told.push_back(line); });
+  EXPECT_STREQ(map.getValue("text"), "alice:d");
+  EXPECT_STREQ(map.getValue("tail"), "x");
+  EXPECT_TRUE(map.count(""));  // the line cut before its name
+  EXPECT_EQ(told, (std::vector<long long>{1, 3, 5}));
+
+  // Without a handler the reading is as before.
+  rdr::MemInStream quiet(lines.data(), lines.size());
+  SettingsMap same;
+  readSettingsMap(quiet, same);
+  EXPECT_EQ(same, map);
+}
+
 TEST(SettingsMapTest, ReadStreamPassesBadUtf8On) {
   Configuration g("G", nullptr);
   StringParameter text("Text", "x", "", false, &g);

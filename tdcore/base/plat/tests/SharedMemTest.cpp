@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,45 @@ TEST_F(SharedMemTest, StalePosixObjectsAreCleanedAtTheFirstCreation) {
   EXPECT_TRUE(posixObjectExists(live));
   EXPECT_TRUE(plat::fileExists(posixMarker(live.c_str())));
   shm_unlink(live.c_str());
+}
+
+TEST_F(SharedMemTest, CreationRefusesLinkedMarkerDirectoriesAndLeavesTheirTargets) {
+  char tmpl[] = "/tmp/shmvictim.XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string victim = tmpl;
+  struct Remover {
+    std::string path;
+    ~Remover() { std::filesystem::remove_all(path); }
+  } remover{victim};
+  chmod(victim.c_str(), 0755);
+  // A link in place of "shm", and one in place of a kind's directory.
+  const struct {
+    const char* link;
+    const char* kind;
+  } cases[] = {{"/shm", "SysV"}, {"/shm", "Posix"}, {"/shm/SysV", "SysV"}, {"/shm/Posix", "Posix"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    std::filesystem::remove_all(runtimeDir + "/shm");  // links themselves, never their targets
+    if (strcmp(c.link, "/shm") != 0) {
+      ASSERT_TRUE(plat::mkDir(runtimeDir + "/shm", true, false));
+    }
+    ASSERT_EQ(symlink(victim.c_str(), (runtimeDir + c.link).c_str()), 0);
+    try {
+      if (strcmp(c.kind, "SysV") == 0) {
+        plat::SharedMemSysV mem(4096);
+      } else {
+        plat::SharedMemPosix mem(4096);
+      }
+      ADD_FAILURE() << "created";
+    } catch (const plat::PathRefused& e) {
+      EXPECT_EQ(std::string(e.message()), runtimeDir + c.link + ": refused: a symbolic link");
+    }
+    struct stat st;
+    ASSERT_EQ(stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    EXPECT_TRUE(plat::rmDir(victim.c_str(), false)) << "the victim stays empty";
+    ASSERT_EQ(mkdir(victim.c_str(), 0755), 0);
+  }
 }
 
 TEST_F(SharedMemTest, SerialsCountEverySegmentObject) {

@@ -185,4 +185,43 @@ TEST_F(FileOutStreamTest, TemporaryFileThatCannotBeOpenedThrows) {
   EXPECT_THROW(rdr::TransactedFileOutStream out(path.c_str()), plat::SystemException);
 }
 
+TEST_F(FileOutStreamTest, ALinkPlantedAtTheTemporaryNameIsNeverWrittenThrough) {
+  const std::string path = dir_ + "/config";
+  const std::string victim = dir_ + "/victim";
+  const std::string missing = dir_ + "/would-be-created";
+  const struct {
+    const char* label;
+    int (*plant)(const char* target, const char* at);
+    const std::string* target;
+  } cases[] = {
+      {"symbolic link", symlink, &victim},
+      {"hard link", link, &victim},
+      {"dangling symbolic link", symlink, &missing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    write(path, "original");
+    write(victim, "victim");
+    ASSERT_EQ(chmod(victim.c_str(), 0644), 0);
+    // Root would once have given another user's file to itself.
+    const uid_t victimOwner = geteuid() == 0 ? 65534 : geteuid();
+    ASSERT_EQ(chown(victim.c_str(), victimOwner, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(c.plant(c.target->c_str(), (path + ".tmp").c_str()), 0);
+    {
+      rdr::TransactedFileOutStream out(path.c_str(), plat::FilePtr::kPrivate);
+      out.writeBytes("new", 3);
+      out.commit();
+    }
+    EXPECT_EQ(read(path), "new");
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(read(victim), "victim");
+    EXPECT_EQ(modeOf(victim), 0644u);
+    struct stat st;
+    ASSERT_EQ(stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, victimOwner);
+    EXPECT_FALSE(exists(missing));
+    EXPECT_FALSE(exists(path + ".tmp"));
+  }
+}
+
 }  // namespace

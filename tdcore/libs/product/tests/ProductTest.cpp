@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "loc/Localize.h"
@@ -188,6 +190,74 @@ TEST_F(ProductInit, AnExistingBaseDirectoryIsMadePrivate) {
               product::init("x", "producttest", nullptr, nullptr, false, false);
             }));
   EXPECT_EQ(modeOf(base), 0700);
+}
+
+// The message of the plat::Exception that init throws, "" when none.
+std::string initFailure() {
+  try {
+    product::init("x", "producttest", nullptr, nullptr, false, false);
+  } catch (const plat::Exception& e) {
+    return e.message();
+  }
+  return "";
+}
+
+TEST_F(ProductInit, AnOwnLinkIsFollowedButAnotherUsersLinkOrDirectoryIsRefusedUntouched) {
+  // The user keeps the base directory elsewhere, behind a link of their own:
+  // it is followed and the directory it names made private.
+  const std::string kept = root_ + "/kept";
+  ASSERT_EQ(mkdir(kept.c_str(), 0755), 0);
+  chmod(kept.c_str(), 0755);
+  ASSERT_EQ(symlink(kept.c_str(), (home_ + "/.wyl").c_str()), 0);
+  giveToNobody(home_);
+  giveToNobody(kept);
+  expectChildOk(runInChild([&] {
+              prepareEnvironment();
+              ASSERT_TRUE(becomeNobody());
+              EXPECT_EQ(initFailure(), "");
+            }));
+  EXPECT_EQ(modeOf(kept), 0700);
+  EXPECT_TRUE(std::filesystem::is_directory(kept + "/config.d"));
+  if (geteuid() != 0)
+    return;  // only root can plant a link that is not the user's
+
+  // A link that somebody else put in its place, to a shared folder.
+  const std::string victim = root_ + "/victim";
+  ASSERT_EQ(mkdir(victim.c_str(), 0755), 0);
+  chmod(victim.c_str(), 0755);
+  writeFile(victim + "/keep", "kept");
+  ASSERT_EQ(unlink((home_ + "/.wyl").c_str()), 0);
+  ASSERT_EQ(symlink(victim.c_str(), (home_ + "/.wyl").c_str()), 0);
+  giveToNobody(victim);
+  expectChildOk(runInChild([&] {
+              prepareEnvironment();
+              ASSERT_TRUE(becomeNobody());
+              EXPECT_EQ(initFailure(), home_ + "/.wyl: refused: a symbolic link");
+            }));
+  EXPECT_EQ(modeOf(victim), 0755);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(victim), std::filesystem::directory_iterator()), 1)
+      << "nothing was made in it";
+
+  if (!product::testing::privateMountsWork())
+    return;
+  // Root's base directory, made by another user: never taken over.
+  const std::string fakeRootHome = root_ + "/roothome";
+  ASSERT_EQ(mkdir(fakeRootHome.c_str(), 0700), 0);
+  const std::string theirs = fakeRootHome + "/.wyl";
+  ASSERT_EQ(mkdir(theirs.c_str(), 0755), 0);
+  chmod(theirs.c_str(), 0777);
+  ASSERT_EQ(chown(theirs.c_str(), product::testing::kNobody, product::testing::kNobody), 0);
+  const std::string realRootHome = rootHome();
+  expectChildOk(runInChild([&] {
+              prepareEnvironment();
+              ASSERT_TRUE(enterPrivateMounts({{fakeRootHome, realRootHome}}));
+              EXPECT_EQ(initFailure(), realRootHome + "/.wyl: refused: owned by user 65534, not by user 0");
+            }));
+  struct stat st {};
+  ASSERT_EQ(stat(theirs.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, product::testing::kNobody);
+  EXPECT_EQ(st.st_mode & 07777, 0777u);
+  EXPECT_FALSE(std::filesystem::exists(theirs + "/config.d"));
 }
 
 TEST_F(ProductInit, ConfigurationFilesApplyAtPreferencePriority) {
