@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -387,6 +388,88 @@ TEST_F(ProgramTest, NoDisplayEndsWithOneErrorLine) {
   ASSERT_GE(r.err.size(), line.size()) << r.err;
   EXPECT_EQ(r.err.substr(r.err.size() - line.size()), line) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '<'), 1) << "one log line: " << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The usage text lists each log name once, though some files share a name.
+TEST_F(ProgramTest, FullHelpListsEachLogNameOnce) {
+  Result r = run({"-help", "all"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  size_t start = r.out.find("\nLog names:\n  ");
+  size_t end = r.out.find("\n\nLog destinations:\n");
+  ASSERT_NE(start, std::string::npos) << r.out;
+  ASSERT_NE(end, std::string::npos) << r.out;
+  start += std::string("\nLog names:\n  ").size();
+  std::string flat = r.out.substr(start, end - start);
+  for (size_t p; (p = flat.find(",\n  ")) != std::string::npos;)
+    flat.replace(p, 4, ", ");
+  std::vector<std::string> names;
+  for (size_t p = 0, q; p <= flat.size(); p = q + 2) {
+    q = flat.find(", ", p);
+    if (q == std::string::npos)
+      q = flat.size();
+    names.push_back(flat.substr(p, q - p));
+  }
+  for (const char* shared : {"TXWindow", "ProcessMonitor", "wylpermissionscreator", "Configuration"})
+    EXPECT_EQ(std::count(names.begin(), names.end(), shared), 1) << shared << "\n" << r.out.substr(start);
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << r.out.substr(start);
+}
+
+struct BadLogCase {
+  std::vector<std::string> args;
+  const char* userConfig;  // $HOME/.wyl/config.d/wylpermissionscreator, or null
+  int status;
+  std::vector<const char*> complaints;  // each exactly once on standard error
+  const char* inErr;                    // also on standard error, or null
+  const char* inOut;                    // on standard output, or null
+};
+
+// A bad element of the Log setting is reported once for each setting that
+// holds it, however often start-up applies it.
+TEST_F(ProgramTest, BadLogElementIsReportedOnce) {
+  const char* noDest = "No LogDest found: 'bogus'\n";
+  const char* noParse = "Failed to parse log param element: '*:stderr:x'\n";
+  const BadLogCase cases[] = {
+      // Without a display the program gets as far as opening it.
+      {{"Log=*:bogus:10"}, nullptr, 1, {noDest}, nullptr, nullptr},
+      {{"Log=*:bogus:10", "-help"}, nullptr, 0, {noDest}, nullptr, "Global parameters:\n"},
+      {{"Log=*:bogus:10", "-help", "all"}, nullptr, 0, {noDest}, nullptr, "\nLog names:\n"},
+      {{"Log=*:bogus:10", "-help", "xml"}, nullptr, 0, {noDest}, nullptr, "*:bogus:10"},
+      // The rest of the setting still applies.
+      {{"Log=*:bogus:10,*:stderr:x,*:stderr:10"}, nullptr, 1, {noDest, noParse}, "unable to open display", nullptr},
+      // The same setting from the preferences and the command line.
+      {{"Log=*:bogus:10", "-help"}, "Log=*:bogus:10\n", 0, {noDest}, nullptr, "Global parameters:\n"},
+      // Two different settings: each reported once.
+      {{"Log=*:stderr:x", "-help"}, "Log=*:bogus:10\n", 0, {noDest, noParse}, nullptr, "Global parameters:\n"},
+  };
+  const std::string userConfig = home_ + "/.wyl/config.d/wylpermissionscreator";
+  for (const BadLogCase& c : cases) {
+    std::string label = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "") + (c.userConfig ? " +prefs" : "");
+    std::filesystem::remove(userConfig);
+    if (c.userConfig)
+      writeFile(userConfig, c.userConfig);
+    Result r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << label << ": " << r.err;
+    EXPECT_EQ(r.err.find("Bad argument"), std::string::npos) << label << ": " << r.err;
+    for (const char* complaint : c.complaints) {
+      size_t first = r.err.find(complaint);
+      EXPECT_NE(first, std::string::npos) << label << ": " << r.err;
+      if (first != std::string::npos) {
+        EXPECT_EQ(r.err.find(complaint, first + 1), std::string::npos) << label << ": " << r.err;
+      }
+    }
+    if (c.inErr) {
+      EXPECT_NE(r.err.find(c.inErr), std::string::npos) << label << ": " << r.err;
+    }
+    if (c.inOut) {
+      EXPECT_NE(r.out.find(c.inOut), std::string::npos) << label << ": " << r.out;
+    }
+  }
 }
 
 }  // namespace

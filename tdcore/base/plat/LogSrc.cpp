@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string_view>
 
 #include "plat/ConfigParameter.h"
 #include "plat/LogDest.h"
@@ -21,6 +23,10 @@ namespace {
 constinit LogSrc* srcHead = nullptr;
 constinit std::atomic<bool> startupOver{false};
 constinit String logOverride;
+// The Log setting whose bad elements have been reported. Applying the same
+// setting again (the replay that follows each apply, the end of start-up, the
+// same text set at another priority) reports nothing new.
+constinit String reportedSpec;
 
 StringParameter logParam("Log", LocDesc("plat_param_log"), "");
 
@@ -39,8 +45,9 @@ struct Element {
 };
 
 // Splits "<log>:<target>:<level>" and finds the destination. False for an
-// element to ignore; bad elements and unknown targets are reported.
-bool parseElement(const char* element, Element& out) {
+// element to ignore; with `report`, bad elements and unknown targets are
+// reported on standard error.
+bool parseElement(const char* element, Element& out, bool report) {
   if (!element || !*element)
     return false;
   const char* c1 = strchr(element, ':');
@@ -53,7 +60,8 @@ bool parseElement(const char* element, Element& out) {
     out.level = level;
   }
   if (!ok) {
-    fprintf(stderr, "Failed to parse log param element: '%s'\n", element);
+    if (report)
+      fprintf(stderr, "Failed to parse log param element: '%s'\n", element);
     return false;
   }
   out.pattern.assign(element, c1);
@@ -62,7 +70,8 @@ bool parseElement(const char* element, Element& out) {
     return false;
   out.dest = LogDest::find(out.target.c_str());
   if (!out.dest) {
-    fprintf(stderr, "No LogDest found: '%s'\n", out.target.c_str());
+    if (report)
+      fprintf(stderr, "No LogDest found: '%s'\n", out.target.c_str());
     return false;
   }
   return true;
@@ -204,7 +213,12 @@ void LogSrc::printNames(int width, std::string& out) {
   out += "  ";
   int room = width - 2;
   bool first = true;
+  // Several sources may share a name (files that log under their class's
+  // name): each name is listed once, where it first stands.
+  std::set<std::string_view> listed;
   for (LogSrc* s = srcHead; s; s = s->next_) {
+    if (!listed.insert(s->name_).second)
+      continue;
     int len = static_cast<int>(strlen(s->name_));
     if (!first) {
       if (len + 2 > room) {  // the name and its separator must fit
@@ -240,9 +254,9 @@ void LogSrc::forgetDestination(LogDest* dest) {
   }
 }
 
-void applyLogElement(const char* element) {
+void applyLogElement(const char* element, bool report) {
   Element e;
-  if (!parseElement(element, e))
+  if (!parseElement(element, e, report))
     return;
   for (LogSrc* s = srcHead; s; s = s->next_) {
     if (globMatch(e.pattern.c_str(), s->name_, false))
@@ -252,7 +266,7 @@ void applyLogElement(const char* element) {
 
 int replayLogElement(const char* element) {
   Element e;
-  if (!parseElement(element, e) || !e.dest->isReady() || e.pattern != "*")
+  if (!parseElement(element, e, false) || !e.dest->isReady() || e.pattern != "*")
     return -1;
   LogDestMem::instance().replay(*e.dest, e.level);
   return e.level;
@@ -271,7 +285,11 @@ void applyLogSetting() {
     s->dests_.clear();
     s->level_ = -1;
   }
-  forEachElement(getLogSpec(), [](const std::string& element) { applyLogElement(element.c_str()); });
+  std::string spec = getLogSpec();
+  bool report = !reportedSpec || spec != reportedSpec.get();
+  if (report)
+    reportedSpec = String::copy(spec.c_str());
+  forEachElement(spec, [report](const std::string& element) { applyLogElement(element.c_str(), report); });
   updateMemLogLevel();
   LogSrc::updateAllLevels();
 }

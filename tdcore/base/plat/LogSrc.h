@@ -50,8 +50,9 @@ public:
   virtual void updateLevel();
   static void updateAllLevels();
 
-  // The names of all sources for the usage text: indented by two blanks,
-  // joined by ", ", wrapped before a name that does not fit in `width`.
+  // The names of all sources for the usage text, each name once: indented by
+  // two blanks, joined by ", ", wrapped before a name that does not fit in
+  // `width`.
   static void printNames(int width, std::string& out);
 
   // All sources, newest first.
@@ -61,7 +62,7 @@ public:
 
 private:
   friend class LogDest;
-  friend void applyLogElement(const char* element);
+  friend void applyLogElement(const char* element, bool report);
   friend void applyLogSetting();
 
   // A destination going away leaves every source.
@@ -77,6 +78,8 @@ private:
 
 // Re-applies the whole Log specification: the override when one is set, else
 // the "Log" parameter's value. Replays stored messages to "*" destinations.
+// Bad elements are reported once per setting: re-applying the setting last
+// reported says nothing again.
 void applyLogSetting();
 // Sets (or, with null, clears) the override text, then re-applies.
 void setLogSetting(const char* text);
@@ -85,11 +88,12 @@ const char* getLogSetting();
 // The Log setting in force: the override, else the "Log" parameter's value.
 std::string getLogSpec();
 
-// One element "<log>:<target>:<level>"; a bad one is reported on standard
-// error and ignored.
-void applyLogElement(const char* element);
+// One element "<log>:<target>:<level>"; a bad one is ignored and, with
+// `report`, reported on standard error.
+void applyLogElement(const char* element, bool report = true);
 // Replays the store into the element's destination when its pattern is "*";
-// returns the level it replayed up to, or -1.
+// returns the level it replayed up to, or -1. A bad element is ignored without
+// a word: applying the setting has reported it.
 int replayLogElement(const char* element);
 // Replays the store to every "*" element and prunes what was replayed.
 void updateMemLogLevel();

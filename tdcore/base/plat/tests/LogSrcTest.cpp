@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "LogTestUtil.h"
 #include "plat/ConfigParameter.h"
+#include "plat/ConfigTestGuard.h"
 #include "plat/Configuration.h"
 #include "plat/LogCapture.h"
 #include "plat/LogDestMem.h"
@@ -94,8 +96,8 @@ TEST_F(LogSrcTest, AppliesSpecificationElementsInOrder) {
     SCOPED_TRACE(c.spec);
     logtest::StderrCapture err;
     plat::setLogSetting(c.spec);
-    // A replay reports bad elements again; the apply step reports them first.
-    EXPECT_EQ(err.text(), std::string(c.stderrText) + c.stderrText);
+    // Reported once: the replay that follows the apply step stays quiet.
+    EXPECT_EQ(err.text(), c.stderrText);
     const LogSrc* srcs[] = {&alpha, &alphaBeta, &gamma};
     for (int i = 0; i < 3; i++) {
       EXPECT_EQ(srcs[i]->levelFor(&capA), c.a[i]) << srcs[i]->name();
@@ -306,12 +308,90 @@ TEST_F(LogSrcTest, PrintsNamesWrappedToTheWidth) {
     }
     std::vector<std::string> expected;
     for (LogSrc* s = LogSrc::first(); s; s = s->next())
-      expected.push_back(s->name());
+      if (std::find(expected.begin(), expected.end(), s->name()) == expected.end())
+        expected.push_back(s->name());
     EXPECT_EQ(names, expected);
     if (width == 12) {
       EXPECT_NE(out.find(",\n  AlphaBeta,\n  Alpha"), std::string::npos) << out;
     }
   }
+}
+
+TEST_F(LogSrcTest, ListsEachNameOnceWhereItFirstStands) {
+  // Files that log under one name each own a source of that name.
+  LogSrc twinAlpha{"Alpha"};
+  LogSrc twinGamma{"Gamma"};
+  for (int width : {79, 12}) {
+    std::string out;
+    LogSrc::printNames(width, out);
+    // The names as a list: line breaks and their indent joined back.
+    std::string flat = out.substr(2, out.size() - 3);
+    for (size_t p; (p = flat.find(",\n  ")) != std::string::npos;)
+      flat.replace(p, 4, ", ");
+    std::vector<std::string> names;
+    for (size_t p = 0, q; p <= flat.size(); p = q + 2) {
+      q = flat.find(", ", p);
+      if (q == std::string::npos)
+        q = flat.size();
+      names.push_back(flat.substr(p, q - p));
+    }
+    std::vector<std::string> expected;
+    for (LogSrc* s = LogSrc::first(); s; s = s->next())
+      if (std::find(expected.begin(), expected.end(), s->name()) == expected.end())
+        expected.push_back(s->name());
+    EXPECT_EQ(names, expected) << out;
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
+              (std::vector<std::string>{"Gamma", "Alpha", "AlphaBeta"}))
+        << out;
+  }
+}
+
+TEST_F(LogSrcTest, ReportsEachBadElementOncePerSetting) {
+  const char* bad = "*:nowhere:5,Gamma:capA:x,Gamma:capA:1";
+  const std::string badText =
+      "No LogDest found: 'nowhere'\n"
+      "Failed to parse log param element: 'Gamma:capA:x'\n";
+  const struct {
+    const char* spec;
+    std::string stderrText;
+  } steps[] = {
+      {bad, badText},
+      // The same setting again, replays included, says nothing new.
+      {bad, ""},
+      {"Gamma:capA:1", ""},
+      // A different setting, even one seen before, is reported.
+      {bad, badText},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.spec);
+    logtest::StderrCapture err;
+    plat::setLogSetting(step.spec);
+    plat::updateMemLogLevel();
+    EXPECT_EQ(err.text(), step.stderrText);
+    EXPECT_EQ(gamma.levelFor(&capA), 1) << "the good elements apply";
+  }
+
+  // Through the parameter: each change of its value re-applies the setting.
+  plat::ConfigTestGuard guard;
+  plat::ConfigParameter* param = plat::Configuration::global().getParam("Log");
+  plat::setLogSetting(nullptr);
+  {
+    logtest::StderrCapture err;
+    ASSERT_TRUE(param->setParam("Gamma:nowhere:1", 10));
+    EXPECT_EQ(err.text(), "No LogDest found: 'nowhere'\n");
+  }
+  {
+    // The same text at a higher priority leaves the setting as it was.
+    logtest::StderrCapture err;
+    ASSERT_TRUE(param->setParam("Gamma:nowhere:1", 30));
+    EXPECT_EQ(err.text(), "");
+  }
+  logtest::inChild([] {
+    logtest::StderrCapture err;
+    plat::logStartupComplete();
+    EXPECT_EQ(err.text(), "");
+  });
 }
 
 TEST_F(LogSrcTest, CaptureRoutesAndRestoresTheSetting) {
