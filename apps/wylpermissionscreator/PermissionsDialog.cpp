@@ -251,16 +251,18 @@ bool PermissionsDialog::listMisses(std::string_view value) {
 }
 
 bool PermissionsDialog::valueUnreadable() {
-  // Every save of an empty list stores the empty text, so a non-empty value
+  // Every save of an empty list stores the empty text, so a non-blank value
   // beside an empty list is one the scheme could not read, unchanged.
   return listMisses(smisc::permissionsParam().getValue());
 }
 
 void PermissionsDialog::textFromEditor() {
   sui::PermissionsScheme* scheme = getCurrentScheme();
-  if (live_ && valueUnreadable()) {
-    // The server keeps a value this scheme cannot show: nothing to write.
-    os::AppLoop::quit(0);
+  if (valueUnreadable()) {
+    // Saving the empty list would swap the value for nothing: the text box
+    // keeps showing it, and the server keeps it.
+    if (live_)
+      os::AppLoop::quit(0);
     return;
   }
   if (scheme)

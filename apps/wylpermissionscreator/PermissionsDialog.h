@@ -100,14 +100,17 @@ private:
   void relayoutMain();
   // Loads the current scheme from Permissions again and reselects the row.
   void reloadScheme();
-  // "Refresh Parameter" / OK.
+  // "Refresh Parameter" / OK. Neither saves over a value the scheme could
+  // not read: the text box keeps it, and OK writes nothing.
   void textFromEditor();
   // "Refresh Users & Groups" / Cancel. False when the text was refused.
   bool editorFromText();
   // The list is empty although `value` holds more than blanks.
   bool listMisses(std::string_view value);
-  // The current scheme shows no principal of a non-empty Permissions value:
-  // it could not read it, and nothing has been saved over it since.
+  // The current scheme shows no principal of a non-blank Permissions value:
+  // it could not read it, and the user has changed nothing since (every
+  // change of the list saves it: adding a principal, even one removed
+  // again, leaves a value the scheme wrote).
   bool valueUnreadable();
   // "update_ui_invalid_string" with the text box's text.
   void showInvalid();
