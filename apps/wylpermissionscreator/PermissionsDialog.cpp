@@ -112,6 +112,7 @@ PermissionsDialog::PermissionsDialog() : live_(updateConfigOnDisplayParam().getV
   buildTextRow();
 
   dialog_->setKeyElement(zoz::MuDialog::KeyReturn, first_);
+  dialog_->setKeyCallback(this);
   text_->setObserver(this, true);
   text_->setText(escapeForTextBox(smisc::permissionsParam().getValue()).c_str());
   dialog_->setObserver(this, true);
@@ -244,6 +245,17 @@ void PermissionsDialog::onClick(zoz::MuElement* element) {
 void PermissionsDialog::itemActivated(ui::Menu::Item* item) {
   (void)item;
   about_->dialog()->setShown(true);
+}
+
+bool PermissionsDialog::handleKey(int key, zoz::MuDialog* dialog) {
+  if (key != zoz::MuDialog::KeyReturn || dialog != dialog_.get() || !text_->hasFocus())
+    return false;
+  // What was typed in the box is what Return applies: the first button would
+  // overwrite it with the list (text mode) or write the list regardless of
+  // it (live mode).
+  if (!live_)
+    editorFromText();
+  return true;
 }
 
 bool PermissionsDialog::listMisses(std::string_view value) {

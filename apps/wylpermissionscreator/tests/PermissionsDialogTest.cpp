@@ -304,7 +304,8 @@ TEST_F(LiveDialog, FailedWriteShowsTheMessageAndQuits) {
   EXPECT_EQ(state("state"), "zqa:f");
 }
 
-// ---- A value the current scheme cannot read, and a server a signal ended.
+// ---- A value the current scheme cannot read, a server a signal ended, and
+// the Return key.
 
 // A single-sign-on value, which the System scheme cannot read.
 const char* const kSsoValue = "550e8400-e29b-41d4-a716-446655440000:Sales:f";
@@ -367,6 +368,18 @@ TEST(PermissionsDialog, AChangedListIsWrittenOverAnUnreadableValue) {
   }
 }
 
+TEST(PermissionsDialog, ReturnAwayFromTheTextBoxPressesTheFirstButton) {
+  DialogSetup setup("zqb:v,zqa:f");
+  PermissionsDialog& d = *setup.dialog;
+  zoz::MuDialog* dialog = d.getDialog();
+  EXPECT_EQ(dialog->getKeyCallback(), &d);
+  ASSERT_FALSE(d.getPermissionText()->hasFocus());
+  EXPECT_TRUE(dialog->handleKey(zoz::MuDialog::KeyReturn));
+  EXPECT_EQ(setup.text(), "zqa:f,zqb:v");
+  // Escape has no element here, and the callback leaves it alone.
+  EXPECT_FALSE(dialog->handleKey(zoz::MuDialog::KeyEscape));
+}
+
 TEST_F(LiveDialog, ServerEndedByASignalIsAFailedReadAndNothingIsWritten) {
   setState("state", "zqa:f,zqb:v");
   setState("reply", "Permissions=zqa");
@@ -378,6 +391,20 @@ TEST_F(LiveDialog, ServerEndedByASignalIsAFailedReadAndNothingIsWritten) {
   EXPECT_EQ(setup.value(), "");
   EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
   EXPECT_EQ(state("state"), "zqa:f,zqb:v");
+}
+
+TEST_F(LiveDialog, ReturnAwayFromTheTextBoxPressesOkWithTheList) {
+  setState("state", "zqa:f");
+  DialogSetup setup(nullptr, 7);
+  PermissionsDialog& d = *setup.dialog;
+  setup.type("zqother:d");
+  // The key callback leaves Return to the dialog's mapping: OK writes the
+  // editor's list, not the text typed.
+  EXPECT_FALSE(d.handleKey(zoz::MuDialog::KeyReturn, d.getDialog()));
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+  EXPECT_TRUE(d.getDialog()->handleKey(zoz::MuDialog::KeyReturn));
+  EXPECT_EQ(state("stdin"), "Permissions=zqa:f");
+  EXPECT_TRUE(setup.quitRequested());
 }
 
 }  // namespace
