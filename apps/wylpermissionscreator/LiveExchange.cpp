@@ -38,6 +38,21 @@ std::vector<std::string> withArgs(std::vector<std::string> command, const char* 
   return command;
 }
 
+// After the server's output has ended: whether a signal ended it, so that
+// what it wrote may be cut short. A server still running after the grace
+// time, or one whose end cannot be learnt, is judged by its answer alone.
+bool endedBySignal(os::LaunchWithPipe& launcher) {
+  std::optional<int> status = launcher.waitForChild(kServerEndGraceMs);
+  if (!status) {
+    vlog.debug("the server's end is unknown: its answer stands");
+    return false;
+  }
+  if (*status >= 0)
+    return false;
+  vlog.error("the server was ended by signal %d: its answer is refused", -*status);
+  return true;
+}
+
 void reportSetConfigFailed() { showMessage(exchangeFailedText("setconfig_failed").c_str(), kErrorOk); }
 
 }  // namespace
@@ -112,7 +127,11 @@ std::optional<std::string> getConfig() {
     os::LaunchWithPipe launcher(
         os::LaunchProcess::Config::stdioExchange(withArgs(getServerCommand(), "-getconfig", "Permissions")));
     io::IoOwner io = launcher.start();
-    return readConfigAnswer(*io);
+    std::optional<std::string> value = readConfigAnswer(*io);
+    io.reset();
+    if (value && endedBySignal(launcher))
+      return std::nullopt;
+    return value;
   } catch (const plat::Exception& e) {
     vlog.error("reading the server's configuration: %s", e.str());
     return std::nullopt;

@@ -46,10 +46,13 @@ std::optional<std::string> readConfigAnswer(io::Io& io);
 
 // The server's current Permissions value; null on any failure (program not
 // found, launch or read failed, an answer parseConfigAnswer refuses, an
-// answer longer than kMaxConfigAnswer). Waits for the server without a time
-// limit.
+// answer longer than kMaxConfigAnswer, a server that a signal ended: its
+// answer may be cut short). Waits for the server's answer without a time
+// limit, then up to kServerEndGraceMs for the server to end; its exit status
+// is not judged otherwise.
 std::optional<std::string> getConfig();
 inline constexpr int kMaxConfigAnswer = 16 * 1024 * 1024;
+inline constexpr int kServerEndGraceMs = 2000;
 
 // Writes "Permissions=<value>" to the server, reads the setting back and
 // compares it byte for byte. Every failure is reported through showMessage as

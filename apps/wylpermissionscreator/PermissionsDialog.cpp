@@ -112,6 +112,7 @@ PermissionsDialog::PermissionsDialog() : live_(updateConfigOnDisplayParam().getV
   buildTextRow();
 
   dialog_->setKeyElement(zoz::MuDialog::KeyReturn, first_);
+  dialog_->setKeyCallback(this);
   text_->setObserver(this, true);
   text_->setText(escapeForTextBox(smisc::permissionsParam().getValue()).c_str());
   dialog_->setObserver(this, true);
@@ -246,21 +247,34 @@ void PermissionsDialog::itemActivated(ui::Menu::Item* item) {
   about_->dialog()->setShown(true);
 }
 
+bool PermissionsDialog::handleKey(int key, zoz::MuDialog* dialog) {
+  if (key != zoz::MuDialog::KeyReturn || dialog != dialog_.get() || !text_->hasFocus())
+    return false;
+  // What was typed in the box is what Return applies: the first button would
+  // overwrite it with the list (text mode) or write the list regardless of
+  // it (live mode).
+  if (!live_)
+    editorFromText();
+  return true;
+}
+
 bool PermissionsDialog::listMisses(std::string_view value) {
   return value.find_first_not_of(" \t\r\n") != std::string_view::npos && getList()->rowCount() == 0;
 }
 
 bool PermissionsDialog::valueUnreadable() {
-  // Every save of an empty list stores the empty text, so a non-empty value
+  // Every save of an empty list stores the empty text, so a non-blank value
   // beside an empty list is one the scheme could not read, unchanged.
   return listMisses(smisc::permissionsParam().getValue());
 }
 
 void PermissionsDialog::textFromEditor() {
   sui::PermissionsScheme* scheme = getCurrentScheme();
-  if (live_ && valueUnreadable()) {
-    // The server keeps a value this scheme cannot show: nothing to write.
-    os::AppLoop::quit(0);
+  if (valueUnreadable()) {
+    // Saving the empty list would swap the value for nothing: the text box
+    // keeps showing it, and the server keeps it.
+    if (live_)
+      os::AppLoop::quit(0);
     return;
   }
   if (scheme)

@@ -5,6 +5,10 @@
 // and read the text box back into the editor ("Refresh Users & Groups"); in
 // live mode they are OK, which writes the list to the server on that display,
 // and Cancel. An "About" link under the text box shows the about box.
+//
+// Return presses the first button, except while the text box has the
+// keyboard focus: there it reads the box into the editor in text mode (what
+// was typed is applied, not overwritten) and does nothing in live mode.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +19,12 @@
 #include "smisc/NameResolverSystemAuth.h"
 #include "sui/PermissionsEditor.h"
 #include "ui/Menu.h"
+#include "zoz/MuDialog.h"
 
 namespace zoz {
 class MuAboutDialog;
 class MuButton;
 class MuChoice;
-class MuDialog;
 class MuEdit;
 class MuLayout;
 class MuScroll;
@@ -36,7 +40,9 @@ namespace wylpermissionscreator {
 // no parent and no title; its result.
 int showInMessageBox(const char* text, uint32_t flags);
 
-class PermissionsDialog : public sui::PermissionsEditor, public ui::Menu::ActionCallback {
+class PermissionsDialog : public sui::PermissionsEditor,
+                          public ui::Menu::ActionCallback,
+                          public zoz::MuDialog::KeyCallback {
 public:
   // Builds the whole hidden dialog. In live mode it reads the server's
   // Permissions first; when that fails the user is told and the loop is
@@ -67,6 +73,11 @@ public:
   // ---- ui::Menu::ActionCallback: shows the about box.
 
   void itemActivated(ui::Menu::Item* item) override;
+
+  // ---- zoz::MuDialog::KeyCallback: Return while the text box has the focus
+  // (see above); every other key as the dialog maps it.
+
+  bool handleKey(int key, zoz::MuDialog* dialog) override;
 
   // ---- For tests
 
@@ -100,14 +111,17 @@ private:
   void relayoutMain();
   // Loads the current scheme from Permissions again and reselects the row.
   void reloadScheme();
-  // "Refresh Parameter" / OK.
+  // "Refresh Parameter" / OK. Neither saves over a value the scheme could
+  // not read: the text box keeps it, and OK writes nothing.
   void textFromEditor();
   // "Refresh Users & Groups" / Cancel. False when the text was refused.
   bool editorFromText();
   // The list is empty although `value` holds more than blanks.
   bool listMisses(std::string_view value);
-  // The current scheme shows no principal of a non-empty Permissions value:
-  // it could not read it, and nothing has been saved over it since.
+  // The current scheme shows no principal of a non-blank Permissions value:
+  // it could not read it, and the user has changed nothing since (every
+  // change of the list saves it: adding a principal, even one removed
+  // again, leaves a value the scheme wrote).
   bool valueUnreadable();
   // "update_ui_invalid_string" with the text box's text.
   void showInvalid();

@@ -261,6 +261,7 @@ TEST_F(LiveExchange, WritesThenComparesTheReadBack) {
       {"input never read", "noread", "dave:f", false, "<none>"},
       {"read back empty", "silent", "erin:f", false, "Permissions=erin:f"},
       {"non-UTF-8 read back", "nonutf8", "frank:f", false, "Permissions=frank:f"},
+      {"read back from a server a signal ended", "killed", "gina:f", false, "Permissions=gina:f"},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -376,6 +377,38 @@ TEST_F(LiveExchange, ARefusedRuntimeDirectoryHasNoControlSocketAndTheServerStill
     EXPECT_EQ(st.st_mode & 07777, 0755u);
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(holder), std::filesystem::directory_iterator()), 1);
+  }
+}
+
+TEST_F(LiveExchange, ServerEndedByASignalGivesNoValueWhateverItPrinted) {
+  addProgram("Xwyl", Place::OnPath);
+  setState("state", "alice:f,bob:v");
+  struct Case {
+    const char* label;
+    const char* mode;
+    const char* reply;   // null: the stored value
+    const char* status;  // the exit status of a normal end, null: 0
+    std::optional<std::string> value;
+  };
+  const Case cases[] = {
+      {"killed after a partial answer", "killed", "Permissions=ali", nullptr, std::nullopt},
+      {"killed after the whole answer", "killed", nullptr, nullptr, std::nullopt},
+      {"a normal end with a failing status keeps its answer", nullptr, nullptr, "3", "alice:f,bob:v"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const char* file : {"mode", "reply", "status"})
+      std::filesystem::remove(root_ + "/tmp/state/" + file);
+    if (c.mode)
+      setState("mode", c.mode);
+    if (c.reply)
+      setState("reply", c.reply);
+    if (c.status)
+      setState("status", c.status);
+    inSandbox([&] {
+      EXPECT_EQ(wpc::getConfig(), c.value);
+      EXPECT_EQ(state("state"), "alice:f,bob:v");
+    });
   }
 }
 

@@ -13,6 +13,8 @@
 #include "StandinServerUtil.h"
 #include "plat/DisplayScale.h"
 #include "product/tests/Sandbox.h"
+#include "smisc/PermissionsSchemeSystemAuth.h"
+#include "smisc/SystemAuthAddDlg.h"
 #include "zoz/MuAboutDialog.h"
 #include "zoz/MuCheck.h"
 #include "zoz/MuDialog.h"
@@ -300,6 +302,109 @@ TEST_F(LiveDialog, FailedWriteShowsTheMessageAndQuits) {
   ASSERT_EQ(setup.messages.size(), 1u);
   EXPECT_EQ(setup.messages[0], "16 Failed to set permissions for server on display: 7");
   EXPECT_EQ(state("state"), "zqa:f");
+}
+
+// ---- A value the current scheme cannot read, a server a signal ended, and
+// the Return key.
+
+// A single-sign-on value, which the System scheme cannot read.
+const char* const kSsoValue = "550e8400-e29b-41d4-a716-446655440000:Sales:f";
+
+// Adds `name` through the System scheme's add dialog, as the user would.
+void addThroughDialog(DialogSetup& setup, const char* name) {
+  PermissionsDialog& d = *setup.dialog;
+  setup.click(d.getButtons()->find("add"));
+  smisc::SystemAuthAddDlg* add = static_cast<smisc::PermissionsSchemeSystemAuth*>(d.getSystemScheme())->getAddDialog();
+  ASSERT_NE(add, nullptr);
+  ASSERT_TRUE(add->getDialog()->find("name")->action("settext", name));
+  ASSERT_TRUE(add->getDialog()->find("buttons.ok")->action("click", nullptr));
+  setup.timers.processTimers();
+}
+
+TEST(PermissionsDialog, RefreshParameterNeverSwapsAnUnreadableValueForAnEmptyOne) {
+  DialogSetup setup(kSsoValue);
+  PermissionsDialog& d = *setup.dialog;
+  ASSERT_EQ(setup.rows(), "");
+  ASSERT_EQ(setup.text(), kSsoValue);
+  // By the button and by Return (the text box not focused): the text box and
+  // the value stay.
+  setup.click(d.getFirstButton());
+  EXPECT_EQ(setup.text(), kSsoValue);
+  EXPECT_TRUE(d.getDialog()->handleKey(zoz::MuDialog::KeyReturn));
+  EXPECT_EQ(setup.text(), kSsoValue);
+  EXPECT_EQ(setup.value(), kSsoValue);
+
+  // The scheme that reads it writes it back in its own form; back under
+  // System the value is unreadable again and stays too.
+  ASSERT_TRUE(d.getSchemeChoice()->action("select", "1"));
+  EXPECT_EQ(setup.rows(), "Sales|group");
+  setup.click(d.getFirstButton());
+  EXPECT_EQ(setup.text(), kSsoValue);
+  ASSERT_TRUE(d.getSchemeChoice()->action("select", "0"));
+  setup.click(d.getFirstButton());
+  EXPECT_EQ(setup.text(), kSsoValue);
+  EXPECT_EQ(setup.value(), kSsoValue);
+  EXPECT_TRUE(setup.messages.empty());
+  EXPECT_FALSE(setup.quitRequested());
+}
+
+TEST(PermissionsDialog, AChangedListIsWrittenOverAnUnreadableValue) {
+  // Adding a principal is a change, also when it is removed again: the
+  // emptied list is what the user asked for.
+  for (bool removeAgain : {false, true}) {
+    SCOPED_TRACE(removeAgain ? "added and removed" : "added");
+    DialogSetup setup(kSsoValue);
+    PermissionsDialog& d = *setup.dialog;
+    addThroughDialog(setup, "zqnew");
+    ASSERT_EQ(setup.rows(), "Unknown user (zqnew)|user");
+    if (removeAgain) {
+      ASSERT_TRUE(d.getList()->action("select", "0"));
+      setup.click(d.getButtons()->find("remove"));
+      ASSERT_EQ(setup.rows(), "");
+    }
+    setup.click(d.getFirstButton());
+    EXPECT_EQ(setup.text(), removeAgain ? "" : "zqnew:d");
+    EXPECT_EQ(setup.value(), removeAgain ? "" : "zqnew:d");
+  }
+}
+
+TEST(PermissionsDialog, ReturnAwayFromTheTextBoxPressesTheFirstButton) {
+  DialogSetup setup("zqb:v,zqa:f");
+  PermissionsDialog& d = *setup.dialog;
+  zoz::MuDialog* dialog = d.getDialog();
+  EXPECT_EQ(dialog->getKeyCallback(), &d);
+  ASSERT_FALSE(d.getPermissionText()->hasFocus());
+  EXPECT_TRUE(dialog->handleKey(zoz::MuDialog::KeyReturn));
+  EXPECT_EQ(setup.text(), "zqa:f,zqb:v");
+  // Escape has no element here, and the callback leaves it alone.
+  EXPECT_FALSE(dialog->handleKey(zoz::MuDialog::KeyEscape));
+}
+
+TEST_F(LiveDialog, ServerEndedByASignalIsAFailedReadAndNothingIsWritten) {
+  setState("state", "zqa:f,zqb:v");
+  setState("reply", "Permissions=zqa");
+  setState("mode", "killed\n");
+  DialogSetup setup(nullptr, 7);
+  ASSERT_EQ(setup.messages.size(), 1u);
+  EXPECT_EQ(setup.messages[0], "16 Failed to get permissions from server on display:  7");
+  EXPECT_TRUE(setup.quitRequested());
+  EXPECT_EQ(setup.value(), "");
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+  EXPECT_EQ(state("state"), "zqa:f,zqb:v");
+}
+
+TEST_F(LiveDialog, ReturnAwayFromTheTextBoxPressesOkWithTheList) {
+  setState("state", "zqa:f");
+  DialogSetup setup(nullptr, 7);
+  PermissionsDialog& d = *setup.dialog;
+  setup.type("zqother:d");
+  // The key callback leaves Return to the dialog's mapping: OK writes the
+  // editor's list, not the text typed.
+  EXPECT_FALSE(d.handleKey(zoz::MuDialog::KeyReturn, d.getDialog()));
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+  EXPECT_TRUE(d.getDialog()->handleKey(zoz::MuDialog::KeyReturn));
+  EXPECT_EQ(state("stdin"), "Permissions=zqa:f");
+  EXPECT_TRUE(setup.quitRequested());
 }
 
 }  // namespace

@@ -695,6 +695,123 @@ TEST_F(ProgramXTest, OtherLanguagesLooksAndSizesAndTheAboutBox) {
   }
 }
 
+// ---- A dying server, an unreadable value kept, and Return in the text box.
+
+class ProgramKeysXTest : public ProgramXTest {
+protected:
+  // The principal list's centre in the main window: clicking it gives the
+  // list the keyboard focus (away from the text box and the buttons, which
+  // take Return themselves when focused). Its place is the same in both
+  // modes and for every value; measured, like the rest, after startProgram
+  // or startLive has set the language.
+  Point listCentre() {
+    Point p;
+    {
+      apptest::DialogSetup setup("");
+      p = centreOf(setup.dialog->getList());
+    }
+    return p;
+  }
+  // Return with the list focused.
+  void returnAwayFromTextBox(Point list) {
+    clickAt(list);
+    x_->key(XK_Return);
+    std::this_thread::sleep_for(200ms);
+  }
+};
+
+TEST_F(ProgramKeysXTest, ServerKilledWhileAnsweringIsAFailedReadAndNothingIsWritten) {
+  setState("state", "zqa:f,zqb:v");
+  setState("reply", "Permissions=zqa");
+  setState("mode", "killed\n");
+  start({"UpdateConfigOnDisplay=7"});
+  const Window box = otherWindow(0);
+  ASSERT_NE(box, 0u) << output();
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(x_->display(), box, &a));
+  EXPECT_LT(a.height, 300);  // the message, not the main window
+  shoot(box, "getconfig-failed-killed-server");
+  x_->focus(box);
+  x_->key(XK_Return);
+  EXPECT_EQ(exitStatus(), 0) << output();
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+  EXPECT_EQ(state("state"), "zqa:f,zqb:v");
+}
+
+TEST_F(ProgramKeysXTest, RefreshParameterKeepsAValueTheSchemeCannotRead) {
+  const std::string sso = "550e8400-e29b-41d4-a716-446655440000:Sales:f";
+  const auto [g, w] = startProgram(sso.c_str(), {"Permissions=" + sso});
+  ASSERT_NE(w, 0u) << output();
+  const Point list = listCentre();
+  click(g, "first");
+  EXPECT_EQ(textBox(g), sso);
+  returnAwayFromTextBox(list);
+  EXPECT_EQ(textBox(g), sso);
+  x_->close(w);
+  EXPECT_EQ(exitStatus(), 0);
+}
+
+TEST_F(ProgramKeysXTest, ReturnInTheTextBoxReadsItIntoTheEditor) {
+  const auto [g, w] = startProgram("zqkeep:f", {"Permissions=zqkeep:f"});
+  ASSERT_NE(w, 0u) << output();
+  const Point list = listCentre();
+  // Typed (pasted) and Return, also the keypad's Enter: the text stays, and
+  // the editor holds its principals ("Refresh Parameter" writes them in list
+  // order).
+  for (KeySym enter : {XK_Return, XK_KP_Enter}) {
+    SCOPED_TRACE(enter == XK_Return ? "Return" : "keypad Enter");
+    typeText(g, "zqb:v,zqa:f");
+    x_->key(enter);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(textBox(g), "zqb:v,zqa:f");
+    click(g, "first");
+    EXPECT_EQ(textBox(g), "zqa:f,zqb:v");
+    typeText(g, "zqkeep:f");
+    click(g, "second");
+  }
+
+  // A string that does not parse: the message, then text and list kept.
+  typeText(g, "alice:f!?");
+  x_->key(XK_Return);
+  const Window box = otherWindow(w);
+  ASSERT_NE(box, 0u);
+  shoot(box, "invalid-string-by-return");
+  x_->focus(box);
+  x_->key(XK_Return);
+  ASSERT_TRUE(noOtherWindow(w));
+  x_->focus(w);
+  EXPECT_EQ(textBox(g), "alice:f!?");
+  click(g, "first");
+  EXPECT_EQ(textBox(g), "zqkeep:f");
+
+  // Elsewhere Return is still "Refresh Parameter".
+  typeText(g, "zqb:v,zqa:f");
+  click(g, "second");
+  returnAwayFromTextBox(list);
+  EXPECT_EQ(textBox(g), "zqa:f,zqb:v");
+  x_->close(w);
+  EXPECT_EQ(exitStatus(), 0);
+  EXPECT_EQ(state("runs"), "<none>");
+}
+
+TEST_F(ProgramKeysXTest, LiveModeReturnInTheTextBoxWritesNothing) {
+  const auto [g, w] = startLive("zqa:f");
+  ASSERT_NE(w, 0u) << output();
+  const Point list = listCentre();
+  typeText(g, "zqother:d");
+  x_->key(XK_Return);
+  x_->key(XK_KP_Enter);
+  EXPECT_FALSE(exitStatus(500ms).has_value()) << "still open";
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+  EXPECT_EQ(textBox(g), "zqother:d");
+  // Away from the text box Return is OK: the list is written.
+  returnAwayFromTextBox(list);
+  EXPECT_EQ(exitStatus(), 0) << output();
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n-setconfig -\n-getconfig Permissions\n");
+  EXPECT_EQ(state("stdin"), "Permissions=zqa:f");
+  EXPECT_EQ(state("state"), "zqa:f");
+}
+
 }  // namespace
 
 // --- The runtime directory in a planted place -----------------------------------

@@ -79,6 +79,7 @@ LaunchWithPipe::LaunchWithPipe(const LaunchProcess::Config& cfg)
 LaunchWithPipe::~LaunchWithPipe() {
   timerDeferredIo_.reset();
   timer_.stop();
+  process_.reset();
   namedPipe_.reset();
 }
 
@@ -93,8 +94,29 @@ io::IoOwner LaunchWithPipe::start() {
   cfg_.args.insert(cfg_.args.end(), cfg_.argsAfterFd.begin(), cfg_.argsAfterFd.end());
   LaunchProcess::Config cfg = cfg_;
   cfg.childHook = nullptr;
-  LaunchProcess process(cfg);
-  return process.launchWithSocketPipe(cfg_.pipeFds);
+  // A child held from an earlier start goes to the background reaper.
+  process_.reset();
+  auto process = std::make_unique<LaunchProcess>(cfg);
+  io::IoOwner io = process->launchWithSocketPipe(cfg_.pipeFds);
+  process_ = std::move(process);
+  return io;
+}
+
+std::optional<int> LaunchWithPipe::waitForChild(int timeoutMs) {
+  if (!process_ || process_->pid() < 0)
+    return std::nullopt;
+  int status = 0;
+  try {
+    if (!process_->wait(&status, timeoutMs))
+      return std::nullopt;
+  } catch (const plat::Exception& e) {
+    // Reaped elsewhere (SIGCHLD ignored, say): its end is unknown.
+    vlog.debug("waiting for %s: %s", cfg_.programName(), e.str());
+    process_.reset();
+    return std::nullopt;
+  }
+  process_.reset();
+  return status;
 }
 
 void LaunchWithPipe::copyAllInput(io::Io& io, rdr::OutStream& out) {
@@ -172,6 +194,8 @@ void LaunchWithPipe::startAsync(LaunchWithPipeCallback* cb) {
   }
   PLAT_ASSERT(!timerDeferredIo_);
   timerDeferredIo_ = start();
+  // Nobody asks how an asynchronous child ended.
+  process_.reset();
   timer_.start(0);
 }
 

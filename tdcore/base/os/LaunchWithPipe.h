@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "io/Io.h"
 #include "os/LaunchProcess.h"
@@ -55,8 +56,18 @@ public:
   // direction, then discards the output until the child closes its end. A
   // child that stops reading or exits ends the write quietly.
   void runWithInput(int len, const uint8_t* data);
-  // start() now; the io reaches cb->launchComplete from the event loop.
+  // start() now; the io reaches cb->launchComplete from the event loop. The
+  // child goes to the background reaper at once.
   void startAsync(LaunchWithPipeCallback* cb);
+
+  // How the child of the last start() ended, as exitStatusFromWait gives it
+  // (the exit code, or minus the number of the signal that ended it): waits
+  // up to timeoutMs for it (negative: without limit). Meant for after its
+  // output has ended. Null while it still runs at the limit (it then goes to
+  // the background reaper with the launcher), and when there is no child to
+  // ask about (none started, an elevated launch, asked already, reaped
+  // elsewhere).
+  std::optional<int> waitForChild(int timeoutMs);
 
   bool handleTimeout(plat::Timer* timer) override;
 
@@ -70,6 +81,10 @@ private:
 
   LaunchProcess::Config cfg_;
   std::unique_ptr<LaunchWithNamedPipe> namedPipe_;
+  // The child of the last non-elevated start(), held until its end is asked
+  // for; with the launcher (or the next start) it goes to the background
+  // reaper.
+  std::unique_ptr<LaunchProcess> process_;
   LaunchWithPipeCallback* callback_ = nullptr;
   plat::Timer timer_{this};
   io::IoOwner timerDeferredIo_;

@@ -1,5 +1,6 @@
 #include "os/LaunchWithPipe.h"
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "io/FdIo.h"
 #include "io/FdManager.h"
 #include "os/AppInfo.h"
+#include "os/PidCleanup.h"
 #include "plat/Exception.h"
 #include "rdr/MemOutStream.h"
 
@@ -234,6 +237,69 @@ TEST(LaunchWithPipe, ElevatedLaunchAsNonRootNeedsAnElevationMechanism) {
   });
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(system(("rm -rf /tmp/." + component + "-*").c_str()), 0);
+}
+
+// ---- How the child ended
+
+TEST(LaunchWithPipe, TellsHowTheChildEndedAfterItsOutput) {
+  struct Case {
+    const char* script;
+    const char* output;
+    int status;
+  };
+  const Case cases[] = {
+      {"echo whole", "whole\n", 0},
+      {"echo failed; exit 3", "failed\n", 3},
+      {"printf 'Permissions=ali'; kill -KILL $$", "Permissions=ali", -SIGKILL},
+      {"echo cut; kill -TERM $$", "cut\n", -SIGTERM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    LaunchWithPipe launcher(exchange(c.script));
+    EXPECT_EQ(launcher.waitForChild(0), std::nullopt) << "nothing started yet";
+    EXPECT_STREQ(launcher.readOutput(false).c_str(), c.output);
+    EXPECT_EQ(launcher.waitForChild(2000), std::optional<int>(c.status));
+    EXPECT_EQ(launcher.waitForChild(2000), std::nullopt) << "asked once";
+  }
+  // After writing input too.
+  LaunchWithPipe writer(exchange("cat > /dev/null; kill -KILL $$"));
+  writer.runWithInput(4, reinterpret_cast<const uint8_t*>("data"));
+  EXPECT_EQ(writer.waitForChild(2000), std::optional<int>(-SIGKILL));
+}
+
+TEST(LaunchWithPipe, EndOfAChildStillRunningIsUnknownAtTheLimit) {
+  // The output ends while the child goes on.
+  LaunchWithPipe launcher(exchange("echo early; exec >&- <&-; exec sleep 0.5"));
+  EXPECT_STREQ(launcher.readOutput(false).c_str(), "early\n");
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(launcher.waitForChild(100), std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  // Still held: asked again without a limit, its end is known.
+  EXPECT_EQ(launcher.waitForChild(-1), std::optional<int>(0));
+}
+
+TEST(LaunchWithPipe, BackgroundReaperLeavesTheHeldChildToTheCaller) {
+  // With a loop current the reaper serves SIGCHLD; the held child is not
+  // among its children, so its status still reaches the caller.
+  io::FdSelectManager& manager = testutil::mainLoopManager();
+  os::ensureBackgroundReaper();
+  LaunchWithPipe launcher(exchange("echo x; exit 7"));
+  EXPECT_STREQ(launcher.readOutput(true).c_str(), "x");
+  for (int i = 0; i < 5; i++)
+    manager.processEvents(20);
+  EXPECT_EQ(launcher.waitForChild(2000), std::optional<int>(7));
+
+  // An asynchronous launch hands its child over at once.
+  struct Callback : os::LaunchWithPipeCallback {
+    int calls = 0;
+    void launchComplete(io::IoOwner&) override { calls++; }
+  } callback;
+  LaunchWithPipe async(exchange("exit 0"));
+  async.startAsync(&callback);
+  EXPECT_EQ(async.waitForChild(100), std::nullopt);
+  for (int i = 0; i < 100 && callback.calls == 0; i++)
+    manager.processEvents(50);
+  EXPECT_EQ(callback.calls, 1);
 }
 
 }  // namespace

@@ -29,6 +29,9 @@
 #              noread      -setconfig exits without reading its input
 #              hang        every request waits for ever without answering
 #                          (the process stays as "pid" until it is killed)
+#              killed      -getconfig prints its answer (the reply file, or
+#                          "Permissions=<state>") without the final line
+#                          feed, then kills itself with SIGKILL
 dir=${WYL_STANDIN_DIR:-}
 if [ -z "$dir" ] || [ ! -d "$dir" ]; then
   echo "standin-server: WYL_STANDIN_DIR is not a folder" >&2
@@ -69,7 +72,10 @@ if [ "$setconfig" = "-" ]; then
     tail -c +13 "$dir/stdin" > "$dir/state"
   fi
 elif [ "$getconfig" = "Permissions" ]; then
-  if [ -f "$dir/reply" ]; then
+  if [ "$mode" = killed ]; then
+    if [ -f "$dir/reply" ]; then cat "$dir/reply"; else printf 'Permissions='; state; fi
+    kill -KILL $$
+  elif [ -f "$dir/reply" ]; then
     cat "$dir/reply"
   else
     case $mode in
