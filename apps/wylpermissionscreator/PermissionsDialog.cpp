@@ -298,6 +298,8 @@ void PermissionsDialog::reloadScheme() {
     if (sui::PermissionsScheme* scheme = getCurrentScheme())
       scheme->updateButtons(index);
   }
+  // Each inserted row was selected (and scrolled to) in turn.
+  showListFromTop();
   relayoutMain();
 }
 

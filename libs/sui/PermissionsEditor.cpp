@@ -190,12 +190,21 @@ void PermissionsEditor::setScheme(PermissionsScheme* scheme) {
     }
     // The settings must not go on offering the last scheme's principal.
     refresh(true);
+    showListFromTop();
     return;
   }
   currentScheme_ = scheme;
   currentScheme_->load();
   if (host_)
     globalHelp_->setShown(true);
+  showListFromTop();
+}
+
+void PermissionsEditor::showListFromTop() {
+  list_->scrollToRow(0);
+  const int selected = list_->getSelected();
+  if (selected >= 0)
+    list_->scrollToRow(selected);
 }
 
 void PermissionsEditor::addScheme(const char* name, PermissionsScheme* scheme) {

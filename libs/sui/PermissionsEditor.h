@@ -98,8 +98,14 @@ public:
   // Clears the list and the button column; the scheme (may be null) becomes
   // current and loads its principals. Without a scheme nothing of a
   // scheme is shown: no row (with a host, the global row) is selected and,
-  // without a host, the level choice and every box are disabled.
+  // without a host, the level choice and every box are disabled. The list
+  // then shows its first rows (showListFromTop).
   void setScheme(PermissionsScheme* scheme);
+  // For a list just filled: its first row at the top of the view, scrolled
+  // only as far as the selected row (when one is) needs to be in view. A
+  // load selects rows as it inserts them, which leaves the view wherever the
+  // last of them was.
+  void showListFromTop();
   // Enters `scheme` under a copy of `name`; the registry owns it from now on.
   // A name registered again keeps the later scheme; the earlier one is deleted
   // (and, when it was current, no scheme is current any more).

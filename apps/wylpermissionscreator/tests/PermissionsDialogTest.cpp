@@ -21,6 +21,7 @@
 #include "zoz/MuLayout.h"
 #include "zoz/MuScroll.h"
 #include "zoz/MuStatic.h"
+#include "zoz/wvw/MuListWvw.h"
 
 namespace {
 
@@ -405,6 +406,45 @@ TEST_F(LiveDialog, ReturnAwayFromTheTextBoxPressesOkWithTheList) {
   EXPECT_TRUE(d.getDialog()->handleKey(zoz::MuDialog::KeyReturn));
   EXPECT_EQ(state("stdin"), "Permissions=zqa:f");
   EXPECT_TRUE(setup.quitRequested());
+}
+
+// ---- A principal list longer than its view
+
+// Users and groups of the base system and unknown users: 30 principals.
+constexpr const char* kThirtyPrincipals =
+    "root:f,daemon:v,bin:d,sys:d,sync:d,games:d,man:d,lp:d,mail:d,news:d,uucp:d,proxy:d,www-data:d,backup:d,"
+    "zqu1:d,zqu2:d,zqu3:d,zqu4:d,"
+    "%root:f,%daemon:d,%bin:d,%sys:d,%adm:d,%tty:d,%disk:d,%lp:d,%mail:d,%news:d,%uucp:d,%man:d";
+
+TEST(PermissionsDialog, AFilledListShowsItsFirstRowsUnlessASelectionNeedsAnother) {
+  DialogSetup setup(kThirtyPrincipals);
+  PermissionsDialog& d = *setup.dialog;
+  zoz::MuList* list = d.getList();
+  const wvw::WTable& table = dynamic_cast<zoz::MuListWvw*>(list)->table();
+  ASSERT_EQ(list->rowCount(), 30);
+  ASSERT_GT(table.visibleRows(), 0);
+  ASSERT_LT(table.visibleRows(), 30);
+
+  // Start: the first rows, nothing selected.
+  EXPECT_EQ(list->getSelected(), -1);
+  EXPECT_EQ(table.firstVisibleRow(), 0);
+
+  // The user went to the end; a switch of scheme and back fills the list anew.
+  ASSERT_TRUE(list->action("select", "29"));
+  ASSERT_GT(table.firstVisibleRow(), 0);
+  ASSERT_TRUE(d.getSchemeChoice()->action("select", "1"));
+  ASSERT_TRUE(d.getSchemeChoice()->action("select", "0"));
+  ASSERT_EQ(list->rowCount(), 30);
+  EXPECT_EQ(list->getSelected(), -1);
+  EXPECT_EQ(table.firstVisibleRow(), 0);
+
+  // "Refresh Users & Groups" fills it and selects a row: that row is in view.
+  setup.click(d.getSecondButton());
+  ASSERT_EQ(list->rowCount(), 30);
+  const int selected = list->getSelected();
+  ASSERT_GE(selected, 0);
+  EXPECT_GE(selected, table.firstVisibleRow());
+  EXPECT_LT(selected, table.firstVisibleRow() + table.visibleRows());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "DialogTestUtil.h"
+#include "ProgramPictures.h"
 #include "ProgramRunUtil.h"
 #include "StandinServerUtil.h"
 #include "loc/Localize.h"
@@ -987,6 +988,128 @@ TEST_F(ProgramRuntimeDirXTest, LiveModeWithARefusedRuntimeDirectoryStillRunsTheS
             std::string::npos)
       << output();
   EXPECT_EQ(folderState(victim_), before);
+}
+
+// ---- Tooltips, and the first view of a long principal list
+
+// The viewable override-redirect top-level windows: the popups (the program
+// is the only client that makes any).
+std::vector<Window> popupWindows(Display* display) {
+  std::vector<Window> out;
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  for (unsigned i = 0; i < count; i++) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && a.override_redirect)
+      out.push_back(children[i]);
+  }
+  if (children)
+    XFree(children);
+  return out;
+}
+
+// Users and groups of the base system and unknown users: 30 principals,
+// more than the list shows at once.
+constexpr const char* kThirtyPrincipals =
+    "root:f,daemon:v,bin:d,sys:d,sync:d,games:d,man:d,lp:d,mail:d,news:d,uucp:d,proxy:d,www-data:d,backup:d,"
+    "zqu1:d,zqu2:d,zqu3:d,zqu4:d,"
+    "%root:f,%daemon:d,%bin:d,%sys:d,%adm:d,%tty:d,%disk:d,%lp:d,%mail:d,%news:d,%uucp:d,%man:d";
+
+class ProgramPopupTest : public ProgramXTest {
+protected:
+  // Rests the pointer on `p` of the main window; the tooltip window that
+  // opens within `limit`, or 0.
+  Window restOn(Point p, std::chrono::milliseconds limit) {
+    EXPECT_TRUE(waitFor([&] { return popupWindows(x_->display()).empty(); }, 2s));
+    XTestFakeMotionEvent(x_->display(), -1, origin_.x + p.x, origin_.y + p.y, 0);
+    XSync(x_->display(), False);
+    Window found = 0;
+    waitFor(
+        [&] {
+          const std::vector<Window> popups = popupWindows(x_->display());
+          found = popups.empty() ? 0 : popups.back();
+          return found != 0;
+        },
+        limit);
+    return found;
+  }
+  // Waits until the window shows `expected` (it is painted after it is
+  // mapped); the number of pixels that still differ.
+  int differenceFrom(Window w, const testsupport::Screenshot& expected) {
+    int differing = -1;
+    waitFor(
+        [&] {
+          differing = apptest::differingPixels(testsupport::grabWindow(x_->display(), w), expected);
+          return differing == 0;
+        },
+        2s);
+    return differing;
+  }
+  // The screen around the main window and the popup, as the user sees them.
+  void shootScreen(Window main, Window popup, const std::string& name) {
+    XWindowAttributes m, p;
+    ASSERT_TRUE(XGetWindowAttributes(x_->display(), main, &m));
+    ASSERT_TRUE(XGetWindowAttributes(x_->display(), popup, &p));
+    const Point mo = x_->origin(main);
+    const int x0 = std::min(mo.x, p.x), y0 = std::min(mo.y, p.y);
+    const int x1 = std::max(mo.x + m.width, p.x + p.width), y1 = std::max(mo.y + m.height, p.y + p.height);
+    testsupport::savePng(
+        testsupport::grabWindow(x_->display(), DefaultRootWindow(x_->display()), x0, y0, x1 - x0, y1 - y0),
+        "Program-" + name);
+  }
+};
+
+TEST_F(ProgramPopupTest, TooltipsOfAddAndOfAnAllowBoxShowWhereThePointerRests) {
+  // A principal with custom permissions: its Allow and Deny boxes are live.
+  const char* value = "zqa:sk!pq";
+  const apptest::FirstView view = apptest::paintFirstView(value);
+  ASSERT_GT(view.allowX, 0);
+  const auto [g, w] = startProgram(value, {std::string("Permissions=") + value});
+  ASSERT_NE(w, 0u) << output();
+
+  // "Add...": its tooltip within a second of the pointer coming to rest.
+  Window tip = restOn(g.at("add"), 1s);
+  ASSERT_NE(tip, 0u) << "no tooltip over Add... within a second";
+  EXPECT_EQ(differenceFrom(tip, apptest::paintTooltip("Add a user or group.")), 0);
+  shootScreen(w, tip, "tooltip-add");
+
+  // The Allow box of the principal selected in the list.
+  clickAt({view.row0X, view.row0Y});
+  const char* allowTip = loc::translateIfPresent("sui_optperm_allow_tip", false);
+  ASSERT_NE(allowTip, nullptr);
+  tip = restOn({view.allowX, view.allowY}, 1s);
+  ASSERT_NE(tip, 0u) << "no tooltip over an Allow box within a second";
+  EXPECT_EQ(differenceFrom(tip, apptest::paintTooltip(allowTip)), 0);
+  shootScreen(w, tip, "tooltip-allow");
+
+  x_->close(w);
+  EXPECT_EQ(exitStatus(), 0);
+}
+
+TEST_F(ProgramPopupTest, ThirtyPrincipalsOpenAtTheFirstRows) {
+  const apptest::FirstView view = apptest::paintFirstView(kThirtyPrincipals);
+  ASSERT_EQ(view.rows, 30);
+  ASSERT_EQ(view.firstVisibleRow, 0);
+  ASSERT_LT(view.visibleRows, 30);
+  const testsupport::Screenshot top = apptest::cut(view.dialog, view.list);
+  // The comparison tells the first rows from the last ones.
+  ASSERT_GT(apptest::differingPixels(top, apptest::cut(view.scrolledToEnd, view.list)), 0);
+
+  const auto [g, w] = startProgram(kThirtyPrincipals, {std::string("Permissions=") + kThirtyPrincipals});
+  ASSERT_NE(w, 0u) << output();
+  shoot(w, "thirty-principals-first-view");
+  int differing = -1;
+  waitFor(
+      [&] {
+        const testsupport::Screenshot shown = testsupport::grabWindow(x_->display(), w);
+        differing = apptest::differingPixels(apptest::cut(shown, view.list), top);
+        return differing == 0;
+      },
+      2s);
+  EXPECT_EQ(differing, 0);
+  x_->close(w);
+  EXPECT_EQ(exitStatus(), 0);
 }
 
 }  // namespace

@@ -645,4 +645,53 @@ TEST(PermissionsEditorRegistry, ReplacingTheCurrentSchemeLeavesNoneCurrent) {
   EXPECT_EQ(s.editor.getList()->rowCount(), 0);
 }
 
+// ---- A list longer than its view
+
+// A scheme that selects each row as it goes in, as the main dialog's row
+// insertion does, and then leaves row `keep` selected (-1: none).
+class SelectingScheme : public FakeScheme {
+public:
+  SelectingScheme(sui::PermissionsEditor& editor, std::string value, int keep)
+      : FakeScheme(&editor, std::move(value)), editor_(editor), keep_(keep) {}
+  void load() override {
+    FakeScheme::load();
+    for (int row = 0; row < editor_.getList()->rowCount(); row++)
+      editor_.getList()->setSelected(row);
+    editor_.selectRow(keep_);
+  }
+
+private:
+  sui::PermissionsEditor& editor_;
+  int keep_;
+};
+
+TEST(PermissionsEditorRows, AFilledListShowsItsFirstRowsOrScrollsJustToTheSelectedOne) {
+  std::string thirty;
+  for (int i = 0; i < 30; i++)
+    thirty += (i ? ",zq" : "zq") + std::to_string(100 + i) + ":d";
+  const struct {
+    int keep;
+    bool atTop;
+  } cases[] = {{-1, true}, {3, true}, {25, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keep);
+    EditorSetup s;
+    auto* scheme = new SelectingScheme(s.editor, thirty, c.keep);
+    s.editor.addScheme("System", scheme);
+    s.editor.setScheme(scheme);
+    zoz::MuList* list = s.editor.getList();
+    const wvw::WTable& table = dynamic_cast<zoz::MuListWvw*>(list)->table();
+    ASSERT_EQ(list->rowCount(), 30);
+    ASSERT_GT(table.visibleRows(), 3);
+    ASSERT_LT(table.visibleRows(), 26);
+    EXPECT_EQ(list->getSelected(), c.keep);
+    if (c.atTop) {
+      EXPECT_EQ(table.firstVisibleRow(), 0);
+    } else {
+      // The selected row is the last one in view.
+      EXPECT_EQ(table.firstVisibleRow(), c.keep - table.visibleRows() + 1);
+    }
+  }
+}
+
 }  // namespace

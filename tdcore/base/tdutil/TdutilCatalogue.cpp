@@ -51,6 +51,7 @@ constexpr loc::CatalogueRow kRows[] = {
 
 constexpr auto kPacked = loc::pack<kRows>();
 constinit loc::Catalogue catalogue(kPacked);
+const loc::CatalogueUser registerBeforeMain(catalogue);
 
 }  // namespace
 

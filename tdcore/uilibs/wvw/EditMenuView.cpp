@@ -1,10 +1,12 @@
 #include "wvw/EditMenuView.h"
 
+#include "wvw/WEditMenu.h"
+
 namespace wvw {
 
 namespace {
 
-EditMenuFactory editMenuFactory = nullptr;
+constinit EditMenuFactory editMenuFactory = &WEditMenu::makeMenu;
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The right-click edit menu (Copy, Paste, Select All) as the text widgets see
 // it: the callback through which a chosen entry comes back to its widget, the
 // menu's one operation, and the factory through which widgets get a menu. The
-// menu installs the factory; until then a right-click opens nothing.
+// factory makes the widget set's own menu (wvw::WEditMenu) until it is
+// replaced; with a null factory a right-click opens nothing.
 #pragma once
 
 #include <memory>

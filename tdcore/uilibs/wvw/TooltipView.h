@@ -1,6 +1,9 @@
 // The tooltip a host window shows over its widgets, as the window sees it,
-// and the factory through which windows get one. The tooltip widget installs
-// the factory; until then windows track the resting pointer but show nothing.
+// and the factory through which windows get one. The factory makes the
+// widget set's own tooltip (wvw::WTooltip) until it is replaced; it is a
+// constant, so every program that has host windows has their tooltips,
+// whatever else it links. With a null factory windows track the resting
+// pointer but show nothing.
 #pragma once
 
 #include <memory>
@@ -27,6 +30,8 @@ using TooltipFactory = std::unique_ptr<TooltipView> (*)(unsigned maxWidth);
 
 // Replaces the factory (null: none).
 void setTooltipFactory(TooltipFactory factory);
+// The factory in use, or null.
+TooltipFactory getTooltipFactory();
 // A new tooltip, or null without a factory.
 std::unique_ptr<TooltipView> makeTooltip(unsigned maxWidth);
 

@@ -6,25 +6,11 @@
 
 namespace wvw {
 
-namespace {
-
-std::unique_ptr<EditMenuView> makeWEditMenu(EditMenuCallback* callback, int entries) {
-  return std::make_unique<WEditMenu>(callback, entries);
-}
-
-// Before main: the utility catalogue holds the entries' captions, and text
-// widgets get their menus through the factory.
-struct StaticInit {
-  StaticInit() {
-    tdutil::registerTranslations();
-    setEditMenuFactory(&makeWEditMenu);
-  }
-} staticInit;
-
-}  // namespace
-
 WEditMenu::WEditMenu(Callback* callback, int entries)
     : callback_(callback), rootMenu_(std::make_unique<WRootMenu>(false, nullptr, true, nullptr)) {
+  // The utility catalogue holds the entries' captions; it registers itself
+  // before main, and this call keeps it in every program that has the menu.
+  tdutil::registerTranslations();
   rootMenu_->setVisible(false);
   rootMenu_->setKeyHandler(this);
   if (entries & kCopy)
@@ -42,6 +28,10 @@ WEditMenu::WEditMenu(Callback* callback, int entries)
 }
 
 WEditMenu::~WEditMenu() = default;
+
+std::unique_ptr<EditMenuView> WEditMenu::makeMenu(EditMenuCallback* callback, int entries) {
+  return std::make_unique<WEditMenu>(callback, entries);
+}
 
 void WEditMenu::show(bool show, const rfb::Point& pos, Widget* owner) { rootMenu_->popup(show, &pos, owner); }
 

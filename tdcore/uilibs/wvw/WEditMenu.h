@@ -2,8 +2,7 @@
 // entries, Copy, Paste and Select All, shown as a root menu at the pointer.
 // The chosen entry comes back to the owning widget through its callback; the
 // popup closes after the callback ran. Text widgets that cannot name this
-// class reach it through the edit-menu factory, which this file installs
-// before main.
+// class reach it through the edit-menu factory, whose first value is makeMenu.
 #pragma once
 
 #include <memory>
@@ -28,6 +27,9 @@ public:
   // all, with their translated captions.
   WEditMenu(Callback* callback, int entries);
   ~WEditMenu() override;
+
+  // The menu of a text widget, as the edit-menu factory makes it.
+  static std::unique_ptr<EditMenuView> makeMenu(EditMenuCallback* callback, int entries);
   WEditMenu(const WEditMenu&) = delete;
   WEditMenu& operator=(const WEditMenu&) = delete;
 

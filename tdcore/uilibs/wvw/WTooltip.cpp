@@ -15,13 +15,6 @@ constexpr int kFlipGap = 2;
 
 plat::Color helpBackground() { return plat::getColor("helpBg", plat::Color()); }
 
-std::unique_ptr<TooltipView> makeHostTooltip(unsigned maxWidth) {
-  return std::make_unique<WTooltip>(maxWidth, nullptr);
-}
-
-// Host windows make their tooltips through the factory.
-[[maybe_unused]] const bool factoryInstalled = (setTooltipFactory(&makeHostTooltip), true);
-
 }  // namespace
 
 WTooltip::WTooltip(rfb::u32 maxWidth, plat::Markup::LinkCallback* linkCallback)
@@ -30,6 +23,10 @@ WTooltip::WTooltip(rfb::u32 maxWidth, plat::Markup::LinkCallback* linkCallback)
   richText_.setStyle(&tooltipStyle_);
   addChild(&richText_, nullptr);
   richText_.setWordWrap(true);
+}
+
+std::unique_ptr<TooltipView> WTooltip::makeHostTooltip(unsigned maxWidth) {
+  return std::make_unique<WTooltip>(maxWidth, nullptr);
 }
 
 WTooltip::~WTooltip() {

@@ -2,8 +2,10 @@
 // rich text on the help background, sized to its text wrapped at maxWidth
 // and shown through the screen root next to its owner, on the owner's other
 // side when it would leave the screen. Host windows get theirs through the
-// tooltip factory, which this file installs.
+// tooltip factory, whose first value is makeHostTooltip.
 #pragma once
+
+#include <memory>
 
 #include "plat/Markup.h"
 #include "wvw/TooltipView.h"
@@ -18,6 +20,9 @@ public:
   // The text wraps at maxWidth; linkCallback (may be null) follows links.
   WTooltip(rfb::u32 maxWidth, plat::Markup::LinkCallback* linkCallback);
   ~WTooltip() override;
+
+  // The tooltip of one host window: wrapping at maxWidth, no link callback.
+  static std::unique_ptr<TooltipView> makeHostTooltip(unsigned maxWidth);
 
   // Plain text, shown literally.
   void setText(const char* text) override;

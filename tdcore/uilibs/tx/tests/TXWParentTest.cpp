@@ -7,10 +7,13 @@
 #include <iterator>
 #include <memory>
 
+#include "plat/Color.h"
+#include "tdutil/Font.h"
 #include "tx/TXImage.h"
 #include "tx/TXWParent.h"
 #include "tx/TXWRoot.h"
 #include "wvw/TooltipView.h"
+#include "wvw/WidgetStyle.h"
 
 namespace {
 
@@ -407,6 +410,7 @@ Log FakeTooltip::shared;
 
 TEST_F(TXWParentTest, TooltipOfTheWidgetUnderTheRestingPointerShowsAfterHalfASecond) {
   FakeTooltip::shared.clear();
+  const wvw::TooltipFactory hostTooltips = wvw::getTooltipFactory();
   wvw::setTooltipFactory([](unsigned maxWidth) -> std::unique_ptr<wvw::TooltipView> {
     EXPECT_EQ(maxWidth, 320u);
     return std::make_unique<FakeTooltip>();
@@ -437,7 +441,7 @@ TEST_F(TXWParentTest, TooltipOfTheWidgetUnderTheRestingPointerShowsAfterHalfASec
   for (const std::string& call : FakeTooltip::shared)
     EXPECT_EQ(call, "hide");
   host.reset();
-  wvw::setTooltipFactory(nullptr);
+  wvw::setTooltipFactory(hostTooltips);
 }
 
 TEST_F(TXWParentTest, WidgetLeavingTheTreeCancelsItsTooltip) {
@@ -447,6 +451,50 @@ TEST_F(TXWParentTest, WidgetLeavingTheTreeCancelsItsTooltip) {
   ASSERT_EQ(host->getTooltipTarget(), &b);
   top.removeChild(&b);
   EXPECT_EQ(host->getTooltipTarget(), nullptr);
+}
+
+// Nothing in this test binary names the tooltip widget: a host window shows
+// the widget set's own tooltip all the same, as in any program that links
+// the host windows.
+TEST_F(TXWParentTest, TheWidgetSetsTooltipShowsWithoutAnythingInstalled) {
+  b.setTooltip("Explains b");
+  show();
+  tx::TXWRoot* root = tx::TXWRoot::instance();
+  const int popups = root->popupCount();
+  hosttest::moveTo(origin.x + 110, origin.y + 20);
+  ASSERT_TRUE(pump.until([&] { return root->popupCount() == popups + 1; }));
+
+  // The popup: an override-redirect top-level window below and right of the
+  // pointer, as wide as the text plus margins and frame, one line high.
+  pump.run(50);
+  const Point at = origin + Point(100 + 10 + 2, 10 + 10 + 16);
+  Window tip = 0;
+  XWindowAttributes attr{};
+  Window rootWindow, parent, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(tx::display, DefaultRootWindow(tx::display), &rootWindow, &parent, &children, &count);
+  for (unsigned i = 0; i < count; i++) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(tx::display, children[i], &a) && a.map_state == IsViewable && a.override_redirect &&
+        a.x == at.x && a.y == at.y) {
+      tip = children[i];
+      attr = a;
+    }
+  }
+  if (children)
+    XFree(children);
+  ASSERT_NE(tip, 0u);
+  tdutil::Font* font = wvw::getDefaultStyle()->font;
+  EXPECT_EQ(attr.width, font->textWidth("Explains b") + 12);
+  EXPECT_EQ(attr.height, font->lineHeight() + 4);
+  const plat::Color help = plat::getColor("helpBg", plat::Color());
+  EXPECT_EQ(hosttest::pixelAt(tip, 1, 1), static_cast<rfb::u32>((help.red << 16) | (help.green << 8) | help.blue));
+  testsupport::saveWindowPng(tx::display, tip, "TXWParent-host-tooltip");
+
+  // A click cancels it.
+  hosttest::press(1, true);
+  hosttest::press(1, false);
+  EXPECT_TRUE(pump.until([&] { return root->popupCount() == popups; }));
 }
 
 }  // namespace
