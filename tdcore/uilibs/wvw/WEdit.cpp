@@ -368,15 +368,20 @@ bool WEdit::paste(Widget* target) {
     return true;
   const size_t clipLength = strlen(clip);
   vlog.debug("paste length %d", static_cast<int>(std::min<size_t>(clipLength, INT32_MAX)));
-  // Control characters are left out. One pass: a string that finds its end
+  // Control characters (U+0000 to U+001F and U+007F) are left out. In valid
+  // UTF-8 they are exactly the bytes below 0x20 and 0x7F, so the text is
+  // copied in runs between them, in one pass: a string that finds its end
   // on every append would make a long paste quadratic.
+  auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
   std::string kept;
   kept.reserve(clipLength);
   for (const char* p = clip; *p;) {
-    const char* start = p;
-    const uint32_t cp = plat::utf8Next(p, nullptr);
-    if (cp >= 0x20 && cp != 0x7f)
-      kept.append(start, static_cast<size_t>(p - start));
+    const char* run = p;
+    while (*p && !isControl(*p))
+      p++;
+    kept.append(run, static_cast<size_t>(p - run));
+    while (*p && isControl(*p))
+      p++;
   }
   if (!kept.empty())
     replaceSelection(kept.c_str(), 0);
