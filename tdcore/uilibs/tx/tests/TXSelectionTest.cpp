@@ -380,7 +380,8 @@ TEST_F(TXSelectionTest, TransferInPiecesArrivesWholeWithCharactersSplitAcrossPie
   const char* got = w.getSelection(tx::atomClipboard());
   ASSERT_NE(got, nullptr);
   EXPECT_TRUE(got == text) << strlen(got) << " bytes, want " << text.size();
-  EXPECT_TRUE(owner.incrDone);
+  // The owner sees the end marker taken.
+  EXPECT_TRUE(txtest::pumpUntil([&] { return owner.incrDone.load(); }));
   EXPECT_EQ(owner.chunksSent, static_cast<int>((text.size() + 998) / 999) + 1);
   EXPECT_EQ(owner.requests, 1);
   EXPECT_EQ(w.getPendingIncrProperty(), static_cast<Atom>(None));
