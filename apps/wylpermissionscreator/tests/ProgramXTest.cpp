@@ -1112,4 +1112,114 @@ TEST_F(ProgramPopupTest, ThirtyPrincipalsOpenAtTheFirstRows) {
   EXPECT_EQ(exitStatus(), 0);
 }
 
+// ---- Large pastes and copies through the clipboard, with real X clients.
+
+// A permission string of at least `bytes` bytes: "p0000000:v,p0000001:d,...",
+// every principal different, so that a cut or a repeat shows.
+std::string generatedPermissions(size_t bytes) {
+  static const char rights[] = {'v', 'd', 'f'};
+  std::string out;
+  out.reserve(bytes + 16);
+  char item[32];
+  for (int i = 0; out.size() < bytes; i++) {
+    snprintf(item, sizeof item, "%sp%07d:%c", out.empty() ? "" : ",", i, rights[i % 3]);
+    out += item;
+  }
+  return out;
+}
+
+// Byte for byte; a difference is reported by sizes and the first differing
+// offset, not with megabytes of text.
+::testing::AssertionResult sameBytes(const std::string& got, const std::string& want) {
+  if (got == want)
+    return ::testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at])
+    at++;
+  return ::testing::AssertionFailure() << "got " << got.size() << " bytes, want " << want.size()
+                                       << ", first difference at " << at << ": \""
+                                       << got.substr(at > 16 ? at - 16 : 0, 40) << "\"";
+}
+
+Window clipboardOwner(Display* d) { return XGetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False)); }
+
+TEST_F(ProgramXTest, LargePastesArriveWholeAndCopyBackWhole) {
+  const auto [g, w] = startProgram("zqa:f", {"Permissions=zqa:f"});
+  ASSERT_NE(w, 0u) << output();
+  for (size_t size : {size_t(1) << 20, size_t(20) << 20}) {
+    SCOPED_TRACE(size);
+    const std::string big = generatedPermissions(size);
+    const auto begin = std::chrono::steady_clock::now();
+    // xclip offers it (one property for 1 MB, in pieces for 20 MB).
+    x_->setClipboard(big);
+    ASSERT_TRUE(waitFor([&] {
+      const Window o = clipboardOwner(x_->display());
+      return o != None && o != w;
+    }));
+    // Pasted over the whole text, then all of it copied with the tool.
+    click(g, "text");
+    x_->key(XK_a, true);
+    x_->key(XK_v, true);
+    x_->key(XK_a, true);
+    x_->key(XK_c, true);
+    ASSERT_TRUE(waitFor([&] { return clipboardOwner(x_->display()) == w; }, 60s)) << output();
+    EXPECT_TRUE(sameBytes(x_->clipboard(), big));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+    std::printf("%zu bytes pasted, copied and read back in %lld ms\n", big.size(),
+                static_cast<long long>(took.count()));
+    EXPECT_LT(took, 30s);
+    shoot(w, "large-paste-" + std::to_string(size >> 20) + "MiB");
+  }
+  x_->close(w);
+  EXPECT_EQ(exitStatus(), 0);
+  EXPECT_EQ(output().find("not received"), std::string::npos) << output();
+}
+
+TEST_F(ProgramXTest, PasteFromAnOwnerThatStopsMidwayKeepsTheText) {
+  const auto [g, w] = startProgram("zqa:f", {"Permissions=zqa:f"});
+  ASSERT_NE(w, 0u) << output();
+  // The owner announces 4 MiB in pieces, then sends nothing.
+  Display* d = x_->display();
+  const Window owner = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False), owner, CurrentTime);
+  XSync(d, False);
+  click(g, "text");
+  x_->key(XK_a, true);
+  x_->key(XK_v, true);
+  XEvent e{};
+  ASSERT_TRUE(waitFor([&] {
+    while (XPending(d)) {
+      XNextEvent(d, &e);
+      if (e.type == SelectionRequest)
+        return true;
+    }
+    return false;
+  }));
+  const XSelectionRequestEvent r = e.xselectionrequest;
+  const long size = 4l << 20;
+  XChangeProperty(d, r.requestor, r.property, XInternAtom(d, "INCR", False), 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&size), 1);
+  XEvent reply{};
+  reply.xselection.type = SelectionNotify;
+  reply.xselection.requestor = r.requestor;
+  reply.xselection.selection = r.selection;
+  reply.xselection.target = r.target;
+  reply.xselection.property = r.property;
+  reply.xselection.time = r.time;
+  XSendEvent(d, r.requestor, False, 0, &reply);
+  XSync(d, False);
+
+  // Given up after the wait for a piece, with an error in the log.
+  EXPECT_TRUE(waitFor([&] { return output().find("Selection CLIPBOARD not received") != std::string::npos; }, 5s))
+      << output();
+  // The text box kept its text.
+  x_->key(XK_a, true);
+  x_->key(XK_c, true);
+  ASSERT_TRUE(waitFor([&] { return clipboardOwner(d) == w; })) << output();
+  EXPECT_EQ(x_->clipboard(), "zqa:f");
+  XDestroyWindow(d, owner);
+  x_->close(w);
+  EXPECT_EQ(exitStatus(), 0);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -136,26 +137,86 @@ void setProperty(Window w, Atom property, Atom type, int format, const void* dat
                   count);
 }
 
-bool WindowProperty::read(Window w, Atom property, Atom requiredType, bool deleteAfterRead) {
+namespace {
+
+// The bytes one item of a property takes on the wire.
+unsigned long wireItemBytes(int format) { return format == 32 ? 4 : format == 16 ? 2 : 1; }
+
+// Reads of a property that keeps growing between them before it is given up.
+constexpr int kPropertyReadAttempts = 4;
+
+}  // namespace
+
+bool WindowProperty::read(Window w, Atom property, Atom requiredType, bool deleteAfterRead, unsigned long maxBytes) {
   release();
-  int r = XGetWindowProperty(display, w, property, 0, 65536, deleteAfterRead ? True : False, AnyPropertyType, &type,
-                             &format, &nItems, &bytesAfter, &data);
-  if (r != Success) {
-    data = nullptr;
-    type = 0;
-    format = 0;
-    nItems = 0;
-    bytesAfter = 0;
-    ok = false;
-    return false;
+  type = 0;
+  format = 0;
+  nItems = 0;
+  bytesAfter = 0;
+  tooLarge = false;
+  // The first read takes up to 256 KiB. A longer property is read again from
+  // the start, whole, in one request, so that all items come from one state
+  // of it; the server deletes it (when asked) only on a read that reaches
+  // its end.
+  long units = 65536;
+  for (int attempt = 0; attempt < kPropertyReadAttempts; attempt++) {
+    unsigned char* got = nullptr;
+    Atom gotType = 0;
+    int gotFormat = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    const int r = XGetWindowProperty(display, w, property, 0, units, deleteAfterRead ? True : False,
+                                     AnyPropertyType, &gotType, &gotFormat, &count, &after, &got);
+    if (r != Success)
+      return false;
+    // The whole size in bytes, saturated (it is only compared).
+    const unsigned long itemBytes = wireItemBytes(gotFormat);
+    const unsigned long readBytes = count <= ULONG_MAX / itemBytes ? count * itemBytes : ULONG_MAX;
+    const unsigned long total = after <= ULONG_MAX - readBytes ? readBytes + after : ULONG_MAX;
+    if (total > maxBytes || total / 4 >= static_cast<unsigned long>(LONG_MAX)) {
+      if (got)
+        XFree(got);
+      type = gotType;
+      format = gotFormat;
+      bytesAfter = total;
+      tooLarge = true;
+      if (deleteAfterRead)
+        XDeleteProperty(display, w, property);
+      return false;
+    }
+    if (after == 0) {
+      data = got;
+      type = gotType;
+      format = gotFormat;
+      nItems = count;
+      ok = requiredType == AnyPropertyType || type == requiredType;
+      return ok;
+    }
+    if (got)
+      XFree(got);
+    units = static_cast<long>(total / 4 + (total % 4 != 0));
   }
-  ok = requiredType == AnyPropertyType || type == requiredType;
-  return ok;
+  return false;
+}
+
+void WindowProperty::assign(Atom propertyType, std::vector<unsigned char> bytes) {
+  release();
+  assigned_ = std::move(bytes);
+  nItems = assigned_.size();
+  assigned_.push_back(0);
+  data = assigned_.data();
+  type = propertyType;
+  format = 8;
+  bytesAfter = 0;
+  tooLarge = false;
+  ok = true;
 }
 
 void WindowProperty::release() {
-  if (data)
+  if (data && data != assigned_.data())
     XFree(data);
+  assigned_.clear();
+  assigned_.shrink_to_fit();
   data = nullptr;
   ok = false;
 }

@@ -49,20 +49,30 @@ Time getServerTime();
 // XChangeProperty in PropModeReplace.
 void setProperty(Window w, Atom property, Atom type, int format, const void* data, int count);
 
-// One property read, released with XFree when the holder goes or reads again.
+// One property read whole, released when the holder goes or reads again.
 class WindowProperty {
 public:
+  // The largest property read: 64 MiB on the wire.
+  static constexpr unsigned long kMaxBytes = 64ul << 20;
+
   WindowProperty() = default;
-  WindowProperty(Window w, Atom property, Atom requiredType, bool deleteAfterRead) {
-    read(w, property, requiredType, deleteAfterRead);
+  WindowProperty(Window w, Atom property, Atom requiredType, bool deleteAfterRead,
+                 unsigned long maxBytes = kMaxBytes) {
+    read(w, property, requiredType, deleteAfterRead, maxBytes);
   }
   ~WindowProperty() { release(); }
   WindowProperty(const WindowProperty&) = delete;
   WindowProperty& operator=(const WindowProperty&) = delete;
 
-  // Up to 262,144 bytes from offset 0. ok: the call succeeded and the type is
-  // requiredType (any type for AnyPropertyType).
-  bool read(Window w, Atom property, Atom requiredType, bool deleteAfterRead);
+  // The whole property from offset 0, however long. ok: the call succeeded,
+  // the property holds at most maxBytes and its type is requiredType (any
+  // type for AnyPropertyType). A longer property is not read: ok is false,
+  // tooLarge is set, type and format are the property's and bytesAfter is
+  // its whole size in bytes; with deleteAfterRead it is deleted all the same.
+  bool read(Window w, Atom property, Atom requiredType, bool deleteAfterRead, unsigned long maxBytes = kMaxBytes);
+  // Holds `bytes` as the format-8 items of a property of that type, as if
+  // read (data assembled from several reads); ok is set.
+  void assign(Atom propertyType, std::vector<unsigned char> bytes);
   void release();
 
   // Items of format 32 (one long each on the client side).
@@ -74,6 +84,11 @@ public:
   unsigned long nItems = 0;
   unsigned long bytesAfter = 0;
   bool ok = false;
+  bool tooLarge = false;
+
+private:
+  // The items of assign (with a NUL after them); data points into it then.
+  std::vector<unsigned char> assigned_;
 };
 
 // The first 32-bit item of the property, read without deleting it.

@@ -1,15 +1,19 @@
 // The selection and clipboard operations of TXWindow: owning PRIMARY and
-// CLIPBOARD with a text, answering other clients' requests for it, cut
-// buffer 0, and reading a selection synchronously as UTF-8 text.
+// CLIPBOARD with a text, answering other clients' requests for it (a large
+// text in pieces, INCR), cut buffer 0, and reading a selection synchronously
+// as UTF-8 text, a large one received in pieces.
 #include <X11/Xatom.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "plat/LogSrc.h"
 #include "plat/Time.h"
+#include "plat/Timer.h"
 #include "plat/Utf8.h"
 #include "tx/ErrorCatcher.h"
 #include "tx/TXWindow.h"
@@ -23,7 +27,226 @@ plat::LogSrc vlog("TXWindow");
 // The window of this process that owns each selection.
 std::map<Atom, TXWindow*> owners;
 
+// The largest piece of a text sent in pieces.
+constexpr int kIncrChunkBytes = 256 * 1024;
+// Room left in a request for its header when a piece is sized to the
+// server's largest request.
+constexpr long kRequestHeadroomBytes = 1024;
+// How long a requestor may take to ask for the next piece before the
+// transfer is dropped.
+constexpr int kIncrSendTimeoutMs = 2000;
+
+// The largest request the server takes, in bytes.
+long maxRequestBytes() {
+  long units = XExtendedMaxRequestSize(display);
+  if (units <= 0)
+    units = XMaxRequestSize(display);
+  return units > LONG_MAX / 4 ? LONG_MAX : units * 4;
+}
+
+// Waits up to timeoutMs (negative: 0) until check() finds what it looks
+// for in the events received meanwhile.
+template <typename Check>
+bool waitUntil(int timeoutMs, Check check) {
+  const int64_t deadline =
+      plat::getMonotonicTime() + static_cast<int64_t>(std::max(timeoutMs, 0)) * plat::kTicksPerMs;
+  while (true) {
+    if (check())
+      return true;
+    const int64_t now = plat::getMonotonicTime();
+    if (now >= deadline)
+      return false;
+    const int64_t remaining = (deadline - now + plat::kTicksPerMs - 1) / plat::kTicksPerMs;
+    waitForInput(static_cast<int>(std::min<int64_t>(remaining, INT_MAX)));
+  }
+}
+
+// Texts sent in pieces (INCR) to requestors in other clients. The requestor
+// is given the size in a property of type INCR; each time it deletes the
+// property the next piece is written there, and an empty piece ends the
+// transfer. The requestor's events reach the sender as a process-wide
+// handler (its window is none of this process's), registered while a
+// transfer is in progress.
+class IncrSender final : public TXEventHandler, public plat::Timer::Callback {
+public:
+  static IncrSender& instance() {
+    static IncrSender sender;
+    return sender;
+  }
+
+  // The transfer starts; false (nothing kept) when the requestor is gone.
+  bool start(Window requestor, Atom property, Atom type, const char* bytes, int length, bool secure) {
+    // A new request for the same property ends a transfer to it.
+    dropWhere([&](const Transfer& t) { return t.requestor == requestor && t.property == property; });
+    auto t = std::make_unique<Transfer>();
+    t->requestor = requestor;
+    t->property = property;
+    t->type = type;
+    t->data = plat::MBuf<char>(bytes, length, secure);
+    {
+      ErrorCatcher ec(100);
+      // The process's own windows select property changes already.
+      if (!findWindow(requestor))
+        XSelectInput(display, requestor, PropertyChangeMask | StructureNotifyMask);
+      const long size = length;
+      XChangeProperty(display, requestor, property, atomIncr(), 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&size), 1);
+      XSync(display, False);
+      if (ec.errorCode()) {
+        vlog.error("Could not start sending the selection to 0x%lx: the window is gone", requestor);
+        return false;
+      }
+    }
+    vlog.debug("Sending %d bytes to 0x%lx %s in pieces", length, requestor, atomName(property));
+    t->deadline = deadlineFromNow();
+    if (transfers_.empty())
+      setGlobalEventHandler(this, true);
+    transfers_.push_back(std::move(t));
+    schedule();
+    return true;
+  }
+
+  int count() const { return static_cast<int>(transfers_.size()); }
+
+  // The connection is going away: everything is dropped without a request.
+  void forget() {
+    transfers_.clear();
+    timer_.stop();
+    setGlobalEventHandler(this, false);
+  }
+
+  bool handleEvent(XEvent* event) override {
+    if (event->type == PropertyNotify && event->xproperty.state == PropertyDelete) {
+      for (auto& t : transfers_) {
+        if (t->requestor == event->xproperty.window && t->property == event->xproperty.atom) {
+          sendNext(*t);
+          break;
+        }
+      }
+    } else if (event->type == DestroyNotify) {
+      const Window gone = event->xdestroywindow.window;
+      dropWhere([gone](const Transfer& t) {
+        if (t.requestor != gone)
+          return false;
+        vlog.error("Stopped sending the selection to 0x%lx: the window is gone after %d of %d bytes", gone, t.sent,
+                   t.data.length());
+        return true;
+      });
+    }
+    dropFinishedAndExpired();
+    return false;
+  }
+
+  bool handleTimeout(plat::Timer*) override {
+    dropFinishedAndExpired();
+    schedule();
+    return false;
+  }
+
+private:
+  struct Transfer {
+    Window requestor = 0;
+    Atom property = 0;
+    Atom type = 0;
+    plat::MBuf<char> data;
+    int sent = 0;
+    int64_t deadline = 0;
+    // The empty piece is written (or the requestor failed): nothing more to do.
+    bool finished = false;
+  };
+
+  static int64_t deadlineFromNow() {
+    return plat::getMonotonicTime() + static_cast<int64_t>(kIncrSendTimeoutMs) * plat::kTicksPerMs;
+  }
+
+  // Writes the next piece, the empty one after the last.
+  void sendNext(Transfer& t) {
+    if (t.finished)
+      return;
+    const int n = std::min(TXWindow::incrChunkBytes(), t.data.length() - t.sent);
+    ErrorCatcher ec(100);
+    XChangeProperty(display, t.requestor, t.property, t.type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(t.data.data() + t.sent), n);
+    XSync(display, False);
+    if (ec.errorCode()) {
+      vlog.error("Stopped sending the selection to 0x%lx: the window is gone after %d of %d bytes", t.requestor,
+                 t.sent, t.data.length());
+      t.finished = true;
+      return;
+    }
+    t.sent += n;
+    t.deadline = deadlineFromNow();
+    if (n == 0) {
+      vlog.debug("Sent %d bytes to 0x%lx in pieces", t.sent, t.requestor);
+      t.finished = true;
+    }
+  }
+
+  void dropFinishedAndExpired() {
+    const int64_t now = plat::getMonotonicTime();
+    dropWhere([now](const Transfer& t) {
+      if (t.finished)
+        return true;
+      if (now < t.deadline)
+        return false;
+      vlog.error("Stopped sending the selection to 0x%lx: no request for the next piece for %d ms after %d of %d "
+                 "bytes",
+                 t.requestor, kIncrSendTimeoutMs, t.sent, t.data.length());
+      return true;
+    });
+  }
+
+  // Drops the transfers that `drop` picks; their requestors' windows are no
+  // longer watched once no transfer goes to them.
+  template <typename Pick>
+  void dropWhere(Pick drop) {
+    std::vector<Window> released;
+    std::erase_if(transfers_, [&](const std::unique_ptr<Transfer>& t) {
+      if (!drop(*t))
+        return false;
+      released.push_back(t->requestor);
+      return true;
+    });
+    for (Window w : released) {
+      const bool stillUsed =
+          std::any_of(transfers_.begin(), transfers_.end(), [w](const auto& t) { return t->requestor == w; });
+      if (!stillUsed && !findWindow(w)) {
+        ErrorCatcher ec(100);
+        XSelectInput(display, w, NoEventMask);
+      }
+    }
+    if (transfers_.empty()) {
+      timer_.stop();
+      setGlobalEventHandler(this, false);
+    }
+  }
+
+  // The timer for the earliest deadline, where the thread has a timer
+  // manager; events met meanwhile check the deadlines too. A deadline moved
+  // later meanwhile only makes the timer run once for nothing.
+  void schedule() {
+    if (transfers_.empty() || !plat::TimerManager::currentOrNull()) {
+      timer_.stop();
+      return;
+    }
+    int64_t earliest = transfers_.front()->deadline;
+    for (const auto& t : transfers_)
+      earliest = std::min(earliest, t->deadline);
+    const int64_t ms = (earliest - plat::getMonotonicTime() + plat::kTicksPerMs - 1) / plat::kTicksPerMs;
+    timer_.start(static_cast<int>(std::clamp<int64_t>(ms, 1, kIncrSendTimeoutMs)));
+  }
+
+  std::vector<std::unique_ptr<Transfer>> transfers_;
+  plat::Timer timer_{this};
+};
+
 }  // namespace
+
+int TXWindow::incrChunkBytes() {
+  return static_cast<int>(std::clamp<long>(maxRequestBytes() - kRequestHeadroomBytes, 1, kIncrChunkBytes));
+}
+
+int TXWindow::outgoingTransfers() { return IncrSender::instance().count(); }
 
 void TXWindow::forgetOwner(Atom selection, TXWindow* w) {
   auto found = owners.find(selection);
@@ -31,7 +254,10 @@ void TXWindow::forgetOwner(Atom selection, TXWindow* w) {
     owners.erase(found);
 }
 
-void TXWindow::forgetAllOwners() { owners.clear(); }
+void TXWindow::forgetAllOwners() {
+  owners.clear();
+  IncrSender::instance().forget();
+}
 
 void TXWindow::setText(const char* utf8, int len) {
   bool secure = text_.secure();
@@ -72,8 +298,13 @@ void TXWindow::ownSelection(Atom selection, Time t) {
 void TXWindow::storeCutBuffer(int len, const char* utf8) {
   int latin1Length = 0;
   plat::String latin1 = plat::utf8ToLatin1(utf8, std::max(len, 0), &latin1Length);
-  // A text beyond the server's largest request is refused with BadLength;
-  // the cut buffer is a courtesy to old clients, so that only gets logged.
+  // A text beyond the server's largest request would be refused with
+  // BadLength after all its bytes were sent; the cut buffer is a courtesy
+  // to old clients, so that only gets logged.
+  if (latin1Length > maxRequestBytes() - kRequestHeadroomBytes) {
+    vlog.debug("Cut buffer 0 left as it was: %d bytes do not fit in one request", latin1Length);
+    return;
+  }
   ErrorCatcher ec(100);
   XStoreBytes(display, latin1.c_str(), latin1Length);
 }
@@ -82,8 +313,9 @@ const char* TXWindow::getSelection(Atom selection) {
   auto found = owners.find(selection);
   if (found != owners.end())
     return found->second->selectionText();
-  convertSelection(selection, atomUtf8String(), 1000);
-  if (selectionText())
+  // An answer that could not be had whole is not asked for again as STRING:
+  // that would only repeat the failure and the wait.
+  if (convertSelection(selection, atomUtf8String(), 1000) && (selectionText() || transferBroken_))
     return selectionText();
   convertSelection(selection, XA_STRING, 1000);
   return selectionText();
@@ -91,26 +323,107 @@ const char* TXWindow::getSelection(Atom selection) {
 
 bool TXWindow::convertSelection(Atom selection, Atom target, int timeoutMs) {
   clearText();
+  transferBroken_ = false;
   XConvertSelection(display, selection, target, atomSelectionString(), win_, CurrentTime);
   XEvent event;
   if (!waitForEvent(SelectionNotify, timeoutMs, &event)) {
     vlog.debug("timed out waiting for %s %s for 0x%lx", atomName(selection), atomName(target), win_);
     return false;
   }
-  handleSelectionNotify(&event);
+  transferBroken_ = !receiveSelection(event.xselection, timeoutMs);
   return true;
 }
 
 bool TXWindow::waitForEvent(int type, int timeoutMs, XEvent* out) {
-  int64_t deadline = plat::getMonotonicTime() + static_cast<int64_t>(std::max(timeoutMs, 0)) * plat::kTicksPerMs;
-  while (true) {
-    if (XCheckTypedWindowEvent(display, win_, type, out))
-      return true;
-    int64_t now = plat::getMonotonicTime();
-    if (now >= deadline)
+  return waitUntil(timeoutMs, [&] { return XCheckTypedWindowEvent(display, win_, type, out) != False; });
+}
+
+bool TXWindow::waitForNewValue(Atom property, int timeoutMs) {
+  struct Wanted {
+    Window window;
+    Atom property;
+  } wanted{win_, property};
+  auto matches = [](Display*, XEvent* e, XPointer arg) -> Bool {
+    const Wanted& w = *reinterpret_cast<const Wanted*>(arg);
+    return e->type == PropertyNotify && e->xproperty.window == w.window && e->xproperty.atom == w.property &&
+           e->xproperty.state == PropertyNewValue;
+  };
+  XEvent event;
+  return waitUntil(timeoutMs,
+                   [&] { return XCheckIfEvent(display, &event, matches, reinterpret_cast<XPointer>(&wanted)) != False; });
+}
+
+bool TXWindow::receiveSelection(const XSelectionEvent& event, int chunkTimeoutMs) {
+  pendingIncrProperty_ = None;
+  WindowProperty data;
+  if (event.property != None) {
+    data.read(win_, event.property, AnyPropertyType, true);
+    if (data.tooLarge) {
+      vlog.error("Selection %s not received: its %lu bytes are more than the limit of %lu", atomName(event.selection),
+                 data.bytesAfter, WindowProperty::kMaxBytes);
       return false;
-    int64_t remaining = (deadline - now + plat::kTicksPerMs - 1) / plat::kTicksPerMs;
-    waitForInput(static_cast<int>(std::min<int64_t>(remaining, INT_MAX)));
+    }
+    if (data.ok && data.type == atomIncr() && !receiveIncr(event, data, chunkTimeoutMs))
+      return false;
+  }
+  if (data.ok) {
+    selectionNotify(&event, data);
+  } else {
+    WindowProperty none;
+    selectionNotify(&event, none);
+  }
+  return true;
+}
+
+bool TXWindow::receiveIncr(const XSelectionEvent& event, WindowProperty& data, int chunkTimeoutMs) {
+  const Atom property = event.property;
+  const char* selection = atomName(event.selection);
+  // Whatever happens, later pieces are drained by the loop so that the
+  // owner is not left waiting.
+  auto abandon = [&] {
+    pendingIncrProperty_ = property;
+    return false;
+  };
+  // The size announced is a lower bound.
+  const unsigned long announced =
+      data.format == 32 && data.nItems > 0 ? static_cast<unsigned long>(data.longs()[0]) : 0;
+  if (announced > WindowProperty::kMaxBytes) {
+    vlog.error("Selection %s not received: its %lu bytes are more than the limit of %lu", selection, announced,
+               WindowProperty::kMaxBytes);
+    return abandon();
+  }
+  std::vector<unsigned char> bytes;
+  bytes.reserve(announced);
+  Atom type = None;
+  // Reading the INCR property deleted it, which asks the owner for the
+  // first piece.
+  while (true) {
+    if (!waitForNewValue(property, chunkTimeoutMs)) {
+      vlog.error("Selection %s not received: the owner sent nothing for %d ms after %zu bytes", selection,
+                 chunkTimeoutMs, bytes.size());
+      return abandon();
+    }
+    WindowProperty chunk(win_, property, AnyPropertyType, true, WindowProperty::kMaxBytes - bytes.size());
+    if (chunk.tooLarge) {
+      vlog.error("Selection %s not received: it is more than the limit of %lu bytes", selection,
+                 WindowProperty::kMaxBytes);
+      return abandon();
+    }
+    // A notice may be stale (its piece already read, or the one of the INCR
+    // property itself): only an existing property is a piece.
+    if (!chunk.ok || chunk.type == None)
+      continue;
+    if (chunk.nItems == 0) {
+      data.assign(type != None ? type : chunk.type, std::move(bytes));
+      return true;
+    }
+    if (chunk.format != 8) {
+      vlog.error("Selection %s not received: a piece of format %d", selection, chunk.format);
+      return abandon();
+    }
+    if (type == None)
+      type = chunk.type;
+    bytes.insert(bytes.end(), chunk.data, chunk.data + chunk.nItems);
   }
 }
 
@@ -119,13 +432,9 @@ void TXWindow::handleSelectionNotify(const XEvent* event) {
     WindowProperty data(win_, event->xselection.property, AnyPropertyType, true);
     pendingIncrProperty_ = None;
     if (data.ok && data.type == atomIncr()) {
-      vlog.info("Ignoring large selection - replacing with empty string");
+      // Nobody waits for it any more: drained, not kept.
+      vlog.info("Draining a late selection transfer in pieces");
       pendingIncrProperty_ = event->xselection.property;
-      WindowProperty empty;
-      empty.type = atomUtf8String();
-      empty.format = 8;
-      empty.ok = true;
-      selectionNotify(&event->xselection, empty);
       return;
     }
     if (data.ok) {
@@ -162,15 +471,22 @@ bool TXWindow::selectionRequest(Window requestor, Atom, Atom property, Atom targ
 }
 
 void TXWindow::setSelectionProperty(Window requestor, Atom property, Atom target, int len, const char* utf8) {
+  len = utf8 ? std::max(len, 0) : 0;
+  plat::String latin1;
+  const char* bytes = utf8 ? utf8 : "";
+  Atom type = target;
   if (target == XA_STRING) {
-    int latin1Length = 0;
-    plat::String latin1 = plat::utf8ToLatin1(utf8, std::max(len, 0), &latin1Length);
-    XChangeProperty(display, requestor, property, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(latin1.c_str()), latin1Length);
-  } else if (target == atomUtf8String()) {
-    XChangeProperty(display, requestor, property, atomUtf8String(), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(utf8 ? utf8 : ""), utf8 ? std::max(len, 0) : 0);
+    latin1 = plat::utf8ToLatin1(bytes, len, &len);
+    bytes = latin1.c_str();
+  } else if (target != atomUtf8String()) {
+    return;
   }
+  if (len > incrChunkBytes()) {
+    IncrSender::instance().start(requestor, property, type, bytes, len, text_.secure());
+    return;
+  }
+  XChangeProperty(display, requestor, property, type, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(bytes),
+                  len);
 }
 
 void TXWindow::handleSelectionRequest(const XSelectionRequestEvent* request) {

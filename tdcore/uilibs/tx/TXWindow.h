@@ -126,14 +126,28 @@ public:
   bool ownsSelection(Atom selection) const { return ownedSelections_.count(selection) != 0; }
   void storeCutBuffer(int len, const char* utf8);
   // The text of the selection as UTF-8, or null; owned by this window and
-  // valid until its next selection operation.
+  // valid until its next selection operation. Null too when the owner's
+  // answer could not be received whole (logged as an error): never a part.
   const char* getSelection(Atom selection);
+  // Asks for the selection as target and receives the answer, a large one
+  // in pieces (INCR), each piece within timeoutMs. False when no answer came
+  // in time; true otherwise, the text (possibly null) then set.
   bool convertSelection(Atom selection, Atom target, int timeoutMs);
   // Waits up to timeoutMs for an event of that type on this window; other
   // events stay queued.
   bool waitForEvent(int type, int timeoutMs, XEvent* out);
+  // A SelectionNotify that arrived outside a conversion's wait: its data
+  // becomes the text; a transfer in pieces is drained and not kept.
   void handleSelectionNotify(const XEvent* event);
+  // Writes the text as target to the requestor's property; a text longer
+  // than incrChunkBytes() goes in pieces (INCR), each written when the
+  // requestor has taken the one before.
   void setSelectionProperty(Window requestor, Atom property, Atom target, int len, const char* utf8);
+  // The largest piece of a text sent or one property's worth: texts above
+  // it go in pieces.
+  static int incrChunkBytes();
+  // The transfers in pieces to other clients still in progress.
+  static int outgoingTransfers();
   // The window's selection text (null when there is none).
   const char* selectionText() const { return text_.empty() ? nullptr : text_.data(); }
   // Whether the selection text is overwritten with zeros before it is released.
@@ -160,6 +174,13 @@ private:
   void handleSelectionRequest(const XSelectionRequestEvent* request);
   void handleSelectionClear(const XSelectionClearEvent* clear);
   void handleIncrProperty(const XPropertyEvent* event);
+  // The answer to a conversion: the property read and, for INCR, its
+  // pieces; then selectionNotify. False (nothing stored, an error logged)
+  // when it could not be had whole.
+  bool receiveSelection(const XSelectionEvent& event, int chunkTimeoutMs);
+  bool receiveIncr(const XSelectionEvent& event, WindowProperty& data, int chunkTimeoutMs);
+  // Waits up to timeoutMs for a new value of the property on this window.
+  bool waitForNewValue(Atom property, int timeoutMs);
   void writeSizeHints();
   void setStateHint(int state);
   // The process-wide owner map of the selections (TXSelection.cpp).
@@ -182,6 +203,8 @@ private:
   bool fixedSize_ = false;
   bool sizeOnlyRecorded_ = false;
   Atom pendingIncrProperty_ = 0;
+  // The last conversion was answered but could not be received whole.
+  bool transferBroken_ = false;
   Window transientFor_ = 0;
   // The selection text with its NUL; empty when there is none.
   plat::MBuf<char> text_;

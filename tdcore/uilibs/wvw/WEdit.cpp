@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "plat/LogSrc.h"
@@ -69,7 +70,7 @@ void WEdit::setText(const char* text, bool cursorAtEnd) {
     text_.append(text);
   }
   const int kept = cutToLimit(text_.data(), maxLength_);
-  measured_.width = -1;
+  measured_ = {};
   selectionExtent_ = 0;
   cursor_ = cursorAtEnd ? kept : 0;
   damageAll();
@@ -92,7 +93,7 @@ void WEdit::setMaxLength(int n) {
   maxLength_ = n;
   if (text_.length() > std::max(n, 0)) {
     const int kept = cutToLimit(text_.data(), n);
-    measured_.width = -1;
+    measured_ = {};
     cursor_ = std::min(cursor_, kept);
     const int anchor = std::min(getAnchor(), kept);
     selectionExtent_ = anchor - cursor_;
@@ -123,7 +124,7 @@ bool WEdit::replaceSelection(const char* s, unsigned codePoint) {
       return false;
     text_ = std::move(candidate);
   }
-  measured_.width = -1;
+  measured_ = {};
   selectionExtent_ = 0;
   cursor_ = std::min(target, kept);
   damageAll();
@@ -367,13 +368,20 @@ bool WEdit::paste(Widget* target) {
     return true;
   const size_t clipLength = strlen(clip);
   vlog.debug("paste length %d", static_cast<int>(std::min<size_t>(clipLength, INT32_MAX)));
-  plat::DString kept;
-  kept.reserve(static_cast<int>(std::min<size_t>(clipLength + 1, INT32_MAX)));
+  // Control characters (U+0000 to U+001F and U+007F) are left out. In valid
+  // UTF-8 they are exactly the bytes below 0x20 and 0x7F, so the text is
+  // copied in runs between them, in one pass: a string that finds its end
+  // on every append would make a long paste quadratic.
+  auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
+  std::string kept;
+  kept.reserve(clipLength);
   for (const char* p = clip; *p;) {
-    const char* start = p;
-    const uint32_t cp = plat::utf8Next(p, nullptr);
-    if (cp >= 0x20 && cp != 0x7f)
-      kept.append(start, static_cast<int>(p - start));
+    const char* run = p;
+    while (*p && !isControl(*p))
+      p++;
+    kept.append(run, static_cast<size_t>(p - run));
+    while (*p && isControl(*p))
+      p++;
   }
   if (!kept.empty())
     replaceSelection(kept.c_str(), 0);
@@ -400,17 +408,22 @@ void WEdit::drawRange(rfb::WritablePixelBuffer& pb, const char* text, int begin,
   const tdutil::Font* font = getStyle()->font;
   if (!font || end <= begin)
     return;
-  if (masked_ && text == text_.c_str() && !text_.empty()) {
-    const int w = font->charWidth('*');
-    Point at = pos;
-    for (const char* p = text + begin; p < text + end;) {
-      plat::utf8Next(p, text + end);
-      font->drawChar(pb, '*', at, pixel);
-      at.x += w;
-    }
-    return;
+  // Only the characters in view are drawn: most of a long text is outside.
+  // A glyph may reach a little beyond its advance on either side.
+  const int slack = font->lineHeight();
+  const int right = pb.width() + slack;
+  const bool masked = masked_ && text == text_.c_str() && !text_.empty();
+  const int starWidth = masked ? font->charWidth('*') : 0;
+  Point at = pos;
+  for (const char* p = text + begin; p < text + end && at.x < right;) {
+    const uint32_t cp = plat::utf8Next(p, text + end);
+    if (cp == 0)
+      break;
+    const int w = masked ? starWidth : font->charWidth(cp);
+    if (at.x + w + slack > 0)
+      font->drawChar(pb, masked ? '*' : cp, at, pixel);
+    at.x += w;
   }
-  font->drawText(pb, text + begin, pos, pixel, text + end);
 }
 
 int WEdit::offsetAtX(int x) const {
@@ -430,7 +443,19 @@ int WEdit::offsetAtX(int x) const {
     }
     return at;
   }
-  return static_cast<int>(font->charAtX(x, t) - t);
+  // The characters before the last mark left of x all end left of it.
+  const char* from = t;
+  int rest = x;
+  if (const MeasuredText* m = currentMeasure()) {
+    auto after = std::upper_bound(m->marks.begin(), m->marks.end(), x,
+                                  [](int width, const std::pair<int, int>& mark) { return width < mark.second; });
+    if (after != m->marks.begin()) {
+      --after;
+      from = t + after->first;
+      rest = x - after->second;
+    }
+  }
+  return static_cast<int>(font->charAtX(rest, from) - t);
 }
 
 int WEdit::offsetUnderPointer() const { return offsetAtX(pointerPos_.x - scrollOffset_ - kTextMarginX); }
@@ -454,8 +479,8 @@ void WEdit::paint(rfb::WritablePixelBuffer& pb) {
   const int shownLen = static_cast<int>(strlen(shown));
   const rfb::Pixel textPixel =
       style->pixel(view, !empty && enabled_ ? WidgetStyle::kText : WidgetStyle::kDisabledText);
-  const int cursorX = empty ? 0 : rangeWidth(shown, 0, cursor_);
-  const int tw = rangeWidth(shown, 0, shownLen);
+  const int cursorX = empty ? 0 : widthBefore(cursor_);
+  const int tw = empty ? rangeWidth(shown, 0, shownLen) : textWidth();
   const int fh = style->font->lineHeight();
   const int cw = static_cast<int>(style->cursorWidth);
 
@@ -469,14 +494,16 @@ void WEdit::paint(rfb::WritablePixelBuffer& pb) {
   if (!empty && focused) {
     const int s = selectionStart();
     const int e = selectionEnd();
-    const int xs = x + rangeWidth(shown, 0, s);
-    const int xe = xs + rangeWidth(shown, s, e);
-    drawRange(view, shown, 0, s, {x, y}, textPixel);
+    const int xs = x + widthBefore(s);
+    const int xe = x + widthBefore(e);
+    drawTextRange(view, 0, s, x, y, textPixel);
     if (e > s) {
       rfb::fillRect(view, Rect(xs, y, xe, y + fh), style->pixel(view, WidgetStyle::kSelectionBg));
-      drawRange(view, shown, s, e, {xs, y}, style->pixel(view, WidgetStyle::kSelectionText));
+      drawTextRange(view, s, e, x, y, style->pixel(view, WidgetStyle::kSelectionText));
     }
-    drawRange(view, shown, e, shownLen, {xe, y}, textPixel);
+    drawTextRange(view, e, shownLen, x, y, textPixel);
+  } else if (!empty) {
+    drawTextRange(view, 0, shownLen, x, y, textPixel);
   } else {
     drawRange(view, shown, 0, shownLen, {x, y}, textPixel);
   }
@@ -484,12 +511,73 @@ void WEdit::paint(rfb::WritablePixelBuffer& pb) {
     rfb::fillRect(view, Rect(x + cursorX, y, x + cursorX + cw, y + fh), style->pixel(view, WidgetStyle::kText));
 }
 
-Size WEdit::preferredSize() {
+const WEdit::MeasuredText* WEdit::currentMeasure() const {
   const tdutil::Font* font = getStyle()->font;
   if (measured_.width < 0 || measured_.font != font || measured_.masked != masked_)
-    measured_ = {font, masked_, rangeWidth(text_.c_str(), 0, text_.length())};
-  return {measured_.width + 12, preferredHeight(0)};
+    return nullptr;
+  return &measured_;
 }
+
+int WEdit::textWidth() {
+  if (const MeasuredText* m = currentMeasure())
+    return m->width;
+  const tdutil::Font* font = getStyle()->font;
+  measured_ = {font, masked_, 0, {}};
+  if (!font)
+    return 0;
+  const int starWidth = font->charWidth('*');
+  const char* t = text_.c_str();
+  int width = 0;
+  int nextMark = 0;
+  for (const char* p = t; *p;) {
+    const int offset = static_cast<int>(p - t);
+    if (offset >= nextMark) {
+      measured_.marks.emplace_back(offset, width);
+      nextMark = offset - offset % kMarkBytes + kMarkBytes;
+    }
+    const uint32_t cp = plat::utf8Next(p, nullptr);
+    width += masked_ ? starWidth : font->charWidth(cp);
+  }
+  measured_.width = width;
+  return width;
+}
+
+int WEdit::widthBefore(int offset) {
+  textWidth();
+  const auto& marks = measured_.marks;
+  auto after = std::upper_bound(marks.begin(), marks.end(), offset,
+                                [](int o, const std::pair<int, int>& mark) { return o < mark.first; });
+  if (after == marks.begin())
+    return rangeWidth(text_.c_str(), 0, offset);
+  --after;
+  return after->second + rangeWidth(text_.c_str(), after->first, offset);
+}
+
+void WEdit::drawTextRange(rfb::WritablePixelBuffer& pb, int begin, int end, int originX, int y, rfb::Pixel pixel) {
+  if (end <= begin)
+    return;
+  const tdutil::Font* font = getStyle()->font;
+  if (!font)
+    return;
+  int from = begin;
+  int fromX = originX + widthBefore(begin);
+  // The last mark still left of the view (by a glyph's overhang) that lies
+  // inside the range.
+  const int slack = font->lineHeight();
+  const auto& marks = measured_.marks;
+  auto after = std::upper_bound(marks.begin(), marks.end(), -slack - originX,
+                                [](int width, const std::pair<int, int>& mark) { return width < mark.second; });
+  if (after != marks.begin()) {
+    --after;
+    if (after->first > from && after->first < end) {
+      from = after->first;
+      fromX = originX + after->second;
+    }
+  }
+  drawRange(pb, text_.c_str(), from, end, {fromX, y}, pixel);
+}
+
+Size WEdit::preferredSize() { return {textWidth() + 12, preferredHeight(0)}; }
 
 int WEdit::preferredHeight(int) {
   const tdutil::Font* font = getStyle()->font;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "plat/DString.h"
 #include "plat/String.h"
@@ -153,18 +155,33 @@ private:
   // Draws bytes [begin, end) of text at pos.
   void drawRange(rfb::WritablePixelBuffer& pb, const char* text, int begin, int end, const Point& pos,
                  rfb::Pixel pixel) const;
+  // The width of the whole text as drawn, measured once per change.
+  int textWidth();
+  // The width of bytes [0, offset) of the text, from the nearest mark.
+  int widthBefore(int offset);
+  // Draws bytes [begin, end) of the text, whose first byte would be at
+  // originX, starting at the last mark left of the view.
+  void drawTextRange(rfb::WritablePixelBuffer& pb, int begin, int end, int originX, int y, rfb::Pixel pixel);
   // The text offset under the last pointer position.
   int offsetUnderPointer() const;
 
   plat::DString text_;
   // The width of the whole text as last measured, for the font and masking
   // it was measured with (-1: the text has changed since). Layouts ask for
-  // the preferred size again and again; a long text is measured once.
+  // the preferred size again and again, and every paint needs positions in
+  // the text: a long text is measured once per change, and a position is
+  // measured from the mark before it.
   struct MeasuredText {
     const tdutil::Font* font = nullptr;
     bool masked = false;
     int width = -1;
+    // (offset, width of the text before it) at the first character boundary
+    // at or after every kMarkBytes bytes; the first is (0, 0).
+    std::vector<std::pair<int, int>> marks;
   };
+  static constexpr int kMarkBytes = 4096;
+  // The measurement, when it is current for the font and masking.
+  const MeasuredText* currentMeasure() const;
   MeasuredText measured_;
   plat::String placeholder_;
   rfb::DeadKeyUtil deadKeys_;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "plat/ConfigTestGuard.h"
 #include "plat/Configuration.h"
@@ -166,6 +167,74 @@ TEST_F(TXDisplayTest, PropertiesRoundTripAndReadsCheckTheType) {
   EXPECT_EQ(gone.type, static_cast<Atom>(None));
   EXPECT_EQ(gone.nItems, 0u);
   EXPECT_FALSE(tx::getCardinalProperty(w.win(), prop, XA_CARDINAL, &first));
+}
+
+// A property is read to its end however long it is (the first request asks
+// for 256 KiB), or, beyond the reader's limit, not at all.
+TEST_F(TXDisplayTest, PropertiesAreReadToTheirEndOrNotAtAll) {
+  struct Case {
+    const char* name;
+    int format;
+    int items;
+    unsigned long maxBytes;
+    bool deleteAfterRead;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"1 MiB of bytes, deleted", 8, (1 << 20) + 3, tx::WindowProperty::kMaxBytes, true, true},
+      {"300,000 longs", 32, 300000, tx::WindowProperty::kMaxBytes, false, true},
+      {"200,000 shorts, deleted", 16, 200000, tx::WindowProperty::kMaxBytes, true, true},
+      {"exactly the limit", 8, 1000, 1000, true, true},
+      {"one byte over the limit, deleted", 8, 1001, 1000, true, false},
+      {"long and over the limit, kept", 8, 300000, 299999, false, false},
+      {"longs over the limit", 32, 70000, 279999, false, false},
+  };
+  tx::TXWindow w(10, 10);
+  const Atom prop = XInternAtom(tx::display, "TD_LONG_PROP", False);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<unsigned char> bytes;
+    std::vector<short> shorts;
+    std::vector<long> longs;
+    for (int i = 0; i < c.items; i++) {
+      bytes.push_back(static_cast<unsigned char>(i * 7 % 251));
+      shorts.push_back(static_cast<short>(i % 30011));
+      longs.push_back(i ^ 0x5a5a5a);
+    }
+    const void* data = c.format == 8 ? static_cast<const void*>(bytes.data())
+                       : c.format == 16 ? static_cast<const void*>(shorts.data())
+                                        : static_cast<const void*>(longs.data());
+    tx::setProperty(w.win(), prop, XA_INTEGER, c.format, data, c.items);
+
+    tx::WindowProperty p(w.win(), prop, XA_INTEGER, c.deleteAfterRead, c.maxBytes);
+    EXPECT_EQ(p.ok, c.whole);
+    EXPECT_EQ(p.tooLarge, !c.whole);
+    EXPECT_EQ(p.type, static_cast<Atom>(XA_INTEGER));
+    EXPECT_EQ(p.format, c.format);
+    if (c.whole) {
+      ASSERT_EQ(p.nItems, static_cast<unsigned long>(c.items));
+      EXPECT_EQ(p.bytesAfter, 0u);
+      if (c.format == 8)
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), p.data));
+      else if (c.format == 16)
+        EXPECT_TRUE(std::equal(shorts.begin(), shorts.end(), reinterpret_cast<const short*>(p.data)));
+      else
+        EXPECT_TRUE(std::equal(longs.begin(), longs.end(), p.longs()));
+    } else {
+      EXPECT_EQ(p.data, nullptr);
+      EXPECT_EQ(p.nItems, 0u);
+      EXPECT_EQ(p.bytesAfter, static_cast<unsigned long>(c.items) * (c.format / 8));
+    }
+    Atom left = None;
+    int format = 0;
+    unsigned long n = 0, rest = 0;
+    unsigned char* none = nullptr;
+    XGetWindowProperty(tx::display, w.win(), prop, 0, 0, False, AnyPropertyType, &left, &format, &n, &rest, &none);
+    if (none)
+      XFree(none);
+    EXPECT_EQ(left != None, !c.deleteAfterRead) << "the property is deleted as asked";
+    XDeleteProperty(tx::display, w.win(), prop);
+  }
 }
 
 TEST_F(TXDisplayTest, CardinalReadNeedsFormat32AndAnItem) {

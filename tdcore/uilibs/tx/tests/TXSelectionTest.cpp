@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "plat/LogCapture.h"
+#include "plat/Timer.h"
+#include "plat/Utf8.h"
 #include "tx/TXWindow.h"
 
 namespace {
@@ -70,6 +72,12 @@ public:
     incrText_ = text;
     chunk_ = chunk;
   }
+  // The owner goes silent after sending that many pieces.
+  void stopAfterChunks(int chunks) { stopAfter_ = chunks; }
+  // The size the INCR property announces (the text's size by default).
+  void announce(long size) { announced_ = size; }
+  // The answer to a request comes that much later.
+  void delayReplies(int ms) { replyDelayMs_ = ms; }
   void start() {
     thread_ = std::make_unique<txtest::ClientThread>(display_, [this](const XEvent& e) { handle(e); });
   }
@@ -84,6 +92,8 @@ private:
       requests++;
       if (mode_ == Mode::Silent)
         return;
+      if (replyDelayMs_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(replyDelayMs_));
       const XSelectionRequestEvent& r = e.xselectionrequest;
       XEvent reply{};
       reply.xselection.type = SelectionNotify;
@@ -97,7 +107,7 @@ private:
         incrProperty_ = r.property;
         incrOffset_ = 0;
         XSelectInput(display_, r.requestor, PropertyChangeMask);
-        long size = static_cast<long>(incrText_.size());
+        long size = announced_ >= 0 ? announced_ : static_cast<long>(incrText_.size());
         XChangeProperty(display_, r.requestor, r.property, incr_, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(&size), 1);
         reply.xselection.property = r.property;
@@ -114,6 +124,8 @@ private:
         incrDone = true;  // the empty end marker was taken
         return;
       }
+      if (stopAfter_ >= 0 && chunksSent >= stopAfter_)
+        return;
       size_t n = std::min(chunk_, incrText_.size() - incrOffset_);
       XChangeProperty(display_, incrRequestor_, incrProperty_, utf8_, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(incrText_.data() + incrOffset_), static_cast<int>(n));
@@ -129,6 +141,9 @@ private:
   std::map<Atom, std::pair<Atom, std::string>> offers_;
   std::string incrText_;
   size_t chunk_ = 1;
+  int stopAfter_ = -1;
+  long announced_ = -1;
+  int replyDelayMs_ = 0;
   Window incrRequestor_ = 0;
   Atom incrProperty_ = 0;
   size_t incrOffset_ = 0;
@@ -353,19 +368,80 @@ TEST_F(TXSelectionTest, SelectionWithoutOwnerGivesNoText) {
   EXPECT_EQ(w.getSelection(unowned), nullptr);
 }
 
-TEST_F(TXSelectionTest, LargeTransferIsReadAsEmptyAndDrained) {
-  plat::LogCapture capture("TXWindow", 30);
+TEST_F(TXSelectionTest, TransferInPiecesArrivesWholeWithCharactersSplitAcrossPieces) {
+  // 999-byte pieces cut most of the two-byte characters in two.
+  std::string text;
+  for (int i = 0; text.size() < 100000; i++)
+    text += i % 3 ? "Gr\xc3\xbc\xc3\x9f" "e " : "\xe4\xb8\xad ";
   FakeOwner owner(tx::atomClipboard(), FakeOwner::Mode::Incr);
-  owner.setIncrText(std::string(1000, 'q'), 300);
+  owner.setIncrText(text, 999);
   owner.start();
   tx::TXWindow w(10, 10);
-  EXPECT_STREQ(w.getSelection(tx::atomClipboard()), "");
-  EXPECT_TRUE(capture.contains("Ignoring large selection - replacing with empty string"));
-  EXPECT_EQ(w.getPendingIncrProperty(), tx::atomSelectionString());
-  // The loop serves the chunks until the owner has sent its end marker.
+  const char* got = w.getSelection(tx::atomClipboard());
+  ASSERT_NE(got, nullptr);
+  EXPECT_TRUE(got == text) << strlen(got) << " bytes, want " << text.size();
+  // The owner sees the end marker taken.
+  EXPECT_TRUE(txtest::pumpUntil([&] { return owner.incrDone.load(); }));
+  EXPECT_EQ(owner.chunksSent, static_cast<int>((text.size() + 998) / 999) + 1);
+  EXPECT_EQ(owner.requests, 1);
+  EXPECT_EQ(w.getPendingIncrProperty(), static_cast<Atom>(None));
+}
+
+// A transfer that cannot be had whole gives no text at all (never a part,
+// never an empty one), is not asked for again as STRING, and is logged as
+// an error.
+TEST_F(TXSelectionTest, TransfersThatCannotBeHadWholeGiveNoTextAndAnError) {
+  struct Case {
+    const char* name;
+    int stopAfter;
+    long announce;
+    const char* error;
+    int minMs;
+    int maxMs;
+  };
+  const Case cases[] = {
+      {"owner stops after three pieces", 3, -1,
+       "Selection CLIPBOARD not received: the owner sent nothing for 1000 ms after 3000 bytes", 1000, 1900},
+      {"owner never sends a piece", 0, -1,
+       "Selection CLIPBOARD not received: the owner sent nothing for 1000 ms after 0 bytes", 1000, 1900},
+      {"more than 64 MiB announced", -1, 100l << 20,
+       "Selection CLIPBOARD not received: its 104857600 bytes are more than the limit of 67108864", 0, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::LogCapture capture("TXWindow", 0);
+    FakeOwner owner(tx::atomClipboard(), FakeOwner::Mode::Incr);
+    owner.setIncrText(std::string(10000, 'q'), 1000);
+    owner.stopAfterChunks(c.stopAfter);
+    owner.announce(c.announce);
+    owner.start();
+    tx::TXWindow w(10, 10);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(w.getSelection(tx::atomClipboard()), nullptr);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(c.minMs));
+    EXPECT_LT(waited, std::chrono::milliseconds(c.maxMs));
+    EXPECT_EQ(owner.requests, 1);
+    EXPECT_TRUE(capture.contains(c.error)) << ::testing::PrintToString(capture.texts());
+    // What the owner sends later is drained, not kept.
+    EXPECT_EQ(w.getPendingIncrProperty(), tx::atomSelectionString());
+    EXPECT_EQ(w.selectionText(), nullptr);
+  }
+}
+
+TEST_F(TXSelectionTest, TransferInPiecesAnsweredAfterTheWaitIsDrainedNotKept) {
+  FakeOwner owner(tx::atomClipboard(), FakeOwner::Mode::Incr);
+  owner.setIncrText(std::string(1000, 'q'), 300);
+  owner.delayReplies(300);
+  owner.start();
+  tx::TXWindow w(10, 10);
+  EXPECT_FALSE(w.convertSelection(tx::atomClipboard(), tx::atomUtf8String(), 50));
+  // The loop serves the late answer and its pieces until the owner has sent
+  // its end marker.
   EXPECT_TRUE(txtest::pumpUntil([&] { return owner.incrDone.load(); }, 3000));
   EXPECT_EQ(owner.chunksSent, 5);  // four of text and the empty one
   EXPECT_EQ(w.getPendingIncrProperty(), static_cast<Atom>(None));
+  EXPECT_EQ(w.selectionText(), nullptr);
 }
 
 TEST_F(TXSelectionTest, WaitLeavesOtherEventsQueuedForTheLoop) {
@@ -446,6 +522,236 @@ TEST_F(TXSelectionTest, XclipTakingTheClipboardEndsTheLayersOwnership) {
   EXPECT_TRUE(owner.ownsSelection(XA_PRIMARY));
   tx::TXWindow reader(10, 10);
   EXPECT_STREQ(reader.getSelection(tx::atomClipboard()), "theirs");
+}
+
+
+// ---- Large texts in both directions
+
+// A text of at least `bytes` bytes in which every line differs, so that a
+// cut, a lost piece or a repeated one shows.
+std::string numberedText(size_t bytes, const char* word = "line") {
+  std::string out;
+  out.reserve(bytes + 32);
+  char line[48];
+  for (int i = 0; out.size() < bytes; i++) {
+    snprintf(line, sizeof line, "%s %08d\n", word, i);
+    out += line;
+  }
+  return out;
+}
+
+// Byte for byte; a difference is reported by sizes and the first differing
+// offset, not with megabytes of text.
+::testing::AssertionResult sameBytes(const char* got, const std::string& want) {
+  if (!got)
+    return ::testing::AssertionFailure() << "no text, want " << want.size() << " bytes";
+  const std::string text(got);
+  if (text == want)
+    return ::testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < text.size() && at < want.size() && text[at] == want[at])
+    at++;
+  return ::testing::AssertionFailure() << "got " << text.size() << " bytes, want " << want.size()
+                                       << ", first difference at " << at;
+}
+
+TEST_F(TXSelectionTest, LargeTextsFromXclipArriveWhole) {
+  // xclip offers 1 MB in one property and 20 MB in pieces.
+  for (size_t size : {size_t(1) << 20, size_t(20) << 20}) {
+    SCOPED_TRACE(size);
+    const std::string text = numberedText(size);
+    tx::TXWindow w(10, 10);
+    {
+      XclipChild xclip({"-quiet", "-i", "-selection", "clipboard"}, text);
+      ASSERT_TRUE(txtest::pumpUntil([] {
+        const Window o = XGetSelectionOwner(tx::display, tx::atomClipboard());
+        return o != None && !tx::findWindow(o);
+      }, 5000));
+      EXPECT_TRUE(sameBytes(w.getSelection(tx::atomClipboard()), text));
+    }
+    // The next xclip may come back with the same window id.
+    ASSERT_TRUE(txtest::pumpUntil([] { return XGetSelectionOwner(tx::display, tx::atomClipboard()) == None; }));
+  }
+}
+
+TEST_F(TXSelectionTest, XclipReadsLargeCopiesWhole) {
+  struct Case {
+    const char* name;
+    size_t size;
+    const char* target;
+  };
+  const Case cases[] = {
+      {"1 MiB as UTF8_STRING", size_t(1) << 20, "UTF8_STRING"},
+      {"20 MiB as UTF8_STRING", size_t(20) << 20, "UTF8_STRING"},
+      {"1 MiB as STRING", size_t(1) << 20, "STRING"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = numberedText(c.size, "Gr\xc3\xbc\xc3\x9f" "e");
+    std::string expected = text;
+    if (std::strcmp(c.target, "STRING") == 0) {
+      int length = 0;
+      plat::String latin1 = plat::utf8ToLatin1(text.c_str(), static_cast<int>(text.size()), &length);
+      expected.assign(latin1.c_str(), static_cast<size_t>(length));
+    }
+    tx::TXWindow owner(10, 10);
+    owner.ownPrimaryAndClipboard(static_cast<int>(text.size()), text.c_str(), tx::getServerTime());
+    const std::string got = XclipChild({"-o", "-selection", "clipboard", "-t", c.target}, "").finish(20000);
+    EXPECT_TRUE(sameBytes(got.c_str(), expected));
+    EXPECT_EQ(tx::TXWindow::outgoingTransfers(), 0);
+  }
+}
+
+// A requestor in a client of its own that takes a text in pieces one step
+// at a time, as a well-behaved requestor does.
+class PieceReader {
+public:
+  PieceReader() : window_(XCreateSimpleWindow(peer_.display, peer_.root, 0, 0, 1, 1, 0, 0, 0)) {
+    property_ = peer_.atom("TD_PIECES");
+    XSelectInput(peer_.display, window_, PropertyChangeMask);
+    XSync(peer_.display, False);
+  }
+
+  // Asks for the clipboard as UTF8_STRING; the size announced when the
+  // answer is a transfer in pieces, else -1.
+  long ask() {
+    XConvertSelection(peer_.display, tx::atomClipboard(), peer_.atom("UTF8_STRING"), property_, window_,
+                      CurrentTime);
+    XSync(peer_.display, False);
+    XEvent e;
+    if (!peer_.waitFor(
+            &e, [&](const XEvent& ev) { return ev.type == SelectionNotify && ev.xselection.requestor == window_; },
+            2000, [] { tx::processPendingEvents(); }))
+      return -1;
+    txtest::Peer::Property p = peer_.property(window_, property_);
+    return p.type == peer_.atom("INCR") && p.longs.size() == 1 ? p.longs[0] : -1;
+  }
+  // Deletes the property (which asks for the next piece) and waits for the
+  // next piece; false when none came.
+  bool next(std::string* piece) {
+    XDeleteProperty(peer_.display, window_, property_);
+    XSync(peer_.display, False);
+    XEvent e;
+    if (!peer_.waitFor(
+            &e,
+            [&](const XEvent& ev) {
+              return ev.type == PropertyNotify && ev.xproperty.window == window_ && ev.xproperty.atom == property_ &&
+                     ev.xproperty.state == PropertyNewValue;
+            },
+            1000, [] { tx::processPendingEvents(); }))
+      return false;
+    *piece = peer_.property(window_, property_).bytes;
+    return true;
+  }
+  // Every piece up to the empty one; false when one did not come.
+  bool rest(std::string* text) {
+    std::string piece;
+    do {
+      if (!next(&piece))
+        return false;
+      *text += piece;
+    } while (!piece.empty());
+    XDeleteProperty(peer_.display, window_, property_);
+    XSync(peer_.display, False);
+    return true;
+  }
+  void destroy() {
+    XDestroyWindow(peer_.display, window_);
+    XSync(peer_.display, False);
+  }
+  Window window() const { return window_; }
+
+private:
+  txtest::Peer peer_;
+  Window window_;
+  Atom property_;
+};
+
+TEST_F(TXSelectionTest, SeveralTransfersInPiecesRunAtOnce) {
+  const std::string text = numberedText(size_t(600) << 10);
+  tx::TXWindow owner(10, 10);
+  owner.ownPrimaryAndClipboard(static_cast<int>(text.size()), text.c_str(), tx::getServerTime());
+  PieceReader a, b;
+  EXPECT_EQ(a.ask(), static_cast<long>(text.size()));
+  EXPECT_EQ(b.ask(), static_cast<long>(text.size()));
+  EXPECT_EQ(tx::TXWindow::outgoingTransfers(), 2);
+  // Step by step in turn; no piece is larger than one piece may be.
+  std::string fromA, fromB, piece;
+  bool aDone = false, bDone = false;
+  while (!aDone || !bDone) {
+    if (!aDone) {
+      ASSERT_TRUE(a.next(&piece));
+      EXPECT_LE(piece.size(), static_cast<size_t>(tx::TXWindow::incrChunkBytes()));
+      fromA += piece;
+      aDone = piece.empty();
+    }
+    if (!bDone) {
+      ASSERT_TRUE(b.next(&piece));
+      fromB += piece;
+      bDone = piece.empty();
+    }
+  }
+  EXPECT_TRUE(sameBytes(fromA.c_str(), text));
+  EXPECT_TRUE(sameBytes(fromB.c_str(), text));
+  EXPECT_EQ(tx::TXWindow::outgoingTransfers(), 0);
+}
+
+TEST_F(TXSelectionTest, RequestorsThatGoAwayOrStopTakingPiecesAreDropped) {
+  plat::TimerManager timers(true);
+  auto pump = [&](const std::function<bool()>& done, int ms) {
+    return txtest::pumpUntil(
+        [&] {
+          timers.processTimers();
+          return done();
+        },
+        ms);
+  };
+  plat::LogCapture capture("TXWindow", 0);
+  const std::string text = numberedText(size_t(600) << 10);
+  tx::TXWindow owner(10, 10);
+  owner.ownPrimaryAndClipboard(static_cast<int>(text.size()), text.c_str(), tx::getServerTime());
+  std::string piece;
+
+  // The requestor's window goes after the first piece: dropped at once.
+  {
+    PieceReader gone;
+    ASSERT_GT(gone.ask(), 0);
+    ASSERT_TRUE(gone.next(&piece));
+    gone.destroy();
+    EXPECT_TRUE(pump([] { return tx::TXWindow::outgoingTransfers() == 0; }, 1000));
+    char line[128];
+    snprintf(line, sizeof line, "Stopped sending the selection to 0x%lx: the window is gone after %zu of %zu bytes",
+             gone.window(), piece.size(), text.size());
+    EXPECT_TRUE(capture.contains(line)) << ::testing::PrintToString(capture.texts());
+  }
+
+  // The requestor stops asking for pieces: dropped after the time-out.
+  PieceReader stuck;
+  ASSERT_GT(stuck.ask(), 0);
+  ASSERT_TRUE(stuck.next(&piece));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(pump([] { return tx::TXWindow::outgoingTransfers() == 0; }, 3000));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+  EXPECT_TRUE(capture.contains("no request for the next piece for 2000 ms")) << ::testing::PrintToString(capture.texts());
+
+  // A requestor gone before the answer: nothing starts, and later ones are
+  // still served whole.
+  {
+    txtest::Peer peer;
+    Window requestor = XCreateSimpleWindow(peer.display, peer.root, 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(peer.display, tx::atomClipboard(), tx::atomUtf8String(), peer.atom("P"), requestor,
+                      CurrentTime);
+    XDestroyWindow(peer.display, requestor);
+    XSync(peer.display, False);
+    txtest::sync();
+  }
+  EXPECT_EQ(tx::TXWindow::outgoingTransfers(), 0);
+  EXPECT_TRUE(capture.contains("Could not start sending the selection")) << ::testing::PrintToString(capture.texts());
+  PieceReader later;
+  EXPECT_EQ(later.ask(), static_cast<long>(text.size()));
+  std::string whole;
+  ASSERT_TRUE(later.rest(&whole));
+  EXPECT_TRUE(sameBytes(whole.c_str(), text));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -71,26 +72,35 @@ public:
   ToolChild(const ToolChild&) = delete;
   ToolChild& operator=(const ToolChild&) = delete;
 
-  // Serves the layer's events until the child has ended; its output.
+  // Serves the layer's events until the child has ended; its output, read
+  // as it comes (a child writing megabytes would wait on a full pipe).
   std::string finish(int timeoutMs = 5000) {
     std::string text;
-    bool ended = pumpUntil(
-        [&] {
-          char buf[256];
-          ssize_t n;
-          while ((n = read(out_, buf, sizeof buf)) > 0)
-            text.append(buf, static_cast<size_t>(n));
-          int status;
-          if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            exitStatus_ = status;
-            while ((n = read(out_, buf, sizeof buf)) > 0)
-              text.append(buf, static_cast<size_t>(n));
-            return true;
-          }
-          return false;
-        },
-        timeoutMs);
+    auto drain = [&] {
+      char buf[65536];
+      ssize_t n;
+      while ((n = read(out_, buf, sizeof buf)) > 0)
+        text.append(buf, static_cast<size_t>(n));
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool ended = false;
+    while (!ended) {
+      tx::processPendingEvents();
+      drain();
+      int status;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        exitStatus_ = status;
+        drain();
+        ended = true;
+        break;
+      }
+      if (std::chrono::steady_clock::now() >= deadline)
+        break;
+      XFlush(tx::display);
+      pollfd fds[2] = {{ConnectionNumber(tx::display), POLLIN, 0}, {out_, POLLIN, 0}};
+      poll(fds, 2, 10);
+    }
     EXPECT_TRUE(ended);
     return text;
   }

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "WvwTestUtil.h"
 #include "plat/Utf8.h"
+#include "rfb/FullFramePixelBuffer.h"
 #include "rfb/Keysyms.h"
 #include "tdutil/Font.h"
 #include "wvw/WEdit.h"
@@ -693,6 +697,90 @@ TEST_F(EditPaintFixture, LongTextScrollsToKeepTheCursorInView) {
   edit.pointerEvent(Point(wvw::WEdit::kTextMarginX + W - 1, 12), 1);
   edit.pointerEvent(Point(wvw::WEdit::kTextMarginX + W - 1, 12), 0);
   EXPECT_GE(edit.getCursor(), static_cast<int>(longText.size()) - 1);
+}
+
+// A paste of megabytes is kept whole, costs time in proportion to its
+// length (not its square) and is shown scrolled to its end.
+TEST_F(EditPaintFixture, AMegabytePasteIsKeptWholeAndShownAtItsEnd) {
+  std::string clip;
+  std::string expected;
+  for (int i = 0; clip.size() < (1u << 20); i++) {
+    char item[24];
+    snprintf(item, sizeof item, "p%07d:v,", i);
+    clip += item;
+    expected += item;
+    if (i % 1000 == 0)
+      clip += '\n';  // control characters are left out
+  }
+  clip += "end";
+  expected += "end";
+  edit.setMaxLength(INT_MAX);
+  setUp("", 0);
+  host.clipboard = clip;
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_TRUE(edit.paste(&edit));
+  host.paintAll();
+  const auto took = std::chrono::steady_clock::now() - begin;
+  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_TRUE(text() == expected) << text().size() << " bytes, want " << expected.size();
+  EXPECT_EQ(edit.getCursor(), static_cast<int>(expected.size()));
+  EXPECT_EQ(changes(), 1);
+  // The end of the text and the cursor are in view.
+  const tdutil::Font* font = edit.getStyle()->font;
+  const int W = edit.width() - 2 * wvw::WEdit::kTextMarginX;
+  EXPECT_EQ(edit.getScrollOffset(), W - (font->textWidth(expected.c_str()) + 2));
+  EXPECT_GT(countInArea(colour(wvw::WidgetStyle::kText)), 20);
+  host.savePng("WEdit-megabyte-paste");
+}
+
+// A long text is drawn and hit from its measured marks: at every scroll
+// position the pixels are those of the whole text drawn in one piece, and a
+// click finds the character the whole text has there.
+TEST_F(EditPaintFixture, LongTextDrawsAndHitsAsTheWholeTextWould) {
+  std::string longText;
+  for (int i = 0; longText.size() < 13000; i++)
+    longText += i % 7 == 0 ? "\xc3\xa9t\xc3\xa9 " : i % 5 == 0 ? "WWW " : "il1. ";
+  edit.setMaxLength(INT_MAX);
+  setUp(longText.c_str(), 0);
+  host.focused = false;
+  const wvw::WidgetStyle* style = edit.getStyle();
+  const tdutil::Font* font = style->font;
+  const Rect area(wvw::WEdit::kTextMarginX, wvw::WEdit::kTextMarginY, edit.width() - wvw::WEdit::kTextMarginX,
+                  edit.height() - wvw::WEdit::kTextMarginY);
+  const rfb::u32 ink = colour(wvw::WidgetStyle::kText);
+  int clickX = area.x1 + 3;
+  for (int cursor : {0, 4095, 4097, 8190, 8195, 9001, static_cast<int>(longText.size())}) {
+    SCOPED_TRACE(cursor);
+    edit.moveCursorTo(cursor, false);
+    host.paintAll();
+    const int scroll = edit.getScrollOffset();
+    FakeHost reference{{200, 40}};
+    {
+      const Rect all = reference.buffer.getRect();
+      int stride = 0;
+      rfb::u8* data = reference.buffer.getPixelsRW(all, &stride);
+      rfb::FullFramePixelBuffer whole(reference.buffer.getPf(), all, nullptr, data, stride);
+      rfb::FullFramePixelBuffer view(whole, area);
+      rfb::fillRect(view, view.getRect(), style->pixel(view, wvw::WidgetStyle::kContentBg));
+      const int y = (area.height() - font->lineHeight()) / 2;
+      font->drawText(view, longText.c_str(), {scroll, y}, style->pixel(view, wvw::WidgetStyle::kText));
+    }
+    int inked = 0;
+    for (int y = area.y1; y < area.y2; y++) {
+      for (int x = area.x1; x < area.x2; x++) {
+        ASSERT_EQ(host.pixel(x, y) == ink, reference.pixel(x, y) == ink) << x << "," << y;
+        inked += host.pixel(x, y) == ink;
+      }
+    }
+    EXPECT_GT(inked, 50);
+    // A click inside the area.
+    clickX += 7;
+    const int expected =
+        static_cast<int>(font->charAtX(clickX - area.x1 - scroll, longText.c_str()) - longText.c_str());
+    edit.pointerEvent(Point(clickX, 12), 1);
+    edit.pointerEvent(Point(clickX, 12), 0);
+    EXPECT_EQ(edit.getCursor(), expected);
+  }
 }
 
 TEST_F(EditPaintFixture, MaskedTextDrawsStars) {
