@@ -98,10 +98,8 @@ void NamedPipeListener::makeFolder(const std::string& dir) {
   // over: a third user's directory keeps its owner.
   if (fstat(dirFd.fd(), &st) != 0)
     throw plat::SystemExceptionFmt("stat(%s)", errno, dir.c_str());
-  if (st.st_uid != 0 && st.st_uid != cfg_.owner) {
-    std::string reason = "owned by user " + std::to_string(st.st_uid) + ", not by user " + std::to_string(cfg_.owner);
-    throw plat::PathRefused(dir.c_str(), EPERM, reason.c_str());
-  }
+  if (st.st_uid != 0 && st.st_uid != cfg_.owner)
+    throw plat::PathRefused::ownedBy(dir.c_str(), st.st_uid, cfg_.owner);
   if (fchown(dirFd.fd(), cfg_.owner, static_cast<gid_t>(-1)) != 0)
     chownFailed(dir, cfg_.owner, errno);
   if (fchmod(dirFd.fd(), 0700) != 0)

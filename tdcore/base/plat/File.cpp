@@ -59,19 +59,6 @@ std::string lastComponentPath(const char* path) {
   return p;
 }
 
-// The reason a path that could not be opened without following a link is
-// refused, when it is a link or (for a directory) not a directory: throws
-// PathRefused; otherwise returns and the caller reports the open's error.
-void refuseIfLinkOrNotDir(const char* path, bool wantDir) {
-  struct stat st;
-  if (lstat(path, &st) != 0)
-    return;
-  if (S_ISLNK(st.st_mode))
-    throw PathRefused(path, ELOOP, "a symbolic link");
-  if (wantDir && !S_ISDIR(st.st_mode))
-    throw PathRefused(path, ENOTDIR, "not a directory");
-}
-
 // The owner check and mode change of fileMakePrivate on an open descriptor;
 // byPath selects the failure texts of the path form.
 void makeFdPrivate(int fd, const char* path, bool byPath) {
@@ -81,12 +68,8 @@ void makeFdPrivate(int fd, const char* path, bool byPath) {
       throw SystemExceptionFmt("fileMakePrivate/stat(%s)", errno, path);
     throw SystemException("fileMakePrivate/fstat", errno);
   }
-  if (st.st_uid != geteuid()) {
-    char reason[96];
-    snprintf(reason, sizeof reason, "owned by user %u, not by user %u", static_cast<unsigned>(st.st_uid),
-             static_cast<unsigned>(geteuid()));
-    throw PathRefused(path, EPERM, reason);
-  }
+  if (st.st_uid != geteuid())
+    throw PathRefused::ownedBy(path, st.st_uid, geteuid());
   if ((st.st_mode & 077) && fchmod(fd, st.st_mode & 07700) != 0) {
     if (byPath)
       throw SystemExceptionFmt("fileMakePrivate/chmod(%s)", errno, path);
@@ -100,7 +83,7 @@ void makeExistingDirPrivate(const char* path) {
   os::FdCloser fd(open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.fd() < 0) {
     int err = errno;
-    refuseIfLinkOrNotDir(p.c_str(), true);
+    PathRefused::throwIfLinkOrNotDir(p.c_str(), true);
     throw SystemExceptionFmt("mkDir(%s)", err, path);
   }
   makeFdPrivate(fd.fd(), path, true);
@@ -134,6 +117,22 @@ PathRefused::PathRefused(const char* path, int error, const char* reason) {
   char type[32];
   snprintf(type, sizeof type, "System/%d", error);
   setTypeName(type);
+}
+
+PathRefused PathRefused::ownedBy(const char* path, unsigned owner, unsigned expected) {
+  char reason[64];
+  snprintf(reason, sizeof reason, "owned by user %u, not by user %u", owner, expected);
+  return PathRefused(path, EPERM, reason);
+}
+
+void PathRefused::throwIfLinkOrNotDir(const char* path, bool wantDir) {
+  struct stat st;
+  if (lstat(path, &st) != 0)
+    return;
+  if (S_ISLNK(st.st_mode))
+    throw PathRefused(path, ELOOP, "a symbolic link");
+  if (wantDir && !S_ISDIR(st.st_mode))
+    throw PathRefused(path, ENOTDIR, "not a directory");
 }
 
 const char* PathArg::checked() const {
@@ -314,7 +313,7 @@ bool mkDirMatchParent(PathArg path, bool priv) {
   os::FdCloser fd(open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.fd() < 0) {
     int err = errno;
-    refuseIfLinkOrNotDir(p.c_str(), true);
+    PathRefused::throwIfLinkOrNotDir(p.c_str(), true);
     throw SystemException("mkDirMatchParent/chown", err);
   }
   if (fchown(fd.fd(), st.st_uid, st.st_gid) != 0)
@@ -338,7 +337,7 @@ void fileMakePrivate(int fd, PathArg path) {
   if (own.fd() < 0) {
     int err = errno;
     if (checked)
-      refuseIfLinkOrNotDir(p.c_str(), false);
+      PathRefused::throwIfLinkOrNotDir(p.c_str(), false);
     throw SystemExceptionFmt("fileMakePrivate/stat(%s)", err, path.text());
   }
   makeFdPrivate(own.fd(), path.text(), true);

@@ -41,6 +41,12 @@ private:
 class PathRefused : public SystemException {
 public:
   PathRefused(const char* path, int error, const char* reason);
+  // "owned by user <owner>, not by user <expected>" (EPERM).
+  static PathRefused ownedBy(const char* path, unsigned owner, unsigned expected);
+  // After an open that follows no link failed at path: throws the refusal
+  // when path is a symbolic link or (wantDir) exists but is no directory;
+  // otherwise returns and the caller reports the open's own error.
+  static void throwIfLinkOrNotDir(const char* path, bool wantDir);
 };
 
 // Existence and attributes.

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -215,9 +214,7 @@ void LogDestFile::openFile(const char* name) {
   FILE* file = fileOpen(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, "w", 0664);
   if (!file) {
     int err = errno;
-    struct stat st;
-    if (err == ELOOP && lstat(name, &st) == 0 && S_ISLNK(st.st_mode))
-      throw PathRefused(name, ELOOP, "a symbolic link");
+    PathRefused::throwIfLinkOrNotDir(name, false);
     throw SystemExceptionFmt("Error opening \"%s\"", err, name);
   }
   stream_.reset(file, true);

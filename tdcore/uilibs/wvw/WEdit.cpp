@@ -447,12 +447,9 @@ int WEdit::offsetAtX(int x) const {
   const char* from = t;
   int rest = x;
   if (const MeasuredText* m = currentMeasure()) {
-    auto after = std::upper_bound(m->marks.begin(), m->marks.end(), x,
-                                  [](int width, const std::pair<int, int>& mark) { return width < mark.second; });
-    if (after != m->marks.begin()) {
-      --after;
-      from = t + after->first;
-      rest = x - after->second;
+    if (const MeasuredText::Mark* mark = m->lastMarkWithin(x)) {
+      from = t + mark->first;
+      rest = x - mark->second;
     }
   }
   return static_cast<int>(font->charAtX(rest, from) - t);
@@ -511,6 +508,18 @@ void WEdit::paint(rfb::WritablePixelBuffer& pb) {
     rfb::fillRect(view, Rect(x + cursorX, y, x + cursorX + cw, y + fh), style->pixel(view, WidgetStyle::kText));
 }
 
+const WEdit::MeasuredText::Mark* WEdit::MeasuredText::lastMarkAtOffset(int offset) const {
+  auto after = std::upper_bound(marks.begin(), marks.end(), offset,
+                                [](int o, const Mark& mark) { return o < mark.first; });
+  return after == marks.begin() ? nullptr : &*(after - 1);
+}
+
+const WEdit::MeasuredText::Mark* WEdit::MeasuredText::lastMarkWithin(int x) const {
+  auto after = std::upper_bound(marks.begin(), marks.end(), x,
+                                [](int width, const Mark& mark) { return width < mark.second; });
+  return after == marks.begin() ? nullptr : &*(after - 1);
+}
+
 const WEdit::MeasuredText* WEdit::currentMeasure() const {
   const tdutil::Font* font = getStyle()->font;
   if (measured_.width < 0 || measured_.font != font || measured_.masked != masked_)
@@ -544,13 +553,10 @@ int WEdit::textWidth() {
 
 int WEdit::widthBefore(int offset) {
   textWidth();
-  const auto& marks = measured_.marks;
-  auto after = std::upper_bound(marks.begin(), marks.end(), offset,
-                                [](int o, const std::pair<int, int>& mark) { return o < mark.first; });
-  if (after == marks.begin())
+  const MeasuredText::Mark* mark = measured_.lastMarkAtOffset(offset);
+  if (!mark)
     return rangeWidth(text_.c_str(), 0, offset);
-  --after;
-  return after->second + rangeWidth(text_.c_str(), after->first, offset);
+  return mark->second + rangeWidth(text_.c_str(), mark->first, offset);
 }
 
 void WEdit::drawTextRange(rfb::WritablePixelBuffer& pb, int begin, int end, int originX, int y, rfb::Pixel pixel) {
@@ -564,15 +570,10 @@ void WEdit::drawTextRange(rfb::WritablePixelBuffer& pb, int begin, int end, int 
   // The last mark still left of the view (by a glyph's overhang) that lies
   // inside the range.
   const int slack = font->lineHeight();
-  const auto& marks = measured_.marks;
-  auto after = std::upper_bound(marks.begin(), marks.end(), -slack - originX,
-                                [](int width, const std::pair<int, int>& mark) { return width < mark.second; });
-  if (after != marks.begin()) {
-    --after;
-    if (after->first > from && after->first < end) {
-      from = after->first;
-      fromX = originX + after->second;
-    }
+  const MeasuredText::Mark* mark = measured_.lastMarkWithin(-slack - originX);
+  if (mark && mark->first > from && mark->first < end) {
+    from = mark->first;
+    fromX = originX + mark->second;
   }
   drawRange(pb, text_.c_str(), from, end, {fromX, y}, pixel);
 }

@@ -177,7 +177,12 @@ private:
     int width = -1;
     // (offset, width of the text before it) at the first character boundary
     // at or after every kMarkBytes bytes; the first is (0, 0).
-    std::vector<std::pair<int, int>> marks;
+    using Mark = std::pair<int, int>;
+    std::vector<Mark> marks;
+    // The last mark at or before text offset `offset`, and the last one
+    // whose text before it is at most `x` wide; null when there is none.
+    const Mark* lastMarkAtOffset(int offset) const;
+    const Mark* lastMarkWithin(int x) const;
   };
   static constexpr int kMarkBytes = 4096;
   // The measurement, when it is current for the font and masking.
