@@ -393,6 +393,21 @@ protected:
       shoot(opened, shot);
     return opened;
   }
+  // Live mode on display 7 with a first read that fails: the message box
+  // (not the main window) is shot and answered with Return, and the program
+  // ends with 0.
+  void expectReadFailedMessage(const std::string& shot) {
+    start({"UpdateConfigOnDisplay=7"});
+    const Window box = otherWindow(0);
+    ASSERT_NE(box, 0u) << output();
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(x_->display(), box, &a));
+    EXPECT_LT(a.height, 300);  // the message, not the main window
+    shoot(box, shot);
+    x_->focus(box);
+    x_->key(XK_Return);
+    EXPECT_EQ(exitStatus(), 0) << output();
+  }
   bool noOtherWindow(Window except) {
     return waitFor([&] {
       for (Window w : x_->windowsOf(pid_)) {
@@ -550,16 +565,7 @@ TEST_F(ProgramXTest, LiveModeKeepsAValueTheSchemeCannotRead) {
 TEST_F(ProgramXTest, FailedExchangesShowTheirMessagesAndEndWithZero) {
   // The first read fails: the message, then the end.
   setState("mode", "silent\n");
-  start({"UpdateConfigOnDisplay=7"});
-  Window box = otherWindow(0);
-  ASSERT_NE(box, 0u) << output();
-  XWindowAttributes a;
-  ASSERT_TRUE(XGetWindowAttributes(x_->display(), box, &a));
-  EXPECT_LT(a.height, 300);  // not the main window
-  shoot(box, "getconfig-failed");
-  x_->focus(box);
-  x_->key(XK_Return);
-  EXPECT_EQ(exitStatus(), 0) << output();
+  expectReadFailedMessage("getconfig-failed");
   stop();
 
   // The write is not kept: the message after OK, then the end.
@@ -569,7 +575,7 @@ TEST_F(ProgramXTest, FailedExchangesShowTheirMessagesAndEndWithZero) {
   setState("mode", "dropwrites\n");
   const auto [g, w] = startLive("zqb:d,zqa:f");
   ASSERT_NE(w, 0u) << output();
-  box = openFrom(w, g, "first", "setconfig-failed");
+  const Window box = openFrom(w, g, "first", "setconfig-failed");
   ASSERT_NE(box, 0u);
   x_->focus(box);
   x_->key(XK_Return);
@@ -725,16 +731,7 @@ TEST_F(ProgramKeysXTest, ServerKilledWhileAnsweringIsAFailedReadAndNothingIsWrit
   setState("state", "zqa:f,zqb:v");
   setState("reply", "Permissions=zqa");
   setState("mode", "killed\n");
-  start({"UpdateConfigOnDisplay=7"});
-  const Window box = otherWindow(0);
-  ASSERT_NE(box, 0u) << output();
-  XWindowAttributes a;
-  ASSERT_TRUE(XGetWindowAttributes(x_->display(), box, &a));
-  EXPECT_LT(a.height, 300);  // the message, not the main window
-  shoot(box, "getconfig-failed-killed-server");
-  x_->focus(box);
-  x_->key(XK_Return);
-  EXPECT_EQ(exitStatus(), 0) << output();
+  expectReadFailedMessage("getconfig-failed-killed-server");
   EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
   EXPECT_EQ(state("state"), "zqa:f,zqb:v");
 }

@@ -460,21 +460,23 @@ TEST_F(TXSelectionTest, WaitLeavesOtherEventsQueuedForTheLoop) {
   EXPECT_EQ(handler.count(PropertyNotify), 1);
 }
 
+// Another client asks for CLIPBOARD as UTF8_STRING from a window that it
+// destroys before the owner can answer.
+void askFromAWindowThatGoes() {
+  txtest::Peer peer;
+  Window requestor = XCreateSimpleWindow(peer.display, peer.root, 0, 0, 1, 1, 0, 0, 0);
+  XConvertSelection(peer.display, tx::atomClipboard(), tx::atomUtf8String(), peer.atom("P"), requestor, CurrentTime);
+  XDestroyWindow(peer.display, requestor);
+  XSync(peer.display, False);
+  txtest::sync();
+}
+
 TEST_F(TXSelectionTest, RequestorThatVanishesDoesNotEndTheProcess) {
   plat::LogCapture capture("ErrorCatcher", 100);
   tx::TXWindow owner(10, 10);
   owner.ownPrimaryAndClipboard(4, "text", tx::getServerTime());
   XSync(tx::display, False);
-  {
-    // The window goes before the owner answers.
-    txtest::Peer peer;
-    Window requestor = XCreateSimpleWindow(peer.display, peer.root, 0, 0, 1, 1, 0, 0, 0);
-    XConvertSelection(peer.display, tx::atomClipboard(), tx::atomUtf8String(), peer.atom("P"), requestor,
-                      CurrentTime);
-    XDestroyWindow(peer.display, requestor);
-    XSync(peer.display, False);
-    txtest::sync();
-  }
+  askFromAWindowThatGoes();
   EXPECT_TRUE(capture.contains("BadWindow"));
   capture.clear();
   {
@@ -736,15 +738,7 @@ TEST_F(TXSelectionTest, RequestorsThatGoAwayOrStopTakingPiecesAreDropped) {
 
   // A requestor gone before the answer: nothing starts, and later ones are
   // still served whole.
-  {
-    txtest::Peer peer;
-    Window requestor = XCreateSimpleWindow(peer.display, peer.root, 0, 0, 1, 1, 0, 0, 0);
-    XConvertSelection(peer.display, tx::atomClipboard(), tx::atomUtf8String(), peer.atom("P"), requestor,
-                      CurrentTime);
-    XDestroyWindow(peer.display, requestor);
-    XSync(peer.display, False);
-    txtest::sync();
-  }
+  askFromAWindowThatGoes();
   EXPECT_EQ(tx::TXWindow::outgoingTransfers(), 0);
   EXPECT_TRUE(capture.contains("Could not start sending the selection")) << ::testing::PrintToString(capture.texts());
   PieceReader later;
