@@ -103,10 +103,17 @@ void Layout::layoutText(const char* text, const char* href) {
     return;
   const char* end = text + strlen(text);
   const char* p = text;
+  brokenWordRest_ = nullptr;
+  // The end of the hard line, found again only once p has passed it, so that
+  // a long line wrapped into many is not searched once per line.
+  const char* hardEnd = nullptr;
   while (p < end) {
-    const char* e = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
-    if (!e)
-      e = end;
+    if (!hardEnd || p > hardEnd) {
+      hardEnd = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
+      if (!hardEnd)
+        hardEnd = end;
+    }
+    const char* e = hardEnd;
     int width = 0;
     int room = clampInt(static_cast<long long>(lineWidth_) - x_);
     if (!fit(p, e, room, width))
@@ -152,12 +159,17 @@ bool Layout::fit(const char*& p, const char*& e, int room, int& width) {
       return true;
   }
   // The first word is wider than a whole line: only now is it broken.
-  const char* wordLimit = wordEnd(p, e);
+  const char* lineEnd = e;
   if (!fitLine(p, e, room, width, Breaker::Char))
     return false;
-  if (e < wordLimit) {
+  // Cut inside the word when no blank lies before or at the cut.
+  if (e < lineEnd && !isBlank(*e) && wordEnd(p, e) == e) {
     ++wordBreaks_;
-    widestBrokenWord_ = std::max(widestBrokenWord_, callback_.measure(p, wordLimit));
+    // A word cut over many lines is measured once, from its start: the rest
+    // of it on the following lines is never wider.
+    if (p != brokenWordRest_)
+      widestBrokenWord_ = std::max(widestBrokenWord_, callback_.measure(p, wordEnd(e, lineEnd)));
+    brokenWordRest_ = e;
   }
   return true;
 }
@@ -206,14 +218,15 @@ const char* Layout::findBreak(const char* begin, const char* end, int room, int&
     guess = std::clamp(guess, 0L, n - 1);
     const char* e;
     const char* s;
+    int w;
     if (breaker == Breaker::Word) {
-      e = wordEnd(lo + guess, lo + n);
       s = wordStart(lo + guess, lo);
+      e = measureWord(begin, lo + guess, lo + n, room, w);
     } else {
       e = charEnd(lo + guess, lo + n);
       s = charStart(lo + guess, lo);
+      w = callback_.measure(begin, e);
     }
-    int w = callback_.measure(begin, e);
     if (e != begin && w != 0)
       averageCharWidth_ = std::max(0.01, static_cast<double>(w) / static_cast<double>(e - begin));
     bool progress;
@@ -236,6 +249,34 @@ const char* Layout::findBreak(const char* begin, const char* end, int room, int&
   }
   width = callback_.measure(begin, lo);
   return lo;
+}
+
+const char* Layout::measureWord(const char* begin, const char* pos, const char* limit, int room,
+                                int& width) {
+  // Scanning a long word to its end and measuring all of it would cost the
+  // word's length on every line the word (or the text after it) is tried on;
+  // a word that overflows the room already within its first bytes does so
+  // whole, so the scan stops as soon as a measured prefix is too wide.
+  // Widths only grow with the text, and the step doubles, so the bytes
+  // measured stay within a small multiple of what fits on the line.
+  long step = std::max<long>(8, pos - begin);
+  for (const char* from = pos;;) {
+    const char* stop = limit - from > step ? from + step : limit;
+    const char* e = wordEnd(from, stop);
+    if (e < stop || stop == limit) {
+      width = callback_.measure(begin, e);
+      return e;
+    }
+    // No blank up to stop: the word goes on at least that far.
+    const char* cut = charStart(stop, from);
+    if (cut > from) {
+      width = callback_.measure(begin, cut);
+      if (width > room)
+        return cut;
+    }
+    from = cut > from ? cut : stop;
+    step *= 2;
+  }
 }
 
 }  // namespace Markup

@@ -64,6 +64,10 @@ private:
   bool fit(const char*& p, const char*& e, int room, int& width);
   bool fitLine(const char* p, const char*& e, int room, int& width, Breaker breaker);
   const char* findBreak(const char* begin, const char* end, int room, int& width, Breaker breaker);
+  // The end of the word at pos (scanning no further than limit) and the width
+  // of [begin, end); stops early at a prefix already wider than room.
+  const char* measureWord(const char* begin, const char* pos, const char* limit, int room,
+                          int& width);
 
   Callback& callback_;
   int x_ = 0;
@@ -80,6 +84,8 @@ private:
   int wordBreaks_ = 0;
   int widestBrokenWord_ = 0;
   double averageCharWidth_ = 3.0;
+  // Where the rest of the word cut at the end of the last line starts.
+  const char* brokenWordRest_ = nullptr;
 };
 
 }  // namespace Markup

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 #include <string>
 #include <vector>
@@ -235,3 +236,72 @@ TEST(MarkupLayout, MeasuresFewTimesForLongText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Adds up the bytes every measurement has to walk: the cost of a layout, in
+// the units a font's width function spends.
+struct CostCallback : FakeCallback {
+  long long bytesMeasured = 0;
+  int measure(const char* begin, const char* end) override {
+    bytesMeasured += end - begin;
+    return FakeCallback::measure(begin, end);
+  }
+  void placeText(const char*, const char*, const Layout::Rect&, int) override {}
+};
+
+}  // namespace
+
+// A long text costs time in proportion to its length: a word of a mebibyte
+// (a permission list has no blanks) and as many short words both lay out with
+// a bounded number of bytes measured per byte of text. Rescanning the rest of
+// the word on every line measured about a million times the text.
+TEST(MarkupLayout, LongTextsCostTimeInProportionToTheirLength) {
+  std::string entries;
+  for (int i = 0; entries.size() < (1u << 20); ++i)
+    entries += "u" + std::to_string(1000000 + i).substr(1) + ":f,";
+  std::string words;
+  while (words.size() < (1u << 20))
+    words += "alpha beta gamma delta ";
+  std::string colons(100 * 1024, ':');
+  std::string manyLines(1u << 20, ':');
+  const struct {
+    const char* name;
+    const std::string& text;
+    int width;
+  } cases[] = {
+      {"one long word", entries, 480},
+      {"short words", words, 480},
+      {"colons", colons, 480},
+      {"one long word, narrow", entries, 25},
+      {"half a million lines", manyLines, 25},
+  };
+  // Not a measure of speed: the bound is missed by orders of magnitude when
+  // every line searches the rest of the text again.
+  const auto start = std::chrono::steady_clock::now();
+  for (const auto& c : cases) {
+    CostCallback cb;
+    Layout l(cb, c.width);
+    l.beginParagraph(0, 0, 0);
+    l.text(Style(), c.text.c_str());
+    const long long length = static_cast<long long>(c.text.size());
+    EXPECT_LT(cb.bytesMeasured, 16 * length) << c.name;
+    // Every character was placed: the lines hold the whole text.
+    const int perLine = std::max(1, c.width / 10);
+    EXPECT_GE(static_cast<long long>(l.lineCount()) * perLine, length) << c.name;
+    EXPECT_EQ(l.extentHeight(), l.lineCount() * 10) << c.name;
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+// The width of a word cut over many lines is still that of the whole word.
+TEST(MarkupLayout, AWordCutOverManyLinesCountsItsFullWidth) {
+  const std::string word(5000, 'x');
+  CostCallback cb;
+  Layout l(cb, 100);
+  l.beginParagraph(0, 0, 0);
+  l.text(Style(), (word + " tail").c_str());
+  EXPECT_EQ(l.wordBreaks(), 499);
+  EXPECT_EQ(l.widestBrokenWord(), 50000);
+  EXPECT_EQ(l.lineCount(), 501);
+}
