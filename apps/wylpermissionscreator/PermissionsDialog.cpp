@@ -23,6 +23,7 @@
 #include "tdauth/Permissions.h"
 #include "ui/UiCatalogue.h"
 #include "wylpermissionscreator/AppCatalogue.h"
+#include "wylpermissionscreator/InvalidText.h"
 #include "wylpermissionscreator/LiveExchange.h"
 #include "zoz/MuAboutDialog.h"
 #include "zoz/MuButton.h"
@@ -332,8 +333,12 @@ bool PermissionsDialog::editorFromText() {
 }
 
 void PermissionsDialog::showInvalid() {
+  // A bounded excerpt, so that the box fits on the screen whatever the length.
+  const std::string_view text = text_->getText();
+  const size_t at = getCurrentScheme() == systemScheme_ ? firstUnreadableEntry(text)
+                                                        : std::string_view::npos;
   const std::string message = plat::DString::format("%s\n\n%s", LOC_TR("update_ui_invalid_string"),
-                                                    text_->getText())
+                                                    textExcerpt(text, at).c_str())
                                   .c_str();
   showMessage(message.c_str(), kErrorOk);
 }

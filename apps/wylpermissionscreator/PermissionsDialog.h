@@ -123,7 +123,7 @@ private:
   // change of the list saves it: adding a principal, even one removed
   // again, leaves a value the scheme wrote).
   bool valueUnreadable();
-  // "update_ui_invalid_string" with the text box's text.
+  // "update_ui_invalid_string" with an excerpt of the text box's text.
   void showInvalid();
 
   const bool live_;
