@@ -68,6 +68,8 @@ public:
   // Minimum = maximum = the current size, or neither.
   void setFixedSize(bool fixed);
   void setPosition(rfb::Point p, bool move);
+  // Centres the window on the screen, leaving room for a frame and title;
+  // the place is kept inside the work area.
   void centreOnScreen();
   void setGeometry(const char* userGeometry, rfb::Rect r);
   // 0 deletes WM_TRANSIENT_FOR.

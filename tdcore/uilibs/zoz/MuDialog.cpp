@@ -137,8 +137,12 @@ void MuDialog::layout() {
 void MuDialog::relayout() {
   sizeHintsChangedBelow();
   layout();
-  if (!(dialogFlags_ & AbsFixedSize) && (dialogFlags_ & (FixedSize | AutoHeight)))
+  if (!(dialogFlags_ & AbsFixedSize) && (dialogFlags_ & (FixedSize | AutoHeight))) {
     fitHeight();
+    // A shown dialog whose content grew stays on the screen.
+    if (isShown())
+      fitOnScreen();
+  }
 }
 
 void MuDialog::setMaxSize(Size) {}
@@ -227,6 +231,17 @@ void MuDialog::fitHeight() {
       total += requestedHeight_;
   }
   setSize({width, total});
+}
+
+bool MuDialog::fitOnScreen() {
+  const Size area = getWorkArea();
+  const Size size = getSize();
+  const Size largest{std::max(1, area.x - kScreenMargin.x), std::max(1, area.y - kScreenMargin.y)};
+  if (area.x <= 0 || area.y <= 0 || (size.x <= largest.x && size.y <= largest.y))
+    return false;
+  setSize({std::min(size.x, largest.x), std::min(size.y, largest.y)});
+  layout();
+  return true;
 }
 
 }  // namespace zoz

@@ -160,6 +160,13 @@ public:
   // the filling panel's (its preferred height plus the margins with
   // AutoHeight, else the requested height).
   void fitHeight();
+  // Shrinks the dialog, on each axis where it is larger, to the work area
+  // less kScreenMargin, so that no dialog opens beyond the screen; its
+  // layout then stretches or scrolls to fit. Answers whether it shrank.
+  bool fitOnScreen();
+  // Pixels left free beside a dialog that fills the work area: room for the
+  // window manager's frame and title.
+  static constexpr Size kScreenMargin{16, 32};
 
   // ---- Fields
 

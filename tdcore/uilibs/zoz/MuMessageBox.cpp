@@ -65,6 +65,9 @@ MuMessageBox::MuMessageBox(const char* message, uint32_t flags, MuDialog* parent
   main_ = MuLayout::create(dialog_.get(), "main", MuLayout::Vertical);
   frame_ = MuFrame::create(main_, "frame", nullptr, MuFrame::Plain);
   frame_->setMargin(Size(Zoz::scale(kFrameMarginUnits), Zoz::scale(kFrameMarginUnits)));
+  // The message takes what the buttons leave: a box held to the screen's
+  // height shortens its text, never its buttons.
+  main_->setChildMode(frame_, MuLayout::ModeStretch, 1);
   if (const char* icon = iconName(flags)) {
     split_ = MuLayout::create(frame_, "split", MuLayout::Horizontal);
     split_->setSpacing(Zoz::scale(kIconGapUnits));

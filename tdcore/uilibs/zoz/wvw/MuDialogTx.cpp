@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+
 #include "plat/Color.h"
 #include "plat/Exception.h"
 #include "rfb/Keysyms.h"
@@ -118,9 +120,12 @@ void MuDialogTx::setShown(bool show) {
     return;
   }
   setParentWindow(ownerTx());
+  // The width first: the height fitted to the content depends on it.
+  fitOnScreen();
   arrange();
   if (fitsHeight(flags))
     fitHeight();
+  fitOnScreen();
   layout();
   // A size only recorded (AutoHeight) that the height fit did not change
   // still has to reach the X window, which is 1 x 1 until then.
@@ -131,9 +136,15 @@ void MuDialogTx::setShown(bool show) {
     if (owner && owner->isMapped()) {
       const Size size = getSize();
       const Point origin = owner->rootPosition();
-      setPosition(
-          {origin.x + (owner->width() - size.x) / 2, origin.y + (owner->height() - size.y) / 2},
-          true);
+      // Centred on the owner, but not beyond the work area where the owner
+      // reaches past it.
+      const rfb::Rect area = tx::getWorkArea();
+      const auto within = [](int pos, int length, int low, int high) {
+        return std::max(low, std::min(pos, high - length));
+      };
+      setPosition({within(origin.x + (owner->width() - size.x) / 2, size.x, area.x1, area.x2),
+                   within(origin.y + (owner->height() - size.y) / 2, size.y, area.y1, area.y2)},
+                  true);
     } else {
       centreOnScreen();
     }
@@ -193,8 +204,12 @@ void MuDialogTx::relayout() {
   sizeHintsChangedBelow();
   arrange();
   layout();
-  if (fitsHeight(dialogFlags_))
+  if (fitsHeight(dialogFlags_)) {
     fitHeight();
+    // A shown dialog whose content grew stays on the screen.
+    if (isShown())
+      fitOnScreen();
+  }
   layout();
 }
 

@@ -31,9 +31,11 @@ MuDialog* HeadlessDialog::factory(const char* name, const char* title, Size size
 
 void HeadlessDialog::setShown(bool show) {
   if (show) {
+    fitOnScreen();
     layout();
     if (!(dialogFlags_ & AbsFixedSize) && (dialogFlags_ & (FixedSize | AutoHeight)))
       fitHeight();
+    fitOnScreen();
     layout();
   }
   content_.setVisible(show);
