@@ -409,9 +409,13 @@ void WEdit::drawRange(rfb::WritablePixelBuffer& pb, const char* text, int begin,
   if (!font || end <= begin)
     return;
   // Only the characters in view are drawn: most of a long text is outside.
-  // A glyph may reach a little beyond its advance on either side.
+  // The view is the buffer's rectangle, which need not start at 0: a window
+  // repaints only what was uncovered. A glyph may reach a little beyond its
+  // advance on either side.
   const int slack = font->lineHeight();
-  const int right = pb.width() + slack;
+  const Rect& clip = pb.getRect();
+  const int left = clip.x1 - slack;
+  const int right = clip.x2 + slack;
   const bool masked = masked_ && text == text_.c_str() && !text_.empty();
   const int starWidth = masked ? font->charWidth('*') : 0;
   Point at = pos;
@@ -420,7 +424,7 @@ void WEdit::drawRange(rfb::WritablePixelBuffer& pb, const char* text, int begin,
     if (cp == 0)
       break;
     const int w = masked ? starWidth : font->charWidth(cp);
-    if (at.x + w + slack > 0)
+    if (at.x + w > left)
       font->drawChar(pb, masked ? '*' : cp, at, pixel);
     at.x += w;
   }
