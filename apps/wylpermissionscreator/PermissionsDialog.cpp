@@ -76,6 +76,9 @@ PermissionsDialog::PermissionsDialog() : live_(updateConfigOnDisplayParam().getV
   const zoz::Size size{scaledText(1160), scaledText(1320)};
   dialog_.reset(zoz::MuDialog::create("wylpermissionscreator", os::getAppDisplayNamePlain(false), size, 0,
                                       nullptr, nullptr));
+  // Held to the screen before anything is laid out in it: the principal
+  // list keeps the height it is first given as its natural one.
+  dialog_->fitOnScreen();
   scroll_ = zoz::MuScroll::create(dialog_.get(), "s1", zoz::MuScroll::ScrollVertical);
   zoz::MuFrame* frame = zoz::MuFrame::create(scroll_, "f1", nullptr, zoz::MuFrame::Plain);
   frame->setMargin({dialog_->getMargin(), dialog_->getMargin()});
