@@ -1298,9 +1298,11 @@ TEST_F(ProgramScreenXTest, InvalidStringBoxesFitTheScreenAndWhatTheyCoveredIsRep
     const Window box = otherWindow(w);
     ASSERT_NE(box, 0u) << output();
     const auto opened = std::chrono::steady_clock::now() - asked;
-    // Most of the mebibyte's time goes to loading the entries before the
-    // bad one (each name is looked up), none to laying out the message.
-    EXPECT_LT(opened, 20s);
+    // Laying the whole text out in the message took minutes. Most of the
+    // mebibyte's time now goes to loading the 47,023 entries before the bad
+    // one (each name is looked up in the system's user database), none to
+    // the message, which is bounded.
+    EXPECT_LT(opened, 60s);
     std::printf("[ box ] %s opened after %lld ms\n", c.name,
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(opened).count()));
     Frame f = frameOf(box);
