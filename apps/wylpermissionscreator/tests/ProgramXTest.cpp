@@ -375,16 +375,18 @@ protected:
     }
     return found;
   }
-  // A shown window of the program other than `except`.
-  Window otherWindow(Window except) {
+  // A shown window of the program other than `except`, within `limit`.
+  Window otherWindow(Window except, std::chrono::milliseconds limit = 10s) {
     Window found = 0;
-    waitFor([&] {
-      for (Window w : x_->windowsOf(pid_)) {
-        if (w != except)
-          found = w;
-      }
-      return found != 0;
-    });
+    waitFor(
+        [&] {
+          for (Window w : x_->windowsOf(pid_)) {
+            if (w != except)
+              found = w;
+          }
+          return found != 0;
+        },
+        limit);
     if (found)
       std::this_thread::sleep_for(300ms);
     return found;
@@ -1295,7 +1297,7 @@ TEST_F(ProgramScreenXTest, InvalidStringBoxesFitTheScreenAndWhatTheyCoveredIsRep
     typeText(g, c.typed);
     const auto asked = std::chrono::steady_clock::now();
     click(g, "second");
-    const Window box = otherWindow(w);
+    const Window box = otherWindow(w, 60s);
     ASSERT_NE(box, 0u) << output();
     const auto opened = std::chrono::steady_clock::now() - asked;
     // Laying the whole text out in the message took minutes. Most of the
