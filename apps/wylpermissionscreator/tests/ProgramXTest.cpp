@@ -1352,6 +1352,7 @@ TEST_F(ProgramScreenXTest, TheMainWindowAndTheAboutBoxOpenWithinTheScreen) {
       {100, 580, 660},
       {150, 870, 990},
       {200, 1160, kScreenHeight - zoz::MuDialog::kScreenMargin.y},
+      {300, kScreenWidth - zoz::MuDialog::kScreenMargin.x, kScreenHeight - zoz::MuDialog::kScreenMargin.y},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.textSize);
