@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "plat/Exception.h"
 #include "plat/SettingsMap.h"
 #include "sysauth/SecurityPrincipal.h"
 
@@ -59,27 +58,12 @@ size_t firstUnreadableEntry(std::string_view boxText) {
   std::string text(boxText);
   plat::strUnescape(text.data());
   text.resize(std::strlen(text.c_str()));
+  const size_t bad = sysauth::SecurityPrincipalList::firstUnreadable(text);
+  if (bad == std::string::npos)
+    return std::string_view::npos;
   // Undoing the escapes and trimming the ends removes no comma, so the n-th
   // entry of the loaded text is the n-th of the text box.
-  size_t index = 0;
-  bool found = false;
-  for (size_t piece = 0; piece <= text.size(); ++index) {
-    size_t end = text.find(',', piece);
-    if (end == std::string::npos)
-      end = text.size();
-    if (end != piece) {
-      try {
-        sysauth::SecurityPrincipal principal;
-        principal.fromString(std::string(text, piece, end - piece).c_str());
-      } catch (const plat::Exception&) {
-        found = true;
-        break;
-      }
-    }
-    piece = end + 1;
-  }
-  if (!found)
-    return std::string_view::npos;
+  size_t index = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(bad), ','));
   size_t offset = 0;
   for (; index > 0; --index) {
     const size_t comma = boxText.find(',', offset);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "loc/Localize.h"
 #include "plat/ConfigParameter.h"
@@ -39,7 +40,13 @@ PermissionsSchemeSystemAuth::~PermissionsSchemeSystemAuth() = default;
 void PermissionsSchemeSystemAuth::load() {
   locked_ = sui::isSetByPolicy(*parameter_);
   try {
-    principals_.fromString(parameter_->getValue(), false);
+    // A malformed string is found before any name is looked up, however
+    // many principals come before the bad piece.
+    const char* value = parameter_->getValue();
+    if (sysauth::SecurityPrincipalList::firstUnreadable(value ? value : "") != std::string_view::npos)
+      principals_.clear();
+    else
+      principals_.fromString(value, false);
   } catch (const plat::Exception&) {
     // A malformed permission string: show nothing; the value stays as it is
     // until the next save.

@@ -125,6 +125,19 @@ TEST(PermissionsSchemeSystemAuth, AValueThatDoesNotParseShowsAnEmptyListAndStays
   }
 }
 
+// However many principals come before the bad piece, none is looked up:
+// a long list with one bad entry is refused at once.
+TEST(PermissionsSchemeSystemAuth, AValueThatDoesNotParseLooksUpNoName) {
+  std::string value;
+  for (int i = 0; i < 5000; ++i)
+    value += "user" + std::to_string(i) + ":f,";
+  value += "bad:Q,alice:f";
+  SystemScheme s(value.c_str());
+  EXPECT_EQ(s.host.rows(), "");
+  EXPECT_TRUE(s.resolver.asked.empty());
+  EXPECT_EQ(s.value(), value);
+}
+
 TEST(PermissionsSchemeSystemAuth, AnEmptyParameterShowsNoPrincipals) {
   SystemScheme s("");
   EXPECT_EQ(s.host.rows(), "");

@@ -199,6 +199,24 @@ void SecurityPrincipalList::fromString(const char* text, bool discardInvalid) {
   commit();
 }
 
+size_t SecurityPrincipalList::firstUnreadable(std::string_view text) {
+  for (size_t piece = 0; piece < text.size();) {
+    size_t end = text.find(',', piece);
+    if (end == std::string_view::npos)
+      end = text.size();
+    if (end != piece) {
+      try {
+        SecurityPrincipal principal;
+        principal.parse(text.data() + piece, text.data() + end);
+      } catch (const plat::Exception&) {
+        return piece;
+      }
+    }
+    piece = end + 1;
+  }
+  return std::string_view::npos;
+}
+
 std::string SecurityPrincipalList::toString() const {
   std::string out;
   out.reserve(32 * principals.size() + 1);

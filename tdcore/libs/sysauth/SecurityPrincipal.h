@@ -2,9 +2,11 @@
 // lists, the value of the server's Permissions parameter ("alice:d,%staff:f").
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tdauth/Permissions.h"
@@ -81,6 +83,10 @@ public:
   // Replaces the contents with the principals of a comma-separated text.
   // A ParseException keeps the principals parsed before the bad piece.
   void fromString(const char* text, bool discardInvalid);
+  // The byte offset in text of the first piece at which fromString stops
+  // with a ParseException, or npos when every piece reads. Looks up no
+  // names, so that a long text is judged at once.
+  static size_t firstUnreadable(std::string_view text);
   std::string toString() const;
 
   int size() const { return static_cast<int>(principals.size()); }

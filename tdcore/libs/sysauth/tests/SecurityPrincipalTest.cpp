@@ -366,4 +366,40 @@ TEST(SecurityPrincipalResolver, FailuresAreSwallowed) {
   EXPECT_EQ(list.toString(), "alice:v,boom:d");
 }
 
+// The first piece that stops a read is found without looking up a name, and
+// it is the piece at which fromString stops: the principals before it are
+// those fromString keeps.
+TEST(SecurityPrincipalList, FirstUnreadablePieceIsWhereFromStringStops) {
+  const size_t npos = std::string::npos;
+  const struct {
+    const char* text;
+    size_t offset;
+  } cases[] = {
+      {"", npos},
+      {"alice:f,%staff:v,bob", npos},
+      {",,alice:f,", npos},
+      {"alice:Q", 0},
+      {"alice:f,bob:Q,carol:Q", 8},
+      {",,alice:f,bob:Q,carol:f", 10},
+      {"%staff:v,%ops:Q", 9},
+  };
+  FakeResolver resolver;
+  ResolverScope scope(&resolver);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    resolver.calls = 0;
+    EXPECT_EQ(SecurityPrincipalList::firstUnreadable(c.text), c.offset);
+    EXPECT_EQ(resolver.calls, 0);
+    SecurityPrincipalList list;
+    if (c.offset == npos) {
+      EXPECT_NO_THROW(list.fromString(c.text, false));
+      continue;
+    }
+    EXPECT_THROW(list.fromString(c.text, false), Permissions::ParseException);
+    SecurityPrincipalList before;
+    before.fromString(std::string(c.text, c.offset).c_str(), false);
+    EXPECT_EQ(list.toString(), before.toString());
+  }
+}
+
 }  // namespace
