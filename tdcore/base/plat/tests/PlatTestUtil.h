@@ -1,12 +1,16 @@
-// Helpers shared by the plat tests: the text of a string that may be null, and
-// files written and read in one call.
+// Helpers shared by the plat tests: the text of a string that may be null,
+// files written and read in one call, and children that play another user.
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "plat/String.h"
@@ -37,5 +41,81 @@ inline std::string readFile(const std::string& path) {
   close(fd);
   return out;
 }
+
+// The unprivileged user the tests play: uid and gid 65534.
+constexpr uid_t kNobody = 65534;
+
+// In a forked child: drops every group and becomes uid and gid 65534.
+inline bool dropToNobody() { return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0; }
+
+// Runs fn in a forked child; its result is the exit code, 97 when it threw.
+inline int runInChild(const std::function<int()>& fn) {
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int rc = 97;
+    try {
+      rc = fn();
+    } catch (...) {
+    }
+    _exit(rc);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs fn in a forked child that has dropped to uid and gid 65534; returns fn's
+// result as the child's exit code (97 when it threw, 99 when it could not drop).
+inline int runAsNobody(const std::function<int()>& fn) {
+  return runInChild([&] { return dropToNobody() ? fn() : 99; });
+}
+
+// A forked child, uid and gid 65534, that repeats step without pause until it
+// is stopped: the other user flipping names while the test calls the code
+// under attack. The constructor returns once the child runs as that user.
+class NobodyLoop {
+public:
+  explicit NobodyLoop(const std::function<void()>& step) {
+    int ready[2];
+    if (pipe(ready) != 0)
+      return;
+    fflush(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      if (!dropToNobody())
+        _exit(99);
+      if (write(ready[1], "r", 1) != 1)
+        _exit(98);
+      close(ready[1]);
+      for (;;)
+        step();
+    }
+    close(ready[1]);
+    char c = 0;
+    running_ = pid_ > 0 && read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+  }
+  ~NobodyLoop() { stop(); }
+  NobodyLoop(const NobodyLoop&) = delete;
+  NobodyLoop& operator=(const NobodyLoop&) = delete;
+
+  // Whether the child reached its loop as the other user.
+  bool running() const { return running_; }
+
+  // Ends the child and waits for it.
+  void stop() {
+    if (pid_ <= 0)
+      return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+private:
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
 
 }  // namespace plattest
