@@ -43,11 +43,16 @@ void setText(std::string& slot, bool& has, const char* value) {
 
 ConfigStoreFile* g_instance = nullptr;
 
-// Reports a line of the file at path that held a NUL byte: the line was taken
-// only up to it, and an administrator should find and mend the file.
-plat::NulLineHandler reportNulLines(const char* path) {
-  return [path](long long line) {
-    fileConfigLog().error("%s, line %lld: a NUL byte; the line was read only up to it", path, line);
+// Reports a damaged line of the file at path, which was read as ever: an
+// administrator should find and mend the file.
+plat::LineFaultHandler reportLineFaults(const char* path) {
+  return [path](long long line, plat::LineFault fault) {
+    if (fault == plat::LineFault::kNul)
+      fileConfigLog().error("%s, line %lld: a NUL byte; the line was read only up to it", path, line);
+    else
+      fileConfigLog().error("%s, line %lld: a carriage return inside the line; the text after it was read as "
+                            "part of the same line",
+                            path, line);
   };
 }
 
@@ -64,7 +69,7 @@ void readConfig(plat::Configuration* group, const char* path, int priority, bool
   }
   fileConfigLog().debug("Reading %s config from %s", target.getName(), path);
   rdr::FileInStream is(file.get(), false);
-  plat::Configuration::readStream(is, &target, priority, reportNulLines(path));
+  plat::Configuration::readStream(is, &target, priority, reportLineFaults(path));
 }
 
 // Missing files and directories are normal for the layers and settings files.
@@ -246,7 +251,7 @@ void ConfigStoreFile::readSettingsFile(const char* path, plat::SettingsMap* map,
   plat::FilePtr file(path, plat::FilePtr::kRead);
   rdr::FileInStream is(file.get(), false);
   plat::SettingsMap all;
-  plat::readSettingsMap(is, all, nullptr, reportNulLines(path));
+  plat::readSettingsMap(is, all, nullptr, reportLineFaults(path));
   for (auto& [name, value] : all) {
     if (aliases && aliases->count(name))
       continue;
