@@ -89,13 +89,12 @@ void makeFdPrivate(int fd, const char* path, bool byPath) {
 
 // An existing directory made private (mkDir with private and fixExisting).
 void makeExistingDirPrivate(const char* path) {
-  const std::string p = lastComponentPath(path);
-  os::FdCloser fd(open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (fd.fd() < 0) {
-    int err = errno;
-    PathRefused::throwIfLinkOrNotDir(p.c_str(), true);
-    throw SystemExceptionFmt("mkDir(%s)", err, path);
-  }
+  FileCheck ownDir;
+  ownDir.kind = FileCheck::Kind::kDirectory;
+  ownDir.owner = geteuid();
+  os::FdCloser fd(fileOpenNoFollow(AT_FDCWD, path, O_RDONLY, ownDir));
+  if (fd.fd() < 0)
+    throw SystemExceptionFmt("mkDir(%s)", errno, path);
   makeFdPrivate(fd.fd(), path, true);
 }
 
