@@ -213,7 +213,8 @@ TEST_F(FileAttackTest, RemovingATreeNeverFollowsAFolderFlippedToALink) {
               }),
               0);
     {
-      NobodyLoop flipper([&] { swapNames(user + "/d", user + "/alt", user + "/spare"); });
+      const std::string d = user + "/d", alt = user + "/alt", spare = user + "/spare";
+      NobodyLoop flipper([&] { swapNames(d, alt, spare); });
       ASSERT_TRUE(flipper.running());
       plat::tryRmDir(tree.c_str(), true);
     }

@@ -654,6 +654,19 @@ TEST(LogDestFileAttack, NewFileIsCreatedNeverOpenedWhereAnotherUserPlantedSometh
     }
     ASSERT_EQ(unlink(path.c_str()), 0);
   }
+
+  // A file of root's own that could not be archived is started afresh.
+  writeFile(path, "old lines\n");
+  plat::fileSetTime(path.c_str(), stamp);
+  {
+    ParamScope pref("LogFile", path.c_str(), 10);
+    logtest::StderrCapture err;
+    file->write(0, "Src", "a line of root's");
+    EXPECT_EQ(err.text(), "");
+  }
+  const std::string reused = readFile(path);
+  EXPECT_EQ(reused.find("old lines"), std::string::npos) << reused;
+  EXPECT_NE(reused.find("Src: a line of root's"), std::string::npos) << reused;
   alarm(0);
 }
 
