@@ -201,7 +201,9 @@ TEST_F(FileAttackTest, RemovingATreeNeverFollowsAFolderFlippedToALink) {
     ASSERT_EQ(mkdir(user.c_str(), 0755), 0);
     ASSERT_EQ(chown(user.c_str(), kNobody, kNobody), 0);
     ASSERT_EQ(runAsNobody([&] {
-                if (mkdir((user + "/d").c_str(), 0755) != 0 || symlink(rootPlace().c_str(), (user + "/alt").c_str()) != 0)
+                if (mkdir((user + "/d").c_str(), 0755) != 0)
+                  return 1;
+                if (symlink(rootPlace().c_str(), (user + "/alt").c_str()) != 0)
                   return 1;
                 for (int i = 0; i < kFiles; ++i) {
                   int fd = open((user + "/d/f" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
