@@ -121,13 +121,8 @@ TEST_F(FileAttackTest, NewFolderMatchingItsParentIsNeverGivenAwayWhileTheParentP
   EXPECT_EQ(count, 0) << "folders in root's place given to the user:" << givenAway;
 }
 
-// An object the user plants at a name in their folder, pointing at root's
-// file or folder where it is a link.
-struct Plant {
-  const char* label;
-  std::function<int(const std::string& at, const std::string& rootFile, const std::string& rootDir)> make;
-};
-
+// What the user plants at a name in their folder: a link (hard or symbolic)
+// to root's file or folder, or a FIFO of their own.
 int plantHardLink(const std::string& at, const std::string& rootFile, const std::string&) {
   return link(rootFile.c_str(), at.c_str()) == 0 ? 0 : 1;
 }
