@@ -225,6 +225,10 @@ int fileTryOpenOwnRegular(PathArg path, int flags, mode_t perms, int allow) {
     int err = errno;
     if (err == ELOOP)
       PathRefused::throwIfLinkOrNotDir(p.c_str(), false);
+    // A FIFO without a reader or a socket cannot be opened for writing
+    // without blocking: neither is a regular file.
+    if (err == ENXIO)
+      throw PathRefused(checked, EINVAL, "not a regular file");
     errno = err;
     return -1;
   }
