@@ -100,6 +100,7 @@ TEST(LockFilePlanted, RootFileSurvivesANameFlippedInALoop) {
   std::string path = attacker.at("app.pid");
   int made = 0;
   int refused = 0;
+  int intoRootsFile = 0;
   {
     planttest::NameFlipper flipper(attacker, "app.pid");
     for (int i = 0; i < 400; i++) {
@@ -108,7 +109,8 @@ TEST(LockFilePlanted, RootFileSurvivesANameFlippedInALoop) {
         if (lock.locked()) {
           struct stat st {};
           ASSERT_EQ(fstat(lock.fd(), &st), 0);
-          EXPECT_NE(st.st_ino, attacker.victimIno());
+          if (st.st_ino == attacker.victimIno())
+            intoRootsFile++;
           made++;
         }
       } catch (const plat::PathRefused&) {
@@ -119,6 +121,7 @@ TEST(LockFilePlanted, RootFileSurvivesANameFlippedInALoop) {
       }
     }
   }
+  EXPECT_EQ(intoRootsFile, 0) << "locks taken on root's file through the planted name";
   EXPECT_TRUE(attacker.victimIntact());
   EXPECT_GT(made, 0) << "no lock was ever made: the test proves nothing";
   RecordProperty("made", made);
