@@ -18,7 +18,6 @@
 #include "plat/Exception.h"
 #include "plat/File.h"
 #include "plat/LogSrc.h"
-#include "plat/PathText.h"
 
 namespace os {
 

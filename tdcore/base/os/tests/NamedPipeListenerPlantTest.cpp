@@ -2,14 +2,17 @@
 // whatever the user swaps in at the socket's name while root makes it, no
 // file of root's changes mode or owner, and the socket never shows at its
 // name before it has its final mode and owner.
+#include <dirent.h>
+#include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <string>
+#include <vector>
 
 #include "os/NamedPipeListener.h"
 #include "plat/Exception.h"

@@ -35,8 +35,10 @@ struct SaveKind {
 };
 
 const SaveKind kSaves[] = {
-    {"saveConfigFileParam", [](const char* path) { tdutil::ConfigStoreFile::saveConfigFileParam(path, "Mine", "1", 0); }},
-    {"addConfigFileDefault", [](const char* path) { tdutil::ConfigStoreFile::addConfigFileDefault(path, "Mine", "1", 0); }},
+    {"saveConfigFileParam",
+     [](const char* path) { tdutil::ConfigStoreFile::saveConfigFileParam(path, "Mine", "1", 0); }},
+    {"addConfigFileDefault",
+     [](const char* path) { tdutil::ConfigStoreFile::addConfigFileDefault(path, "Mine", "1", 0); }},
 };
 
 TEST(ConfigStoreSavePlanted, RootRefusesToReadTheOldLinesThroughWhatWasPlanted) {
