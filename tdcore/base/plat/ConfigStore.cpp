@@ -1,5 +1,8 @@
 #include "plat/ConfigStore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -248,7 +251,19 @@ void ConfigStoreFile::readConfigFile(plat::Configuration* group, const char* pat
 
 void ConfigStoreFile::readSettingsFile(const char* path, plat::SettingsMap* map,
                                        const AliasMap* aliases) {
-  plat::FilePtr file(path, plat::FilePtr::kRead);
+  // The old lines come only from the file itself, a regular file of this
+  // user's (or root's) with one link: a link, FIFO or file that another user
+  // planted at the name is refused (plat::PathRefused), never read into the
+  // file that the save writes.
+  int fd = plat::fileTryOpenOwnRegular(path, O_RDONLY, 0, plat::kOpenAllowRootOwner);
+  if (fd < 0)
+    throw plat::SystemExceptionFmt("Error opening \"%s\"", errno, path);
+  plat::FilePtr file(fdopen(fd, "r"), true);
+  if (!file) {
+    int err = errno;
+    close(fd);
+    throw plat::SystemExceptionFmt("Error opening \"%s\"", err, path);
+  }
   rdr::FileInStream is(file.get(), false);
   plat::SettingsMap all;
   plat::readSettingsMap(is, all, nullptr, reportLineFaults(path));

@@ -302,6 +302,46 @@ int fileTryOpenFd(PathArg path, int flags, mode_t perms) {
   return p ? open(p, flags | O_CLOEXEC, perms) : -1;
 }
 
+int fileTryOpenOwnRegular(PathArg path, int flags, mode_t perms, int allow) {
+  const char* checked = path.checked();
+  if (!checked)
+    return -1;
+  const std::string p = lastComponentPath(checked);
+  const bool truncate = (flags & O_TRUNC) != 0;
+  os::FdCloser fd(open(p.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, perms));
+  if (fd.fd() < 0) {
+    int err = errno;
+    if (err == ELOOP)
+      PathRefused::throwIfLinkOrNotDir(p.c_str(), false);
+    // A FIFO without a reader or a socket cannot be opened for writing
+    // without blocking: neither is a regular file.
+    if (err == ENXIO)
+      throw PathRefused(checked, EINVAL, "not a regular file");
+    errno = err;
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd.fd(), &st) != 0)
+    throw SystemExceptionFmt("fstat(%s)", errno, checked);
+  if (S_ISCHR(st.st_mode) && (allow & kOpenAllowCharDevice))
+    return fd.release();
+  if (!S_ISREG(st.st_mode))
+    throw PathRefused(checked, EINVAL, "not a regular file");
+  if (st.st_uid != geteuid() && !(st.st_uid == 0 && (allow & kOpenAllowRootOwner)))
+    throw PathRefused::ownedBy(checked, st.st_uid, geteuid());
+  if (st.st_nlink != 1) {
+    char reason[64];
+    snprintf(reason, sizeof reason, "a file with %lu links", static_cast<unsigned long>(st.st_nlink));
+    throw PathRefused(checked, EMLINK, reason);
+  }
+  int status = fcntl(fd.fd(), F_GETFL);
+  if (status < 0 || fcntl(fd.fd(), F_SETFL, status & ~O_NONBLOCK) != 0)
+    throw SystemExceptionFmt("fcntl(%s)", errno, checked);
+  if (truncate && ftruncate(fd.fd(), 0) != 0)
+    throw SystemExceptionFmt("ftruncate(%s)", errno, checked);
+  return fd.release();
+}
+
 void fileRemove(PathArg path) {
   if (!fileTryRemove(path))
     throw SystemExceptionFmt("fileRemove(%s)", errno, path.text());
@@ -466,12 +506,17 @@ void fileMakePrivate(PathArg path) { fileMakePrivate(-1, path); }
 
 bool fileCopyPerms(PathArg source, int fd) {
   struct stat st;
-  if (statPath(source, st) != 0) {
+  const char* p = source.checked();
+  if (!p || lstat(p, &st) != 0) {
     if (isMissing(errno))
       return false;
     throw SystemExceptionFmt("fileCopyPerms/stat(%s)", errno, source.text());
   }
-  if (fchmod(fd, st.st_mode & 07777) != 0)
+  // Only the mode of a file of the caller's own, at the name itself: a name
+  // that another user planted (a link, a file of theirs) gives nothing.
+  if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1)
+    return false;
+  if (fchmod(fd, st.st_mode & 0777) != 0)
     throw SystemException("fileCopyPerms/fchmod", errno);
   return true;
 }

@@ -94,6 +94,24 @@ FILE* fileOpen(PathArg path, int flags, const char* mode, mode_t perms = 0666);
 int fileOpenFd(PathArg path, int flags, mode_t perms = 0666);
 int fileTryOpenFd(PathArg path, int flags, mode_t perms = 0666);
 
+// What fileTryOpenOwnRegular accepts besides a regular file of the effective
+// user's with one link.
+enum OpenOwnAllow : int {
+  kOpenAllowRootOwner = 1 << 0,   // a regular file of root's too
+  kOpenAllowCharDevice = 1 << 1,  // a character device (/dev/null, a terminal), taken as it is
+};
+// Opens a file that a planted name cannot redirect: the final component is
+// never followed (O_NOFOLLOW), a FIFO cannot block the open (O_NONBLOCK,
+// dropped again once open), no terminal becomes the controlling one; then the
+// descriptor is checked with fstat: a regular file, owned by the effective
+// user, with exactly one link (see `allow` for more). O_TRUNC in flags is
+// applied only after the checks, through the descriptor. Returns the
+// close-on-exec descriptor, or -1 with errno set when the open itself failed
+// (a missing file: ENOENT). Anything else throws PathRefused and nothing at
+// the path was changed: a symbolic link (ELOOP), anything but a regular file
+// (EINVAL), another user's file (EPERM), a file with further links (EMLINK).
+int fileTryOpenOwnRegular(PathArg path, int flags, mode_t perms, int allow = 0);
+
 void fileRemove(PathArg path);
 bool fileTryRemove(PathArg path);
 void fileRename(PathArg from, PathArg to);
@@ -133,7 +151,11 @@ bool mkDirMatchParent(PathArg path, bool priv);
 void fileMakePrivate(int fd, PathArg path);
 void fileMakePrivate(FILE* file, PathArg path);
 void fileMakePrivate(PathArg path);
-// Gives the descriptor the mode of the source; false when the source is missing.
+// Gives the descriptor the permission bits (0777) of the source: a regular
+// file of the effective user's with one link, the final component not
+// followed. Set-user-id, set-group-id and sticky bits are never copied. False,
+// and nothing copied, when the source is missing or anything else (a
+// symbolic link, another user's or a hard-linked file).
 bool fileCopyPerms(PathArg source, int fd);
 bool fileCopyPerms(PathArg source, FILE* file);
 // Sets the sticky bit when absent, through a descriptor opened as for
