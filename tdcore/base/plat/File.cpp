@@ -303,42 +303,33 @@ int fileTryOpenFd(PathArg path, int flags, mode_t perms) {
 }
 
 int fileTryOpenOwnRegular(PathArg path, int flags, mode_t perms, int allow) {
-  const char* checked = path.checked();
-  if (!checked)
-    return -1;
-  const std::string p = lastComponentPath(checked);
   const bool truncate = (flags & O_TRUNC) != 0;
-  os::FdCloser fd(open(p.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, perms));
+  FileCheck any;
+  if (!(allow & kOpenAllowCharDevice))
+    any.kind = FileCheck::Kind::kRegular;
+  os::FdCloser fd(fileOpenNoFollow(AT_FDCWD, path, flags & ~O_TRUNC, any, perms));
   if (fd.fd() < 0) {
-    int err = errno;
-    if (err == ELOOP)
-      PathRefused::throwIfLinkOrNotDir(p.c_str(), false);
     // A FIFO without a reader or a socket cannot be opened for writing
     // without blocking: neither is a regular file.
-    if (err == ENXIO)
-      throw PathRefused(checked, EINVAL, "not a regular file");
-    errno = err;
+    if (errno == ENXIO)
+      throw PathRefused(path.text(), EINVAL, "not a regular file");
     return -1;
   }
   struct stat st;
   if (fstat(fd.fd(), &st) != 0)
-    throw SystemExceptionFmt("fstat(%s)", errno, checked);
-  if (S_ISCHR(st.st_mode) && (allow & kOpenAllowCharDevice))
-    return fd.release();
-  if (!S_ISREG(st.st_mode))
-    throw PathRefused(checked, EINVAL, "not a regular file");
-  if (st.st_uid != geteuid() && !(st.st_uid == 0 && (allow & kOpenAllowRootOwner)))
-    throw PathRefused::ownedBy(checked, st.st_uid, geteuid());
-  if (st.st_nlink != 1) {
-    char reason[64];
-    snprintf(reason, sizeof reason, "a file with %lu links", static_cast<unsigned long>(st.st_nlink));
-    throw PathRefused(checked, EMLINK, reason);
+    throw SystemExceptionFmt("fstat(%s)", errno, path.text());
+  if (!(S_ISCHR(st.st_mode) && (allow & kOpenAllowCharDevice))) {
+    FileCheck own;
+    own.kind = FileCheck::Kind::kRegular;
+    own.owner = (st.st_uid == 0 && (allow & kOpenAllowRootOwner)) ? 0 : geteuid();
+    own.singleLink = true;
+    fileCheckFd(fd.fd(), path.text(), own);
   }
   int status = fcntl(fd.fd(), F_GETFL);
   if (status < 0 || fcntl(fd.fd(), F_SETFL, status & ~O_NONBLOCK) != 0)
-    throw SystemExceptionFmt("fcntl(%s)", errno, checked);
-  if (truncate && ftruncate(fd.fd(), 0) != 0)
-    throw SystemExceptionFmt("ftruncate(%s)", errno, checked);
+    throw SystemExceptionFmt("fcntl(%s)", errno, path.text());
+  if (truncate && S_ISREG(st.st_mode) && ftruncate(fd.fd(), 0) != 0)
+    throw SystemExceptionFmt("ftruncate(%s)", errno, path.text());
   return fd.release();
 }
 

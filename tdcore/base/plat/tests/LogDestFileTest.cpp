@@ -649,7 +649,7 @@ TEST(LogDestFileAttack, NewFileIsCreatedNeverOpenedWhereAnotherUserPlantedSometh
     }
     if (reader >= 0) {
       char byte;
-      EXPECT_LE(read(reader, &byte, 1), 0) << "root's log went into the FIFO";
+      EXPECT_LE(::read(reader, &byte, 1), 0) << "root's log went into the FIFO";
       close(reader);
     }
     ASSERT_EQ(unlink(path.c_str()), 0);
