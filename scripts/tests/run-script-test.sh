@@ -16,7 +16,9 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/run-script-test.XXXXXX")
 cleanup() {
   local f
   for f in "$tmp"/state/*.pid; do
-    [ -f "$f" ] && kill -KILL "$(cat "$f")" 2>/dev/null
+    if [ -f "$f" ]; then
+      kill -KILL "$(cat "$f")" 2>/dev/null || true
+    fi
   done
   rm -rf "$tmp"
 }
