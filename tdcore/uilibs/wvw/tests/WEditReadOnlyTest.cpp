@@ -17,6 +17,7 @@
 #include "rfb/Keysyms.h"
 #include "tdutil/Font.h"
 #include "wvw/WEdit.h"
+#include "wvw/WEditAutocomplete.h"
 #include "wvw/WEditMenu.h"
 
 namespace {
@@ -196,6 +197,33 @@ TEST_F(ReadOnlyEdit, SetTextStillSetsAndEditableAgainTakesTyping) {
   EXPECT_STREQ(edit.getText(), "zqnew:v,b");
   EXPECT_EQ(filter.asked, 2);
   EXPECT_EQ(host.bells, 0);
+}
+
+TEST_F(ReadOnlyEdit, AnAutocompletingEditCompletesNothing) {
+  wvw::WEditAutocomplete completing(64, false);
+  completing.resize({160, 24});
+  host.detach();
+  host.attach(&completing);
+  completing.setCompletions({"serverside"}, false);
+  completing.setText("server", true);
+  completing.setReadOnly(true);
+  completing.moveCursorTo(5, false);
+  auto pressOn = [&](unsigned keysym) {
+    completing.handleKey(keysym, true);
+    completing.handleKey(keysym, false);
+  };
+  // Right brings the cursor to the end, where an editable one completes.
+  pressOn(XK_Right);
+  pressOn('s');
+  EXPECT_STREQ(completing.getText(), "server");
+  EXPECT_EQ(completing.getCursor(), 6);
+  EXPECT_FALSE(completing.hasSelection());
+  completing.setReadOnly(false);
+  completing.moveCursorTo(5, false);
+  pressOn(XK_Right);
+  EXPECT_STREQ(completing.getText(), "serverside");
+  host.detach();
+  host.attach(&edit);
 }
 
 TEST_F(ReadOnlyEdit, TakesNoDropOfText) {
