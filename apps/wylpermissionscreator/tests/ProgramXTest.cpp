@@ -801,13 +801,122 @@ TEST_F(ProgramKeysXTest, LiveModeReturnInTheTextBoxWritesNothing) {
   x_->key(XK_KP_Enter);
   EXPECT_FALSE(exitStatus(500ms).has_value()) << "still open";
   EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
-  EXPECT_EQ(textBox(g), "zqother:d");
+  // The paste was refused: the box is read-only in live mode.
+  EXPECT_EQ(textBox(g), "zqa:f");
   // Away from the text box Return is OK: the list is written.
   returnAwayFromTextBox(list);
   EXPECT_EQ(exitStatus(), 0) << output();
   EXPECT_EQ(state("runs"), "-getconfig Permissions\n-setconfig -\n-getconfig Permissions\n");
   EXPECT_EQ(state("stdin"), "Permissions=zqa:f");
   EXPECT_EQ(state("state"), "zqa:f");
+}
+
+// ---- The live mode's text box only shows the list; Cancel cancels.
+
+class ProgramLiveTextBoxXTest : public ProgramXTest {
+protected:
+  // A key pressed and released with `modifier` held (0 for none).
+  void keyWith(KeySym modifier, KeySym sym) {
+    Display* d = x_->display();
+    const KeyCode mod = modifier ? XKeysymToKeycode(d, modifier) : 0;
+    if (mod)
+      XTestFakeKeyEvent(d, mod, True, 0);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), True, 0);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), False, 0);
+    if (mod)
+      XTestFakeKeyEvent(d, mod, False, 0);
+    XSync(d, False);
+  }
+  // What Ctrl-C copies from the text box of window w (with the box's
+  // selection as it is): CLIPBOARD and PRIMARY, read once w owns them.
+  std::pair<std::string, std::string> copied(Window w) {
+    Display* d = x_->display();
+    const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+    // Another owner first, so that the program's copy shows as a new owner.
+    x_->setClipboard("<stale>");
+    EXPECT_TRUE(waitFor([&] { return XGetSelectionOwner(d, clipboard) != w; }));
+    x_->key(XK_c, true);
+    EXPECT_TRUE(waitFor([&] {
+      return XGetSelectionOwner(d, clipboard) == w && XGetSelectionOwner(d, XA_PRIMARY) == w;
+    }));
+    std::string primary;
+    FILE* p = popen(("DISPLAY=" + x_->name() + " xclip -o 2>/dev/null").c_str(), "r");
+    if (p) {
+      char buf[4096];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        primary.append(buf, n);
+      pclose(p);
+    }
+    return {x_->clipboard(), primary};
+  }
+};
+
+TEST_F(ProgramLiveTextBoxXTest, CancelWithAValueTheSchemeCannotReadEndsAtOnce) {
+  const auto [g, w] = startLive(":::");
+  ASSERT_NE(w, 0u) << output();
+  const auto begin = std::chrono::steady_clock::now();
+  click(g, "second");
+  EXPECT_EQ(exitStatus(3s), 0) << output();
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, 3s);
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+  EXPECT_EQ(state("state"), ":::");
+}
+
+TEST_F(ProgramLiveTextBoxXTest, TypingAndPastingChangeNothingAndCopyingStillWorks) {
+  const auto [g, w] = startLive("alice:f");
+  ASSERT_NE(w, 0u) << output();
+  const std::string all = "alice:f";
+
+  // Typed at the end, deleted, pasted over everything: nothing changes.
+  click(g, "text");
+  keyWith(0, XK_End);
+  for (KeySym k : {XK_comma, XK_b, XK_o, XK_b, XK_BackSpace})
+    keyWith(0, k);
+  keyWith(0, XK_Home);
+  keyWith(0, XK_Delete);
+  x_->setClipboard("zqpasted:d");
+  x_->key(XK_a, true);
+  x_->key(XK_v, true);
+  std::this_thread::sleep_for(300ms);
+  shoot(w, "live-mode-read-only-text-box");
+
+  // Select all by keys, copy: the whole text on both selections.
+  x_->key(XK_a, true);
+  EXPECT_EQ(copied(w), std::make_pair(all, all));
+  // Shift and the arrows select its last two characters.
+  keyWith(0, XK_End);
+  keyWith(XK_Shift_L, XK_Left);
+  keyWith(XK_Shift_L, XK_Left);
+  EXPECT_EQ(copied(w), std::make_pair(std::string(":f"), std::string(":f")));
+  // A double click selects it all again.
+  click(g, "text");
+  std::this_thread::sleep_for(600ms);
+  x_->click({origin_.x + g.at("text").x, origin_.y + g.at("text").y});
+  x_->click({origin_.x + g.at("text").x, origin_.y + g.at("text").y});
+  std::this_thread::sleep_for(150ms);
+  EXPECT_EQ(copied(w), std::make_pair(all, all));
+
+  // Still open; OK writes the editor's list.
+  EXPECT_FALSE(exitStatus(200ms).has_value());
+  click(g, "first");
+  EXPECT_EQ(exitStatus(), 0) << output();
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n-setconfig -\n-getconfig Permissions\n");
+  EXPECT_EQ(state("stdin"), "Permissions=alice:f");
+}
+
+TEST_F(ProgramLiveTextBoxXTest, TextModeStillTakesTypingAndPaste) {
+  const auto [g, w] = startProgram("zqa:f", {"Permissions=zqa:f"});
+  ASSERT_NE(w, 0u) << output();
+  click(g, "text");
+  keyWith(0, XK_End);
+  for (KeySym k : {XK_comma, XK_z, XK_q, XK_b})
+    keyWith(0, k);
+  EXPECT_EQ(textBox(g), "zqa:f,zqb");
+  typeText(g, "zqpasted:d");
+  EXPECT_EQ(textBox(g), "zqpasted:d");
+  x_->close(w);
+  EXPECT_EQ(exitStatus(), 0);
 }
 
 }  // namespace
