@@ -196,7 +196,8 @@ protected:
       return s;
     Display* d = x_->display();
     const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
-    x_->setClipboard(largeCopy(size_t(4) << 20));
+    copy_ = largeCopy(size_t(4) << 20);
+    x_->setClipboard(copy_);
     EXPECT_TRUE(waitFor([&] {
       const Window o = XGetSelectionOwner(d, clipboard);
       return o != None && o != s.w;
@@ -211,6 +212,8 @@ protected:
     std::this_thread::sleep_for(1s);
     return s;
   }
+
+  std::string copy_;
 };
 
 TEST_F(ProgramCopyRequestorsXTest, HundredRequestsForALargeCopyLeaveTheMemoryAlmostAsItWas) {
@@ -256,7 +259,11 @@ TEST_F(ProgramCopyRequestorsXTest, HundredRequestsForALargeCopyLeaveTheMemoryAlm
               "grown by %ld KiB at most\n",
               started.size(), before, grownKiB);
   EXPECT_LE(grownKiB, 16 * 1024);
+  // Once it has gone, a well-behaved requestor gets the copy whole.
   requestor.close();
+  const std::string got = x_->clipboard();
+  EXPECT_EQ(got.size(), copy_.size());
+  EXPECT_TRUE(got == copy_);
   x_->close(w);
   EXPECT_EQ(exitStatus(), 0) << output();
 }
