@@ -1,7 +1,8 @@
 // The selection and clipboard operations of TXWindow: owning PRIMARY and
 // CLIPBOARD with a text, answering other clients' requests for it (a large
-// text in pieces, INCR), cut buffer 0, and reading a selection synchronously
-// as UTF-8 text, a large one received in pieces.
+// text in pieces, INCR, a bounded number of transfers at a time, all of one
+// text sharing it), cut buffer 0, and reading a selection synchronously as
+// UTF-8 text, a large one received in pieces.
 #include <X11/Xatom.h>
 
 #include <algorithm>
