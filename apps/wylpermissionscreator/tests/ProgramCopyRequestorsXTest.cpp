@@ -15,6 +15,15 @@ using namespace apptest;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// Under AddressSanitizer freed memory stays resident for a while (its
+// quarantine), so the program's resident size measures the sanitizer
+// rather than the program; the bound is checked in plain builds only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentSizeIsTheProgramsOwn = false;
+#else
+constexpr bool kResidentSizeIsTheProgramsOwn = true;
+#endif
+
 long ms(Clock::duration d) { return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); }
 
 // The resident size of process pid in KiB (VmRSS), -1 when unknown.
@@ -258,7 +267,9 @@ TEST_F(ProgramCopyRequestorsXTest, HundredRequestsForALargeCopyLeaveTheMemoryAlm
   std::printf("%zu of 100 requests for a 4 MiB copy served in pieces; resident size %ld KiB before, "
               "grown by %ld KiB at most\n",
               started.size(), before, grownKiB);
-  EXPECT_LE(grownKiB, 16 * 1024);
+  if (kResidentSizeIsTheProgramsOwn) {
+    EXPECT_LE(grownKiB, 16 * 1024);
+  }
   // Once it has gone, a well-behaved requestor gets the copy whole.
   requestor.close();
   const std::string got = x_->clipboard();
