@@ -12,6 +12,7 @@
 
 #include "plat/LogCapture.h"
 #include "plat/Timer.h"
+#include "tx/ErrorCatcher.h"
 #include "tx/TXWindow.h"
 
 namespace {
@@ -333,14 +334,26 @@ TEST_F(TXSelectionSendTest, RequestsQueuedByARequestorThatWentAreNotServed) {
     owner.ownPrimaryAndClipboard(static_cast<int>(text.size()), text.c_str(), tx::getServerTime());
     XSync(tx::display, False);
     plat::LogCapture capture("TXWindow", 100);
+    Window w = 0;
     {
       // 300 requests, then the client goes before the layer has read one.
       HostileRequestor hostile;
-      const Window w = hostile.newWindow();
+      w = hostile.newWindow();
       for (int n = 0; n < 300; n++)
         hostile.ask(w, n);
       hostile.flush();
     }
+    // The server has let the client go once its window is gone (the
+    // requests meanwhile wait in the layer's queue, not yet dispatched).
+    auto windowGone = [w] {
+      tx::ErrorCatcher ec(100);
+      XWindowAttributes a;
+      return !XGetWindowAttributes(tx::display, w, &a);
+    };
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!windowGone() && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(windowGone());
     // Every request needs one round trip at least to be served; the layer
     // makes a handful in all.
     XSync(tx::display, False);
