@@ -191,25 +191,22 @@ int NamedPipeListener::openFolder() const {
   bool handOver = cfg_.owner != kNoOwner && geteuid() == 0;
   if (!handOver) {
     plat::mkDir(dir.c_str(), true, true);
-    FdCloser dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (dirFd.fd() < 0) {
-      int err = errno;
-      plat::PathRefused::throwIfLinkOrNotDir(dir.c_str(), true);
-      throw plat::SystemExceptionFmt("open(%s)", err, dir.c_str());
-    }
     // Whatever took the name since mkDir checked it must still be ours.
-    struct stat st {};
-    if (fstat(dirFd.fd(), &st) != 0)
-      throw plat::SystemExceptionFmt("stat(%s)", errno, dir.c_str());
-    if (st.st_uid != geteuid())
-      throw plat::PathRefused::ownedBy(dir.c_str(), st.st_uid, geteuid());
-    return dirFd.release();
+    plat::FileCheck own;
+    own.kind = plat::FileCheck::Kind::kDirectory;
+    own.owner = geteuid();
+    int dirFd = plat::fileOpenNoFollow(AT_FDCWD, dir.c_str(), O_RDONLY, own);
+    if (dirFd < 0)
+      throw plat::SystemExceptionFmt("open(%s)", errno, dir.c_str());
+    return dirFd;
   }
   // Handing over: the folder is opened once, without following a link, and
   // examined, given away and used through that descriptor alone, so that no
   // link planted in a shared folder makes root hand over another file.
   auto openDir = [&dir] {
-    return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    plat::FileCheck folder;
+    folder.kind = plat::FileCheck::Kind::kDirectory;
+    return plat::fileOpenNoFollow(AT_FDCWD, dir.c_str(), O_RDONLY, folder);
   };
   int opened = openDir();
   if (opened < 0 && errno == ENOENT) {
@@ -218,11 +215,8 @@ int NamedPipeListener::openFolder() const {
     opened = openDir();
   }
   FdCloser dirFd(opened);
-  if (dirFd.fd() < 0) {
-    int err = errno;
-    plat::PathRefused::throwIfLinkOrNotDir(dir.c_str(), true);
-    throw plat::SystemExceptionFmt("open(%s)", err, dir.c_str());
-  }
+  if (dirFd.fd() < 0)
+    throw plat::SystemExceptionFmt("open(%s)", errno, dir.c_str());
   struct stat st {};
   if (fstat(dirFd.fd(), &st) != 0)
     throw plat::SystemExceptionFmt("stat(%s)", errno, dir.c_str());

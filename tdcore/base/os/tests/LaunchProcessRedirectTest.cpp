@@ -19,20 +19,12 @@ using os::LaunchProcess;
 using planttest::AttackerFolder;
 using planttest::Plant;
 
-struct PlantCase {
-  Plant what;
-  int error;
-};
-
-const PlantCase kPlants[] = {
-    {Plant::kSymlinkToVictim, ELOOP}, {Plant::kHardLinkToVictim, EMLINK}, {Plant::kFifo, EINVAL},
-    {Plant::kTheirFile, EPERM},       {Plant::kSymlinkToTheirs, ELOOP},
-};
+using planttest::PlantCase;
 
 TEST(LaunchProcessRedirect, RootRefusesWhatAnotherUserPlantedAtTheOutputName) {
   if (geteuid() != 0)
     GTEST_SKIP() << "needs root";
-  for (const PlantCase& c : kPlants) {
+  for (const PlantCase& c : planttest::refusedPlants()) {
     for (bool append : {false, true}) {
       SCOPED_TRACE(std::string(planttest::plantName(c.what)) + (append ? ", appending" : ", truncating"));
       AttackerFolder attacker;

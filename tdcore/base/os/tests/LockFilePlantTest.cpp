@@ -35,24 +35,12 @@ int refusal(F fn, std::string* message = nullptr) {
   return 0;
 }
 
-struct PlantCase {
-  Plant what;
-  int error;
-  const char* reason;
-};
-
-const PlantCase kPlants[] = {
-    {Plant::kSymlinkToVictim, ELOOP, "a symbolic link"},
-    {Plant::kHardLinkToVictim, EMLINK, "a file with 2 links"},
-    {Plant::kFifo, EINVAL, "not a regular file"},
-    {Plant::kTheirFile, EPERM, "owned by user 65534, not by user 0"},
-    {Plant::kSymlinkToTheirs, ELOOP, "a symbolic link"},
-};
+using planttest::PlantCase;
 
 TEST(LockFilePlanted, RootRefusesWhatAnotherUserPlantedAtTheLockName) {
   if (geteuid() != 0)
     GTEST_SKIP() << "needs root";
-  for (const PlantCase& c : kPlants) {
+  for (const PlantCase& c : planttest::refusedPlants()) {
     SCOPED_TRACE(planttest::plantName(c.what));
     AttackerFolder attacker;
     attacker.plant(c.what, "app.pid");

@@ -19,15 +19,7 @@ namespace configsaveplant {
 using planttest::AttackerFolder;
 using planttest::Plant;
 
-struct PlantCase {
-  Plant what;
-  int error;
-};
-
-const PlantCase kPlants[] = {
-    {Plant::kSymlinkToVictim, ELOOP}, {Plant::kHardLinkToVictim, EMLINK}, {Plant::kFifo, EINVAL},
-    {Plant::kTheirFile, EPERM},       {Plant::kSymlinkToTheirs, ELOOP},
-};
+using planttest::PlantCase;
 
 struct SaveKind {
   const char* name;
@@ -45,7 +37,7 @@ TEST(ConfigStoreSavePlanted, RootRefusesToReadTheOldLinesThroughWhatWasPlanted) 
   if (geteuid() != 0)
     GTEST_SKIP() << "needs root";
   for (const SaveKind& kind : kSaves) {
-    for (const PlantCase& c : kPlants) {
+    for (const PlantCase& c : planttest::refusedPlants()) {
       SCOPED_TRACE(std::string(kind.name) + ", " + planttest::plantName(c.what));
       AttackerFolder attacker;
       attacker.plant(c.what, "settings");

@@ -25,23 +25,12 @@ using plattest::kNobody;
 using plattest::NobodyLoop;
 using plattest::runAsNobody;
 using plattest::writeFile;
+using plattest::namesIn;
 
 struct stat lstatOf(const std::string& path) {
   struct stat st = {};
   EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
   return st;
-}
-
-std::set<std::string> namesIn(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (struct dirent* e = readdir(d)) {
-      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
-        names.insert(e->d_name);
-    }
-    closedir(d);
-  }
-  return names;
 }
 
 // Swaps two names: at once where the file system can, else in three renames.

@@ -77,18 +77,6 @@ std::string readFile(const std::string& path) {
   return ss.str();
 }
 
-std::set<std::string> listDir(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (struct dirent* e = readdir(d)) {
-      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
-        names.insert(e->d_name);
-    }
-    closedir(d);
-  }
-  return names;
-}
-
 // Ticks of a local date and time.
 int64_t localTicks(int year, int month, int day, int hour, int minute, int second) {
   struct tm tm = {};
@@ -413,7 +401,7 @@ TEST(LogDestFile, ArchivesTheExistingFileUnderItsTimeStamp) {
     dest.setFileName(path.c_str());
     dest.write(0, "Src", "new line");
   }
-  auto names = listDir(dir.path());
+  auto names = plattest::namesIn(dir.path());
   ASSERT_EQ(names.size(), 3u);
   std::string uniquified;
   for (const std::string& n : names) {
@@ -450,14 +438,14 @@ TEST(LogDestFile, DeletesOnlyItsOwnOldArchives) {
     plat::fileSetTime((dir / f.name).c_str(), f.time);
   }
   LogDestFile::removeOldFiles((dir / "notes").c_str());
-  auto names = listDir(dir.path());
+  auto names = plattest::namesIn(dir.path());
   for (const auto& f : files)
     EXPECT_EQ(names.count(f.name), f.keptAt30Days ? 1u : 0u) << f.name;
 
   // With LogKeepDays 0 every archive older than now goes.
   ParamScope keep("LogKeepDays", "0", 10);
   LogDestFile::removeOldFiles((dir / "notes").c_str());
-  names = listDir(dir.path());
+  names = plattest::namesIn(dir.path());
   EXPECT_EQ(names.count("notes.20250101000000"), 0u);
   EXPECT_EQ(names.count("notes.txt"), 1u);
 }

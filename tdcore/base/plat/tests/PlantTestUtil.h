@@ -46,7 +46,8 @@ inline std::string readText(const std::string& path) {
 
 // Runs fn in a forked child and returns its result as the exit code: 97 when
 // it threw, -1 when the child did not exit (killed, or hung past `seconds`
-// and ended by its alarm: a blocking open shows as -1, not as a stuck test).
+// and ended by its alarm: a blocking open shows as -1, not as a stuck test;
+// 0 seconds: no alarm).
 inline int inChildWithin(int seconds, const std::function<int()>& fn) {
   fflush(nullptr);
   pid_t pid = fork();
@@ -65,14 +66,15 @@ inline int inChildWithin(int seconds, const std::function<int()>& fn) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// In a forked child: drops every group and becomes uid and gid 65534.
+inline bool dropToAttacker() {
+  return setgroups(0, nullptr) == 0 && setgid(kAttacker) == 0 && setuid(kAttacker) == 0;
+}
+
 // In a forked child that has dropped to uid and gid 65534 (exit code 99 when
 // it could not), within `seconds`.
 inline int asAttacker(const std::function<int()>& fn, int seconds = 30) {
-  return inChildWithin(seconds, [&] {
-    if (setgroups(0, nullptr) != 0 || setgid(kAttacker) != 0 || setuid(kAttacker) != 0)
-      return 99;
-    return fn();
-  });
+  return inChildWithin(seconds, [&] { return dropToAttacker() ? fn() : 99; });
 }
 
 // What the attacker plants at a name.
@@ -104,6 +106,25 @@ inline const char* plantName(Plant what) {
 inline const std::vector<Plant>& allPlants() {
   static const std::vector<Plant> all{Plant::kSymlinkToVictim, Plant::kHardLinkToVictim, Plant::kFifo,
                                       Plant::kTheirFile, Plant::kSymlinkToTheirs};
+  return all;
+}
+
+// How root's opening of a regular file of its own refuses each plant: the
+// error number and the reason in the refusal's text.
+struct PlantCase {
+  Plant what;
+  int error;
+  const char* reason;
+};
+
+inline const std::vector<PlantCase>& refusedPlants() {
+  static const std::vector<PlantCase> all{
+      {Plant::kSymlinkToVictim, ELOOP, "a symbolic link"},
+      {Plant::kHardLinkToVictim, EMLINK, "a file with 2 links"},
+      {Plant::kFifo, EINVAL, "not a regular file"},
+      {Plant::kTheirFile, EPERM, "owned by user 65534, not by user 0"},
+      {Plant::kSymlinkToTheirs, ELOOP, "a symbolic link"},
+  };
   return all;
 }
 

@@ -2,6 +2,7 @@
 // files written and read in one call, and children that play another user.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -10,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "plat/String.h"
+#include "plat/tests/PlantTestUtil.h"
 
 namespace plattest {
 
@@ -42,28 +46,27 @@ inline std::string readFile(const std::string& path) {
   return out;
 }
 
+// The names in the folder, without "." and "..".
+inline std::set<std::string> namesIn(const std::string& dir) {
+  std::set<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (struct dirent* e = readdir(d)) {
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+        names.insert(e->d_name);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
 // The unprivileged user the tests play: uid and gid 65534.
-constexpr uid_t kNobody = 65534;
+constexpr uid_t kNobody = planttest::kAttacker;
 
 // In a forked child: drops every group and becomes uid and gid 65534.
-inline bool dropToNobody() { return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0; }
+inline bool dropToNobody() { return planttest::dropToAttacker(); }
 
 // Runs fn in a forked child; its result is the exit code, 97 when it threw.
-inline int runInChild(const std::function<int()>& fn) {
-  fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int rc = 97;
-    try {
-      rc = fn();
-    } catch (...) {
-    }
-    _exit(rc);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+inline int runInChild(const std::function<int()>& fn) { return planttest::inChildWithin(0, fn); }
 
 // Runs fn in a forked child that has dropped to uid and gid 65534; returns fn's
 // result as the child's exit code (97 when it threw, 99 when it could not drop).
