@@ -45,21 +45,11 @@ protected:
   }
   ~ReadOnlyEdit() override { host.detach(); }
 
-  void press(unsigned keysym) {
-    edit.handleKey(keysym, true);
-    edit.handleKey(keysym, false);
-  }
+  void press(unsigned keysym) { wvwtest::pressKey(edit, keysym); }
   void chord(std::initializer_list<unsigned> modifiers, unsigned keysym) {
-    for (unsigned m : modifiers)
-      host.keysDown.insert(m);
-    press(keysym);
-    for (unsigned m : modifiers)
-      host.keysDown.erase(m);
+    wvwtest::chordKey(host, edit, modifiers, keysym);
   }
-  void type(const char* utf8) {
-    for (const char* p = utf8; *p;)
-      press(rfb::unicodeToKeysym(plat::utf8Next(p, nullptr)));
-  }
+  void type(const char* utf8) { wvwtest::typeText(edit, utf8); }
   // The edit as the user sees it: text, then cursor and anchor.
   std::string state() const {
     return std::string(edit.getText()) + " " + std::to_string(edit.getCursor()) + "/" +
