@@ -156,6 +156,9 @@ void PermissionsDialog::buildTextRow() {
   text_ = zoz::MuEdit::create(main_, "permissionstring", nullptr, zoz::MuEdit::kText, 0);
   // A permission string has no length limit of its own.
   text_->setMaxLength(INT_MAX);
+  // OK writes the editor's list, never the box: in live mode the box only
+  // shows it (and lets it be selected and copied).
+  text_->setReadOnly(live_);
   zoz::MuLayout* row = zoz::MuLayout::create(main_, "layout", zoz::MuLayout::Horizontal);
   row->setChildMode(zoz::MuSpacer::create(row, 0, 0), zoz::MuLayout::ModeStretch, 1);
   aboutLink_ = zoz::MuButton::create(row, "aboutLink", LOC_TR("about_link"), zoz::MuButton::Hyperlink, 0, 1);
@@ -237,8 +240,11 @@ void PermissionsDialog::onDialogClosed(zoz::MuDialog* dialog) {
 void PermissionsDialog::onClick(zoz::MuElement* element) {
   sui::PermissionsEditor::onClick(element);
   if (element == second_) {
-    if (editorFromText() && live_)
+    // Cancel cancels: nothing of the text box is read, nothing is written.
+    if (live_)
       os::AppLoop::quit(0);
+    else
+      editorFromText();
   } else if (element == first_) {
     textFromEditor();
   } else if (element == aboutLink_) {

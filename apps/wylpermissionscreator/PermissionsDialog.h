@@ -4,7 +4,10 @@
 // the buttons copy the editor's list into the text box ("Refresh Parameter")
 // and read the text box back into the editor ("Refresh Users & Groups"); in
 // live mode they are OK, which writes the list to the server on that display,
-// and Cancel. An "About" link under the text box shows the about box.
+// and Cancel, which ends the program at once and writes nothing. In live mode
+// the text box is read-only: it shows the list that OK would write, and its
+// text can be selected and copied. An "About" link under the text box shows
+// the about box.
 //
 // Return presses the first button, except while the text box has the
 // keyboard focus: there it reads the box into the editor in text mode (what
@@ -114,7 +117,7 @@ private:
   // "Refresh Parameter" / OK. Neither saves over a value the scheme could
   // not read: the text box keeps it, and OK writes nothing.
   void textFromEditor();
-  // "Refresh Users & Groups" / Cancel. False when the text was refused.
+  // "Refresh Users & Groups" (text mode). False when the text was refused.
   bool editorFromText();
   // The list is empty although `value` holds more than blanks.
   bool listMisses(std::string_view value);

@@ -1,6 +1,8 @@
 // icongen: draws the program's icons and writes them as PNG files.
 //
-//   icongen --out <dir>       writes every icon into <dir>
+//   icongen --out <dir>       writes every icon into <dir>; a file that
+//                             already holds the same bytes is left untouched
+//                             (so that the build does not see it changed)
 //   icongen --check <dir>     regenerates in memory and compares with <dir>:
 //                             the same bytes, or (with another zlib) the same
 //                             header, palette, transparency and pixel rows
@@ -9,6 +11,9 @@
 //                             light and a dark background, and magnified
 //   icongen --only <a,b,..>   limits a following --sheet to the icons whose
 //                             names contain one of the texts
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -39,10 +44,32 @@ bool readFile(const std::string& path, std::vector<uint8_t>* out) {
   return true;
 }
 
+// Writes bytes to path unless the file already holds exactly them. A new
+// content goes to a temporary file beside it first, which then replaces the
+// file in one step (keeping the old file's permission bits): an interrupted
+// run never leaves a cut file.
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return bool(out);
+  std::vector<uint8_t> old;
+  if (readFile(path, &old) && old == bytes)
+    return true;
+  const std::string temp = path + ".tmp" + std::to_string(getpid());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) {
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0)
+    chmod(temp.c_str(), st.st_mode & 07777);
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
 }
 
 int writeAll(const std::string& dir) {

@@ -262,14 +262,37 @@ TEST_F(LiveDialog, OkWritesTheListAndQuits) {
   EXPECT_TRUE(setup.quitRequested());
 }
 
-TEST_F(LiveDialog, CancelReadsTheTextBackAndWritesNothing) {
+TEST_F(LiveDialog, CancelQuitsAtOnceAndWritesNothingWhateverTheTextBoxHolds) {
+  // A value the scheme reads, and one it cannot read (no "invalid" message).
+  for (const char* value : {"zqa:f", ":::"}) {
+    SCOPED_TRACE(value);
+    setState("state", value);
+    setState("runs", "");
+    DialogSetup setup(nullptr, 7);
+    EXPECT_EQ(setup.text(), value);
+    setup.click(setup.dialog->getSecondButton());
+    EXPECT_TRUE(setup.quitRequested());
+    EXPECT_TRUE(setup.messages.empty());
+    EXPECT_EQ(setup.value(), value);
+    EXPECT_EQ(setup.text(), value);
+    EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+    EXPECT_EQ(state("state"), value);
+  }
+}
+
+TEST_F(LiveDialog, TheTextBoxIsReadOnlyInLiveModeOnly) {
   setState("state", "zqa:f");
-  DialogSetup setup(nullptr, 7);
-  setup.type("zqc:d");
-  setup.click(setup.dialog->getSecondButton());
-  EXPECT_EQ(setup.value(), "zqc:d");
-  EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
-  EXPECT_TRUE(setup.quitRequested());
+  {
+    DialogSetup setup(nullptr, 7);
+    zoz::MuEdit* text = setup.dialog->getPermissionText();
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_FALSE(text->action("settext", "zqa:f,bob:f"));
+    EXPECT_EQ(setup.text(), "zqa:f");
+  }
+  DialogSetup setup("zqa:f");
+  EXPECT_FALSE(setup.dialog->getPermissionText()->isReadOnly());
+  setup.type("zqa:f,zqb:d");
+  EXPECT_EQ(setup.text(), "zqa:f,zqb:d");
 }
 
 TEST_F(LiveDialog, OkKeepsAValueTheSchemeCouldNotRead) {
@@ -293,16 +316,17 @@ TEST_F(LiveDialog, FailedReadShowsTheMessageAndQuits) {
 }
 
 TEST_F(LiveDialog, FailedWriteShowsTheMessageAndQuits) {
-  setState("state", "zqa:f");
+  // OK writes the list in its order, which differs from the kept state.
+  setState("state", "zqb:d,zqa:f");
   setState("mode", "dropwrites\n");
   DialogSetup setup(nullptr, 7);
-  setup.type("zqa:f,zqb:d");
   setup.click(setup.dialog->getSecondButton());  // Cancel: quits, writes nothing
   EXPECT_TRUE(setup.messages.empty());
   setup.click(setup.dialog->getFirstButton());
   ASSERT_EQ(setup.messages.size(), 1u);
   EXPECT_EQ(setup.messages[0], "16 Failed to set permissions for server on display: 7");
-  EXPECT_EQ(state("state"), "zqa:f");
+  EXPECT_EQ(state("stdin"), "Permissions=zqa:f,zqb:d");
+  EXPECT_EQ(state("state"), "zqb:d,zqa:f");
 }
 
 // ---- A value the current scheme cannot read, a server a signal ended, and
@@ -398,9 +422,8 @@ TEST_F(LiveDialog, ReturnAwayFromTheTextBoxPressesOkWithTheList) {
   setState("state", "zqa:f");
   DialogSetup setup(nullptr, 7);
   PermissionsDialog& d = *setup.dialog;
-  setup.type("zqother:d");
   // The key callback leaves Return to the dialog's mapping: OK writes the
-  // editor's list, not the text typed.
+  // editor's list.
   EXPECT_FALSE(d.handleKey(zoz::MuDialog::KeyReturn, d.getDialog()));
   EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
   EXPECT_TRUE(d.getDialog()->handleKey(zoz::MuDialog::KeyReturn));

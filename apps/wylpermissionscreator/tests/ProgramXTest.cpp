@@ -31,9 +31,6 @@
 #include "testsupport/Screenshot.h"
 #include "testsupport/XvfbServer.h"
 #include "zoz/MuAboutDialog.h"
-#include "zoz/MuButtonBar.h"
-#include "zoz/MuDialog.h"
-#include "zoz/MuMessageBox.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -41,436 +38,16 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "ProgramXFixture.h"
+
 namespace {
 
+using namespace apptest;
 using namespace std::chrono_literals;
 using product::testing::makeTempDir;
 using product::testing::removeTree;
 using product::testing::writeFile;
 
-const char* const kTitle = "WYL Permissions Creator";
-
-struct Point {
-  int x = 0;
-  int y = 0;
-};
-
-// Where the controls of the main dialog are, relative to its window.
-struct Geometry {
-  std::map<std::string, Point> centres;
-  Point at(const std::string& name) const {
-    auto i = centres.find(name);
-    if (i == centres.end()) {
-      ADD_FAILURE() << "no control " << name;
-      return {};
-    }
-    return i->second;
-  }
-};
-
-Point centreOf(zoz::MuElement* element) {
-  const zoz::Point pos = element->getAbsolutePos();
-  const zoz::Size size = element->getSize();
-  return {pos.x + size.x / 2, pos.y + size.y / 2};
-}
-
-// The dialog built headless with `permissions` and the same locale, text
-// size and mode as the program will have.
-Geometry measure(const char* permissions, int display, const char* locale, int textSize) {
-  loc::Localize::instance().init({});
-  plat::Configuration::global().setParam("Locale", locale, plat::kPriorityPreference);
-  plat::textSizeFactor.setInt(textSize, plat::kPriorityPreference);
-  Geometry g;
-  {
-    apptest::DialogSetup setup(permissions, display);
-    wylpermissionscreator::PermissionsDialog& d = *setup.dialog;
-    g.centres["first"] = centreOf(d.getFirstButton());
-    g.centres["second"] = centreOf(d.getSecondButton());
-    g.centres["text"] = centreOf(d.getPermissionText());
-    g.centres["about"] = centreOf(d.getAboutLink());
-    // The choice's arrow button, at its right end.
-    const zoz::Point choice = d.getSchemeChoice()->getAbsolutePos();
-    const zoz::Size choiceSize = d.getSchemeChoice()->getSize();
-    g.centres["scheme"] = {choice.x + choiceSize.x - 8, choice.y + choiceSize.y / 2};
-    for (const char* id : {"add", "remove"}) {
-      if (zoz::MuElement* b = d.getButtons()->find(id))
-        g.centres[id] = centreOf(b);
-    }
-  }
-  plat::textSizeFactor.unsetParam(plat::kPriorityPreference, false);
-  plat::Configuration::global().setParam("Locale", "en", plat::kPriorityPreference);
-  return g;
-}
-
-class X {
-public:
-  explicit X(const testsupport::XvfbServer& server) : name_(server.displayName()) {
-    display_ = XOpenDisplay(name_.c_str());
-    // The program's windows come and go while the test looks at them.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  }
-  ~X() {
-    if (display_)
-      XCloseDisplay(display_);
-  }
-  X(const X&) = delete;
-  X& operator=(const X&) = delete;
-
-  Display* display() const { return display_; }
-  const std::string& name() const { return name_; }
-
-  // The viewable top-level windows of process `pid` (by _NET_WM_PID; any
-  // process for pid 0).
-  std::vector<Window> windowsOf(pid_t pid) {
-    std::vector<Window> out;
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count; i++) {
-      XWindowAttributes a;
-      if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable)
-        continue;
-      std::vector<long> p = cardinals(children[i], "_NET_WM_PID");
-      if (pid == 0 || (!p.empty() && p[0] == pid))
-        out.push_back(children[i]);
-    }
-    if (children)
-      XFree(children);
-    return out;
-  }
-  std::string title(Window w) {
-    char* name = nullptr;
-    std::string out;
-    if (XFetchName(display_, w, &name) && name) {
-      out = name;
-      XFree(name);
-    }
-    return out;
-  }
-  std::vector<long> cardinals(Window w, const char* property) {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::vector<long> out;
-    if (XGetWindowProperty(display_, w, XInternAtom(display_, property, False), 0, 1 << 20, False,
-                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-        data && format == 32) {
-      const long* values = reinterpret_cast<const long*>(data);
-      out.assign(values, values + count);
-    }
-    if (data)
-      XFree(data);
-    return out;
-  }
-  Point origin(Window w) {
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-    return {x, y};
-  }
-  void click(Point at) {
-    XTestFakeMotionEvent(display_, -1, at.x, at.y, 0);
-    XTestFakeButtonEvent(display_, 1, True, 0);
-    XTestFakeButtonEvent(display_, 1, False, 0);
-    XSync(display_, False);
-  }
-  void key(KeySym sym, bool control = false) {
-    const KeyCode ctrl = XKeysymToKeycode(display_, XK_Control_L);
-    const KeyCode code = XKeysymToKeycode(display_, sym);
-    if (control)
-      XTestFakeKeyEvent(display_, ctrl, True, 0);
-    XTestFakeKeyEvent(display_, code, True, 0);
-    XTestFakeKeyEvent(display_, code, False, 0);
-    if (control)
-      XTestFakeKeyEvent(display_, ctrl, False, 0);
-    XSync(display_, False);
-  }
-  void focus(Window w) {
-    XSetInputFocus(display_, w, RevertToParent, CurrentTime);
-    XSync(display_, False);
-  }
-  // What a window manager sends when the user closes the window.
-  void close(Window w) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, w, False, NoEventMask, &e);
-    XSync(display_, False);
-  }
-  // The clipboard through xclip.
-  std::string clipboard() {
-    std::string out;
-    FILE* p = popen(("DISPLAY=" + name_ + " xclip -o -selection clipboard 2>/dev/null").c_str(), "r");
-    if (!p)
-      return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-      out.append(buf, n);
-    pclose(p);
-    return out;
-  }
-  void setClipboard(const std::string& text) {
-    // xclip serves the selection from the background until someone else
-    // owns it (or the test server ends).
-    FILE* p = popen(("DISPLAY=" + name_ + " xclip -i -selection clipboard >/dev/null 2>&1").c_str(), "w");
-    ASSERT_NE(p, nullptr);
-    fwrite(text.data(), 1, text.size(), p);
-    pclose(p);
-  }
-
-private:
-  std::string name_;
-  Display* display_ = nullptr;
-};
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition())
-      return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return condition();
-}
-
-class ProgramXTest : public ::testing::Test {
-protected:
-  // The test server's screen; a suite about screen sizes asks for its own.
-  virtual testsupport::XvfbOptions serverOptions() const { return {}; }
-
-  void SetUp() override {
-    server_ = &testsupport::XvfbServer::shared(serverOptions());
-    x_ = std::make_unique<X>(*server_);
-    ASSERT_NE(x_->display(), nullptr);
-    int event, error, major, minor;
-    ASSERT_TRUE(XTestQueryExtension(x_->display(), &event, &error, &major, &minor));
-    root_ = makeTempDir("wpc-x");
-    ASSERT_FALSE(root_.empty());
-    for (const char* dir : {"/bin", "/home", "/state", "/server", "/shots"})
-      std::filesystem::create_directories(root_ + dir);
-    program_ = root_ + "/bin/wylpermissionscreator";
-    std::filesystem::copy_file(TD_PROGRAM, program_);
-    std::filesystem::permissions(program_, std::filesystem::perms(0755));
-    apptest::installStandinServer(root_ + "/server/Xwyl");
-    // The headless measurements find the stand-in as the program will.
-    savedPath_ = getenv("PATH") ? getenv("PATH") : "";
-    setenv("PATH", (root_ + "/server:/usr/bin:/bin").c_str(), 1);
-    setenv("WYL_STANDIN_DIR", (root_ + "/state").c_str(), 1);
-  }
-  void TearDown() override {
-    stop();
-    setenv("PATH", savedPath_.c_str(), 1);
-    unsetenv("WYL_STANDIN_DIR");
-    x_.reset();
-    removeTree(root_);
-  }
-
-  void setState(const char* file, const std::string& text) { writeFile(root_ + "/state/" + file, text); }
-  std::string state(const char* file) { return apptest::standinFile(root_ + "/state/" + file); }
-
-  // Starts the program with the arguments; its standard error is kept.
-  void start(const std::vector<std::string>& args, bool withDisplay = true) {
-    std::vector<std::string> env = {"HOME=" + root_ + "/home", "PATH=" + root_ + "/server:/usr/bin:/bin",
-                                    "LANG=C", "WYL_STANDIN_DIR=" + root_ + "/state"};
-    if (withDisplay)
-      env.push_back("DISPLAY=" + x_->name());
-    int err[2];
-    ASSERT_EQ(pipe(err), 0);
-    fflush(stdout);
-    fflush(stderr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(err[1], 2);
-      dup2(err[1], 1);
-      if (std::filesystem::exists("/etc/wyl") &&
-          !product::testing::enterPrivateMounts({{root_ + "/home", "/etc/wyl"}}))
-        _exit(126);
-      apptest::execProgram(program_, args, env);
-    }
-    close(err[1]);
-    err_ = err[0];
-    fcntl(err_, F_SETFL, O_NONBLOCK);
-  }
-  // The program's output so far.
-  std::string output() {
-    char buf[4096];
-    ssize_t n;
-    while (err_ >= 0 && (n = read(err_, buf, sizeof buf)) > 0)
-      output_.append(buf, static_cast<size_t>(n));
-    return output_;
-  }
-  // Its exit status once it has ended (within `limit`), else nullopt.
-  std::optional<int> exitStatus(std::chrono::milliseconds limit = 10s) {
-    if (pid_ <= 0)
-      return status_;
-    int status = 0;
-    const bool ended = waitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
-    if (!ended)
-      return std::nullopt;
-    output();
-    pid_ = -1;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return status_;
-  }
-  void stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-    if (err_ >= 0) {
-      close(err_);
-      err_ = -1;
-    }
-  }
-
-  // The dialog measured headless as the program will show it, and the
-  // program's main window (0 when none appeared).
-  struct Started {
-    Geometry g;
-    Window w = 0;
-  };
-  // Starts the program with `args` after measuring its dialog with
-  // `permissions` in the locale and text size the arguments ask for.
-  Started startProgram(const char* permissions, const std::vector<std::string>& args, const char* locale = "en",
-                       int textSize = 100) {
-    Started s;
-    s.g = measure(permissions, -1, locale, textSize);
-    start(args);
-    s.w = mainWindow();
-    return s;
-  }
-  // The live mode against the stand-in server on display 7, which holds
-  // `value`: measured, the record of the server's runs emptied, started.
-  Started startLive(const std::string& value) {
-    setState("state", value);
-    Started s;
-    s.g = measure(nullptr, 7, "en", 100);
-    setState("runs", "");
-    start({"UpdateConfigOnDisplay=7"});
-    s.w = mainWindow();
-    return s;
-  }
-
-  // The main window, once it is shown and has settled.
-  Window mainWindow() {
-    Window found = 0;
-    waitFor([&] {
-      for (Window w : x_->windowsOf(pid_)) {
-        if (x_->title(w) == kTitle)
-          found = w;
-      }
-      return found != 0;
-    });
-    if (found) {
-      std::this_thread::sleep_for(300ms);
-      origin_ = x_->origin(found);
-      x_->focus(found);
-    }
-    return found;
-  }
-  // A shown window of the program other than `except`, within `limit`.
-  Window otherWindow(Window except, std::chrono::milliseconds limit = 10s) {
-    Window found = 0;
-    waitFor(
-        [&] {
-          for (Window w : x_->windowsOf(pid_)) {
-            if (w != except)
-              found = w;
-          }
-          return found != 0;
-        },
-        limit);
-    if (found)
-      std::this_thread::sleep_for(300ms);
-    return found;
-  }
-  // Clicks the control `name` of the main window `main` and waits for the
-  // window that opens beside it, saved as the screenshot `shot`; 0 when
-  // none opened.
-  Window openFrom(Window main, const Geometry& g, const std::string& name, const std::string& shot) {
-    click(g, name);
-    const Window opened = otherWindow(main);
-    if (opened)
-      shoot(opened, shot);
-    return opened;
-  }
-  // Live mode on display 7 with a first read that fails: the message box
-  // (not the main window) is shot and answered with Return, and the program
-  // ends with 0.
-  void expectReadFailedMessage(const std::string& shot) {
-    start({"UpdateConfigOnDisplay=7"});
-    const Window box = otherWindow(0);
-    ASSERT_NE(box, 0u) << output();
-    XWindowAttributes a;
-    ASSERT_TRUE(XGetWindowAttributes(x_->display(), box, &a));
-    EXPECT_LT(a.height, 300);  // the message, not the main window
-    shoot(box, shot);
-    x_->focus(box);
-    x_->key(XK_Return);
-    EXPECT_EQ(exitStatus(), 0) << output();
-  }
-  bool noOtherWindow(Window except) {
-    return waitFor([&] {
-      for (Window w : x_->windowsOf(pid_)) {
-        if (w != except)
-          return false;
-      }
-      return true;
-    });
-  }
-
-  void click(const Geometry& g, const std::string& name) { clickAt(g.at(name)); }
-  void clickAt(Point p) {
-    x_->click({origin_.x + p.x, origin_.y + p.y});
-    std::this_thread::sleep_for(150ms);
-  }
-  // The text box's text: selected and copied to the clipboard.
-  std::string textBox(const Geometry& g) {
-    click(g, "text");
-    x_->key(XK_a, true);
-    x_->key(XK_c, true);
-    std::string text;
-    waitFor([&] { return !(text = x_->clipboard()).empty(); }, 3s);
-    return text;
-  }
-  // Replaces the text box's text by pasting.
-  void typeText(const Geometry& g, const std::string& text) {
-    x_->setClipboard(text);
-    click(g, "text");
-    x_->key(XK_a, true);
-    x_->key(XK_v, true);
-    std::this_thread::sleep_for(200ms);
-  }
-  // Text mode both ways: `typed` into the text box, "Refresh Users &
-  // Groups", "Refresh Parameter"; the text box then.
-  std::string throughEditor(const Geometry& g, const std::string& typed) {
-    typeText(g, typed);
-    click(g, "second");
-    click(g, "first");
-    return textBox(g);
-  }
-  std::string shoot(Window w, const std::string& name) {
-    return testsupport::saveWindowPng(x_->display(), w, "Program-" + name);
-  }
-
-  testsupport::XvfbServer* server_ = nullptr;
-  std::unique_ptr<X> x_;
-  std::string root_;
-  std::string program_;
-  std::string savedPath_;
-  pid_t pid_ = -1;
-  int err_ = -1;
-  std::string output_;
-  std::optional<int> status_;
-  Point origin_;
-};
 
 TEST_F(ProgramXTest, TextModeBothWaysAndClosing) {
   const char* value = "zqb:v,%zqg:d,zqa:f";
@@ -809,13 +386,122 @@ TEST_F(ProgramKeysXTest, LiveModeReturnInTheTextBoxWritesNothing) {
   x_->key(XK_KP_Enter);
   EXPECT_FALSE(exitStatus(500ms).has_value()) << "still open";
   EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
-  EXPECT_EQ(textBox(g), "zqother:d");
+  // The paste was refused: the box is read-only in live mode.
+  EXPECT_EQ(textBox(g), "zqa:f");
   // Away from the text box Return is OK: the list is written.
   returnAwayFromTextBox(list);
   EXPECT_EQ(exitStatus(), 0) << output();
   EXPECT_EQ(state("runs"), "-getconfig Permissions\n-setconfig -\n-getconfig Permissions\n");
   EXPECT_EQ(state("stdin"), "Permissions=zqa:f");
   EXPECT_EQ(state("state"), "zqa:f");
+}
+
+// ---- The live mode's text box only shows the list; Cancel cancels.
+
+class ProgramLiveTextBoxXTest : public ProgramXTest {
+protected:
+  // A key pressed and released with `modifier` held (0 for none).
+  void keyWith(KeySym modifier, KeySym sym) {
+    Display* d = x_->display();
+    const KeyCode mod = modifier ? XKeysymToKeycode(d, modifier) : 0;
+    if (mod)
+      XTestFakeKeyEvent(d, mod, True, 0);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), True, 0);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), False, 0);
+    if (mod)
+      XTestFakeKeyEvent(d, mod, False, 0);
+    XSync(d, False);
+  }
+  // What Ctrl-C copies from the text box of window w (with the box's
+  // selection as it is): CLIPBOARD and PRIMARY, read once w owns them.
+  std::pair<std::string, std::string> copied(Window w) {
+    Display* d = x_->display();
+    const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+    // Another owner first, so that the program's copy shows as a new owner.
+    x_->setClipboard("<stale>");
+    EXPECT_TRUE(waitFor([&] { return XGetSelectionOwner(d, clipboard) != w; }));
+    x_->key(XK_c, true);
+    EXPECT_TRUE(waitFor([&] {
+      return XGetSelectionOwner(d, clipboard) == w && XGetSelectionOwner(d, XA_PRIMARY) == w;
+    }));
+    std::string primary;
+    FILE* p = popen(("DISPLAY=" + x_->name() + " xclip -o 2>/dev/null").c_str(), "r");
+    if (p) {
+      char buf[4096];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        primary.append(buf, n);
+      pclose(p);
+    }
+    return {x_->clipboard(), primary};
+  }
+};
+
+TEST_F(ProgramLiveTextBoxXTest, CancelWithAValueTheSchemeCannotReadEndsAtOnce) {
+  const auto [g, w] = startLive(":::");
+  ASSERT_NE(w, 0u) << output();
+  const auto begin = std::chrono::steady_clock::now();
+  click(g, "second");
+  EXPECT_EQ(exitStatus(3s), 0) << output();
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, 3s);
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+  EXPECT_EQ(state("state"), ":::");
+}
+
+TEST_F(ProgramLiveTextBoxXTest, TypingAndPastingChangeNothingAndCopyingStillWorks) {
+  const auto [g, w] = startLive("alice:f");
+  ASSERT_NE(w, 0u) << output();
+  const std::string all = "alice:f";
+
+  // Typed at the end, deleted, pasted over everything: nothing changes.
+  click(g, "text");
+  keyWith(0, XK_End);
+  for (KeySym k : {XK_comma, XK_b, XK_o, XK_b, XK_BackSpace})
+    keyWith(0, k);
+  keyWith(0, XK_Home);
+  keyWith(0, XK_Delete);
+  x_->setClipboard("zqpasted:d");
+  x_->key(XK_a, true);
+  x_->key(XK_v, true);
+  std::this_thread::sleep_for(300ms);
+  shoot(w, "live-mode-read-only-text-box");
+
+  // Select all by keys, copy: the whole text on both selections.
+  x_->key(XK_a, true);
+  EXPECT_EQ(copied(w), std::make_pair(all, all));
+  // Shift and the arrows select its last two characters.
+  keyWith(0, XK_End);
+  keyWith(XK_Shift_L, XK_Left);
+  keyWith(XK_Shift_L, XK_Left);
+  EXPECT_EQ(copied(w), std::make_pair(std::string(":f"), std::string(":f")));
+  // A double click selects it all again.
+  click(g, "text");
+  std::this_thread::sleep_for(600ms);
+  x_->click({origin_.x + g.at("text").x, origin_.y + g.at("text").y});
+  x_->click({origin_.x + g.at("text").x, origin_.y + g.at("text").y});
+  std::this_thread::sleep_for(150ms);
+  EXPECT_EQ(copied(w), std::make_pair(all, all));
+
+  // Still open; OK writes the editor's list.
+  EXPECT_FALSE(exitStatus(200ms).has_value());
+  click(g, "first");
+  EXPECT_EQ(exitStatus(), 0) << output();
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n-setconfig -\n-getconfig Permissions\n");
+  EXPECT_EQ(state("stdin"), "Permissions=alice:f");
+}
+
+TEST_F(ProgramLiveTextBoxXTest, TextModeStillTakesTypingAndPaste) {
+  const auto [g, w] = startProgram("zqa:f", {"Permissions=zqa:f"});
+  ASSERT_NE(w, 0u) << output();
+  click(g, "text");
+  keyWith(0, XK_End);
+  for (KeySym k : {XK_comma, XK_z, XK_q, XK_b})
+    keyWith(0, k);
+  EXPECT_EQ(textBox(g), "zqa:f,zqb");
+  typeText(g, "zqpasted:d");
+  EXPECT_EQ(textBox(g), "zqpasted:d");
+  x_->close(w);
+  EXPECT_EQ(exitStatus(), 0);
 }
 
 }  // namespace
@@ -1225,160 +911,6 @@ TEST_F(ProgramXTest, PasteFromAnOwnerThatStopsMidwayKeepsTheText) {
   XDestroyWindow(d, owner);
   x_->close(w);
   EXPECT_EQ(exitStatus(), 0);
-}
-
-// ---- On a 1280 x 1024 screen without a window manager
-
-class ProgramScreenXTest : public ProgramXTest {
-protected:
-  static constexpr int kScreenWidth = 1280;
-  static constexpr int kScreenHeight = 1024;
-  testsupport::XvfbOptions serverOptions() const override { return {kScreenWidth, kScreenHeight, 24, true, false}; }
-
-  struct Frame {
-    Point origin;
-    int width = 0;
-    int height = 0;
-  };
-  Frame frameOf(Window w) {
-    XWindowAttributes a{};
-    EXPECT_TRUE(XGetWindowAttributes(x_->display(), w, &a));
-    return {x_->origin(w), a.width, a.height};
-  }
-  void expectOnScreen(const Frame& f) {
-    EXPECT_GE(f.origin.x, 0);
-    EXPECT_GE(f.origin.y, 0);
-    EXPECT_LE(f.origin.x + f.width, kScreenWidth);
-    EXPECT_LE(f.origin.y + f.height, kScreenHeight);
-  }
-  // The centre of the OK button inside the box the program shows for the
-  // text `typed`, measured headless: the message the dialog asks for, in a
-  // box built as the program builds it.
-  Point okOfInvalidBox(const std::string& typed) {
-    apptest::DialogSetup setup("");
-    setup.type(typed);
-    setup.click(setup.dialog->getSecondButton());
-    EXPECT_EQ(setup.messages.size(), 1u);
-    if (setup.messages.empty())
-      return {};
-    const std::string message = setup.messages[0].substr(setup.messages[0].find(' ') + 1);
-    zoz::MuMessageBox box(message.c_str(), 0x10, nullptr, nullptr, true, nullptr);
-    box.dialog()->setShown(true);
-    return centreOf(box.buttons()->getElement(zoz::MuButtonBar::Ok, nullptr));
-  }
-  // A band of the main window through the text box, 9 rows high.
-  testsupport::Screenshot textBand(Window w, const Geometry& g) {
-    return testsupport::grabWindow(x_->display(), w, 0, g.at("text").y - 4, 0, 9);
-  }
-};
-
-// A text the scheme cannot read opens a box that fits on the screen at once,
-// whatever its length; OK is on the screen and closes it; what the box
-// covered is painted again whole.
-TEST_F(ProgramScreenXTest, InvalidStringBoxesFitTheScreenAndWhatTheyCoveredIsRepainted) {
-  std::string list;
-  for (int i = 0; list.size() < (1u << 20); ++i) {
-    const std::string number = std::to_string(10000000 + i).substr(1);
-    list += (i ? ",u" : "u") + number + (i == 47023 ? ":Q" : ":f");
-  }
-  const struct {
-    const char* name;
-    std::string typed;
-  } cases[] = {
-      {"short", "alice:f!?"},
-      {"colons", std::string(100 * 1024, ':')},
-      {"mebibyte", list},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto [g, w] = startProgram("", {});
-    ASSERT_NE(w, 0u) << output();
-    const Point ok = okOfInvalidBox(c.typed);
-    typeText(g, c.typed);
-    const auto asked = std::chrono::steady_clock::now();
-    click(g, "second");
-    const Window box = otherWindow(w, 60s);
-    ASSERT_NE(box, 0u) << output();
-    const auto opened = std::chrono::steady_clock::now() - asked;
-    // Laying the whole text out in the message took minutes. Most of the
-    // mebibyte's time now goes to loading the 47,023 entries before the bad
-    // one (each name is looked up in the system's user database), none to
-    // the message, which is bounded.
-    EXPECT_LT(opened, 60s);
-    std::printf("[ box ] %s opened after %lld ms\n", c.name,
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(opened).count()));
-    Frame f = frameOf(box);
-    expectOnScreen(f);
-    EXPECT_LT(f.height, 400);
-    shoot(box, std::string("invalid-box-") + c.name);
-    // Moved over the text box (no window manager keeps it where it was put),
-    // so that closing it uncovers part of the text.
-    const int textTop = origin_.y + g.at("text").y;
-    XMoveWindow(x_->display(), box, f.origin.x, std::min(textTop - f.height / 2, kScreenHeight - f.height));
-    XSync(x_->display(), False);
-    std::this_thread::sleep_for(300ms);
-    f = frameOf(box);
-    ASSERT_LE(f.origin.y, textTop);
-    ASSERT_GE(f.origin.y + f.height, textTop);
-    // A click on OK closes it.
-    x_->click({f.origin.x + ok.x, f.origin.y + ok.y});
-    ASSERT_TRUE(noOtherWindow(w));
-    std::this_thread::sleep_for(300ms);
-    const testsupport::Screenshot uncovered = textBand(w, g);
-    shoot(w, std::string("after-invalid-box-") + c.name);
-    // The same band once the whole window has been asked to paint again.
-    XClearArea(x_->display(), w, 0, 0, 0, 0, True);
-    XSync(x_->display(), False);
-    std::this_thread::sleep_for(300ms);
-    const testsupport::Screenshot whole = textBand(w, g);
-    EXPECT_EQ(uncovered.pixels, whole.pixels);
-    // The text box still holds the text.
-    EXPECT_EQ(textBox(g).size(), c.typed.size());
-    x_->close(w);
-    EXPECT_EQ(exitStatus(), 0);
-    stop();
-  }
-}
-
-// The main window opens within the screen, centred, at any text size; at
-// 100 and 150 it keeps its size, above that it is held to the screen less a
-// margin and its layout scrolls. The about box fits too.
-TEST_F(ProgramScreenXTest, TheMainWindowAndTheAboutBoxOpenWithinTheScreen) {
-  const struct {
-    int textSize;
-    int width;
-    int height;
-  } cases[] = {
-      {100, 580, 660},
-      {150, 870, 990},
-      {200, 1160, kScreenHeight - zoz::MuDialog::kScreenMargin.y},
-      {300, kScreenWidth - zoz::MuDialog::kScreenMargin.x, kScreenHeight - zoz::MuDialog::kScreenMargin.y},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.textSize);
-    const std::string size = std::to_string(c.textSize);
-    const auto [g, w] = startProgram("zqa:f", {"TextSizeFactor=" + size, "Permissions=zqa:f"}, "en", c.textSize);
-    ASSERT_NE(w, 0u) << output();
-    const Frame f = frameOf(w);
-    EXPECT_EQ(f.width, c.width);
-    EXPECT_EQ(f.height, c.height);
-    expectOnScreen(f);
-    shoot(w, "main-on-1280x1024-textsize" + size);
-    // The top (the scheme choice) and the bottom (the text box and the
-    // buttons) answer clicks: "Refresh Parameter" writes the list into
-    // the text box.
-    click(g, "first");
-    EXPECT_EQ(textBox(g), "zqa:f");
-    const Window about = openFrom(w, g, "about", "about-on-1280x1024-textsize" + size);
-    ASSERT_NE(about, 0u);
-    expectOnScreen(frameOf(about));
-    x_->focus(about);
-    x_->key(XK_Return);
-    EXPECT_TRUE(noOtherWindow(w));
-    x_->close(w);
-    EXPECT_EQ(exitStatus(), 0);
-    stop();
-  }
 }
 
 }  // namespace

@@ -120,8 +120,19 @@ void LaunchProcess::setChildFd(int childFd, int fd) {
 }
 
 void LaunchProcess::openForChild(bool readOnly, int childFd, const char* path, bool append) {
-  int flags = readOnly ? O_RDONLY : (O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC));
-  setChildFd(childFd, plat::fileOpenFd(path, flags, 0600));
+  if (readOnly) {
+    setChildFd(childFd, plat::fileOpenFd(path, O_RDONLY, 0600));
+    return;
+  }
+  // What the child writes goes to a new file, to a regular file of this
+  // user's own with one link (truncated only after that check) or to a
+  // character device such as /dev/null; a link, FIFO, hard link or another
+  // user's file planted at the name throws plat::PathRefused, untouched.
+  int fd = plat::fileTryOpenOwnRegular(path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0600,
+                                       plat::kOpenAllowCharDevice);
+  if (fd < 0)
+    throw plat::SystemExceptionFmt("fileOpenFd(%s)", errno, path ? path : "(null)");
+  setChildFd(childFd, fd);
 }
 
 void LaunchProcess::redirectStdoutToFile(const char* path, bool append) {

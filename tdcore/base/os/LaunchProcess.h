@@ -93,9 +93,14 @@ public:
   // Plans fd (now owned by this object) as the child's descriptor childFd.
   void setChildFd(int childFd, int fd);
   // Opens path close-on-exec (read-only, or write-only created with append or
-  // truncate, mode 0600) for child descriptor childFd.
+  // truncate, mode 0600) for child descriptor childFd. For writing, the
+  // final component is never followed and a FIFO cannot block the open: an
+  // existing file must be a regular file of the effective user's with one
+  // link (truncated only after that check) or a character device such as
+  // /dev/null; anything else throws plat::PathRefused and is left as it was.
+  // A failed open throws plat::SystemExceptionFmt "fileOpenFd(<path>)".
   void openForChild(bool readOnly, int childFd, const char* path, bool append);
-  // path as child descriptors 1 and 2.
+  // path as child descriptors 1 and 2 (written as openForChild does).
   void redirectStdoutToFile(const char* path, bool append);
   // Child descriptor toChildFd becomes a duplicate of fromChildFd's.
   void redirectDup2(int fromChildFd, int toChildFd);

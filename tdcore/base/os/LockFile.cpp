@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "plat/Exception.h"
+#include "plat/File.h"
 #include "plat/LogSrc.h"
 
 namespace os {
@@ -36,15 +37,29 @@ LockFile::LockFile(const char* path, const char* contents, bool testOnly, bool p
   mode_t mode = privateMode ? 0600 : 0644;
   int fd;
   if (testOnly) {
-    fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Only read, but still never through a planted link and never blocking
+    // on a FIFO: a test reads the lock of a regular file alone.
+    fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-      if (errno == ENOENT)
+      int err = errno;
+      if (err == ENOENT)
         return;
-      throw plat::SystemExceptionFmt("open(%s)", errno, path);
+      if (err == ELOOP)
+        plat::PathRefused::throwIfLinkOrNotDir(path, false);
+      throw plat::SystemExceptionFmt("open(%s)", err, path);
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(fd);
+      throw plat::PathRefused(path, EINVAL, "not a regular file");
     }
   } else {
     path_ = path;
-    fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, mode);
+    // The file truncated, written and given its mode is reached through one
+    // descriptor that followed no link and was checked to be a regular file
+    // of this user's own with one link; a link, FIFO, hard link or another
+    // user's file planted at the name throws plat::PathRefused, untouched.
+    fd = plat::fileTryOpenOwnRegular(path, O_RDWR | O_CREAT, mode);
     if (fd < 0)
       throw plat::SystemExceptionFmt("open(%s)", errno, path);
     if (fchmod(fd, mode) != 0) {
@@ -115,20 +130,27 @@ LockFile::~LockFile() {
   struct stat st {};
   if (fstat(fd_, &st) == 0) {
     // Remove the directory entry of the locked file itself, wherever it was
-    // renamed to; a different file now at the original path stays.
+    // renamed to; a different file now at the original path stays. The
+    // folder is resolved once: each entry is checked and removed through the
+    // same descriptor, so no folder swapped in meanwhile loses an entry.
     std::string dir = directoryOf(path_);
-    if (DIR* d = opendir(dir.c_str())) {
-      while (dirent* entry = readdir(d)) {
-        if (entry->d_ino != st.st_ino)
-          continue;
-        std::string candidate = dir + "/" + entry->d_name;
-        struct stat cst {};
-        if (lstat(candidate.c_str(), &cst) == 0 && cst.st_ino == st.st_ino && cst.st_dev == st.st_dev) {
-          unlink(candidate.c_str());
-          break;
+    int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+      if (DIR* d = fdopendir(dirFd)) {
+        while (dirent* entry = readdir(d)) {
+          if (entry->d_ino != st.st_ino)
+            continue;
+          struct stat cst {};
+          if (fstatat(dirFd, entry->d_name, &cst, AT_SYMLINK_NOFOLLOW) == 0 && cst.st_ino == st.st_ino &&
+              cst.st_dev == st.st_dev) {
+            unlinkat(dirFd, entry->d_name, 0);
+            break;
+          }
         }
+        closedir(d);
+      } else {
+        close(dirFd);
       }
-      closedir(d);
     }
   }
   close(fd_);

@@ -11,7 +11,12 @@ class LockFile {
 public:
   // Lock mode: creates the file (0600 private, else 0644 and readable by
   // all), takes the lock when nobody holds it and writes `contents` into it.
-  // Test mode: only tests whether another process holds the lock.
+  // An existing file must be a regular file of the effective user's with one
+  // link, reached without following a final link: anything else (a symbolic
+  // link, FIFO, hard link, another user's file) throws plat::PathRefused and
+  // is left as it was.
+  // Test mode: only tests whether another process holds the lock; a symbolic
+  // link or anything but a regular file throws plat::PathRefused.
   LockFile(const char* path, const char* contents, bool testOnly, bool privateMode);
   // A pid file: "<pid>\n".
   explicit LockFile(const char* path);

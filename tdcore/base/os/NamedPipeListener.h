@@ -5,6 +5,8 @@
 // left to accept with.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -34,12 +36,17 @@ public:
     bool datagram = false;
   };
 
+  // The socket is made in a private folder of the process's own beside its
+  // name, given its mode, sticky bit and owner there, and then renamed into
+  // place, so that nobody sees it with the wrong mode or owner and nothing
+  // swapped in at the name is changed.
   // Throws plat::SystemException "name already bound" (EADDRINUSE) when
   // another process serves the path, "NamedPipeListener" (ENAMETOOLONG) for
-  // a path of 108 bytes or more, and "socket", "bind", "listen", "lstat",
-  // "chown(<path>,<uid>,-1)" for the failing step.
+  // a path of 108 bytes or more, and "socket", "bind" (also for a missing
+  // folder), "listen", "rename", "open(<folder>)", "chown(<path>,<uid>,-1)"
+  // for the failing step; plat::PathRefused for a folder refused.
   explicit NamedPipeListener(Config cfg);
-  // Removes the socket file.
+  // Removes the socket file, when the name still holds this listener's own.
   ~NamedPipeListener() override;
 
   io::IoOwner acceptIo() override;
@@ -47,7 +54,7 @@ public:
 
   const std::string& path() const { return cfg_.path; }
   // What the refresh timer does: touches the socket file, or recreates the
-  // socket when the file is gone.
+  // socket when the name is free; another file at the name is left alone.
   void refresh();
 
   // The refresh interval in milliseconds for `seconds` of
@@ -56,9 +63,20 @@ public:
 
 private:
   void createSocket();
-  void makeFolder(const std::string& dir);
+  // The socket's folder as a descriptor (owned by the caller): made and
+  // handed over as Config says, resolved once.
+  int openFolder() const;
+  // Whether the name in the folder held by dirFd is this listener's socket.
+  bool socketIsOwn(int dirFd) const;
+  void removeOwnSocket();
 
   Config cfg_;
+  std::string folder_;  // the path's folder part
+  std::string name_;    // the path's last component
+  // The identity of the socket file made, to tell it from what takes its name.
+  bool haveSocket_ = false;
+  dev_t socketDev_ = 0;
+  ino_t socketIno_ = 0;
   plat::Timer refreshTimer_{this};
 };
 

@@ -1,5 +1,8 @@
 #include "plat/ConfigStore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -43,11 +46,16 @@ void setText(std::string& slot, bool& has, const char* value) {
 
 ConfigStoreFile* g_instance = nullptr;
 
-// Reports a line of the file at path that held a NUL byte: the line was taken
-// only up to it, and an administrator should find and mend the file.
-plat::NulLineHandler reportNulLines(const char* path) {
-  return [path](long long line) {
-    fileConfigLog().error("%s, line %lld: a NUL byte; the line was read only up to it", path, line);
+// Reports a damaged line of the file at path, which was read as ever: an
+// administrator should find and mend the file.
+plat::LineFaultHandler reportLineFaults(const char* path) {
+  return [path](long long line, plat::LineFault fault) {
+    if (fault == plat::LineFault::kNul)
+      fileConfigLog().error("%s, line %lld: a NUL byte; the line was read only up to it", path, line);
+    else
+      fileConfigLog().error("%s, line %lld: a carriage return inside the line; the text after it was read as "
+                            "part of the same line",
+                            path, line);
   };
 }
 
@@ -64,7 +72,7 @@ void readConfig(plat::Configuration* group, const char* path, int priority, bool
   }
   fileConfigLog().debug("Reading %s config from %s", target.getName(), path);
   rdr::FileInStream is(file.get(), false);
-  plat::Configuration::readStream(is, &target, priority, reportNulLines(path));
+  plat::Configuration::readStream(is, &target, priority, reportLineFaults(path));
 }
 
 // Missing files and directories are normal for the layers and settings files.
@@ -243,10 +251,22 @@ void ConfigStoreFile::readConfigFile(plat::Configuration* group, const char* pat
 
 void ConfigStoreFile::readSettingsFile(const char* path, plat::SettingsMap* map,
                                        const AliasMap* aliases) {
-  plat::FilePtr file(path, plat::FilePtr::kRead);
+  // The old lines come only from the file itself, a regular file of this
+  // user's (or root's) with one link: a link, FIFO or file that another user
+  // planted at the name is refused (plat::PathRefused), never read into the
+  // file that the save writes.
+  int fd = plat::fileTryOpenOwnRegular(path, O_RDONLY, 0, plat::kOpenAllowRootOwner);
+  if (fd < 0)
+    throw plat::SystemExceptionFmt("Error opening \"%s\"", errno, path);
+  plat::FilePtr file(fdopen(fd, "r"), true);
+  if (!file) {
+    int err = errno;
+    close(fd);
+    throw plat::SystemExceptionFmt("Error opening \"%s\"", err, path);
+  }
   rdr::FileInStream is(file.get(), false);
   plat::SettingsMap all;
-  plat::readSettingsMap(is, all, nullptr, reportNulLines(path));
+  plat::readSettingsMap(is, all, nullptr, reportLineFaults(path));
   for (auto& [name, value] : all) {
     if (aliases && aliases->count(name))
       continue;

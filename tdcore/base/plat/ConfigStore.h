@@ -79,7 +79,10 @@ public:
   // the line ("FileConfig").
   static void readConfigFile(plat::Configuration* group, const char* path, int priority);
   // The file's lines into `map`; lines whose name is one of `aliases` are
-  // skipped.
+  // skipped. Only a regular file of the effective user's (or root's) with one
+  // link is read, its final component not followed: a symbolic link, FIFO,
+  // another user's or a hard-linked file throws plat::PathRefused (the saves
+  // that read the old lines first then fail and change nothing).
   static void readSettingsFile(const char* path, plat::SettingsMap* map,
                                const AliasMap* aliases = nullptr);
   // Replaces the file with the map's lines in one rename; on failure the

@@ -145,9 +145,10 @@ public:
 
   // Reads settings lines to the end of the stream and sets each at
   // `priority` (names that match nothing and refused values are skipped).
-  // Lines holding a NUL byte are set up to it and passed to onNul.
+  // Lines holding a NUL byte are set up to it; damaged lines are passed to
+  // onFault.
   static void readStream(rdr::InStream& is, Configuration* group, int priority,
-                         const NulLineHandler& onNul = {});
+                         const LineFaultHandler& onFault = {});
   // For every parameter of a (children included) that b also has with a
   // different text, map[name] = a's text. True when any differed.
   static bool applySettingsMap(const Configuration* a, const Configuration* b, SettingsMap& map);

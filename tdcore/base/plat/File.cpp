@@ -59,6 +59,16 @@ std::string lastComponentPath(const char* path) {
   return p;
 }
 
+// A regular file reached by a name that is not its only one: a change through
+// it would reach the file under its other names too.
+void checkSingleLink(const struct stat& st, const char* path) {
+  if (S_ISREG(st.st_mode) && st.st_nlink != 1) {
+    char reason[64];
+    snprintf(reason, sizeof reason, "a file with %llu links", static_cast<unsigned long long>(st.st_nlink));
+    throw PathRefused(path, EMLINK, reason);
+  }
+}
+
 // The owner check and mode change of fileMakePrivate on an open descriptor;
 // byPath selects the failure texts of the path form.
 void makeFdPrivate(int fd, const char* path, bool byPath) {
@@ -79,31 +89,62 @@ void makeFdPrivate(int fd, const char* path, bool byPath) {
 
 // An existing directory made private (mkDir with private and fixExisting).
 void makeExistingDirPrivate(const char* path) {
-  const std::string p = lastComponentPath(path);
-  os::FdCloser fd(open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (fd.fd() < 0) {
-    int err = errno;
-    PathRefused::throwIfLinkOrNotDir(p.c_str(), true);
-    throw SystemExceptionFmt("mkDir(%s)", err, path);
-  }
+  FileCheck ownDir;
+  ownDir.kind = FileCheck::Kind::kDirectory;
+  ownDir.owner = geteuid();
+  os::FdCloser fd(fileOpenNoFollow(AT_FDCWD, path, O_RDONLY, ownDir));
+  if (fd.fd() < 0)
+    throw SystemExceptionFmt("mkDir(%s)", errno, path);
   makeFdPrivate(fd.fd(), path, true);
 }
 
-bool removeTree(const char* path) {
-  if (DirPtr d{opendir(path)}) {
-    while (struct dirent* entry = readdir(d.get())) {
-      if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
-        continue;
-      String full = String::format("%s/%s", path, entry->d_name);
-      struct stat st;
-      if (lstat(full.get(), &st) != 0)
-        continue;
-      if (S_ISDIR(st.st_mode))
-        removeTree(full.get());
-      else
-        remove(full.get());
-    }
+// Removes everything in the directory open at dirFd (the descriptor is taken
+// over). Entries are reached only from that descriptor: a name swapped for a
+// symbolic link while the walk runs is removed as the link, never followed.
+void removeTreeAt(int dirFd) {
+  const int listFd = dup(dirFd);
+  os::FdCloser dir(dirFd);
+  if (listFd < 0)
+    return;
+  DirPtr d{fdopendir(listFd)};
+  if (!d) {
+    close(listFd);
+    return;
   }
+  // Entries that came or went while listing are caught by another pass, for
+  // as long as a pass removes something (a bounded number of times).
+  for (int pass = 0; pass < 8; ++pass) {
+    bool removed = false;
+    rewinddir(d.get());
+    while (struct dirent* entry = readdir(d.get())) {
+      const char* name = entry->d_name;
+      if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+        continue;
+      // Anything but a directory goes at once; a directory (EISDIR) is
+      // emptied through a descriptor that follows no link, then removed.
+      if (unlinkat(dir.fd(), name, 0) == 0) {
+        removed = true;
+        continue;
+      }
+      if (errno != EISDIR)
+        continue;
+      int sub = openat(dir.fd(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (sub < 0)
+        continue;
+      removeTreeAt(sub);
+      if (unlinkat(dir.fd(), name, AT_REMOVEDIR) == 0)
+        removed = true;
+    }
+    if (!removed)
+      break;
+  }
+}
+
+bool removeTree(const char* path) {
+  const std::string p = lastComponentPath(path);
+  int fd = open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0)
+    removeTreeAt(fd);
   return rmdir(path) == 0;
 }
 
@@ -133,6 +174,53 @@ void PathRefused::throwIfLinkOrNotDir(const char* path, bool wantDir) {
     throw PathRefused(path, ELOOP, "a symbolic link");
   if (wantDir && !S_ISDIR(st.st_mode))
     throw PathRefused(path, ENOTDIR, "not a directory");
+}
+
+void fileCheckFd(int fd, const char* path, const FileCheck& check) {
+  struct stat st;
+  if (fstat(fd, &st) != 0)
+    throw SystemException("fstat", errno);
+  if (check.kind == FileCheck::Kind::kDirectory && !S_ISDIR(st.st_mode))
+    throw PathRefused(path, ENOTDIR, "not a directory");
+  if (check.kind == FileCheck::Kind::kRegular && !S_ISREG(st.st_mode))
+    throw PathRefused(path, EINVAL, "not a regular file");
+  if (check.owner != FileCheck::kAnyOwner && st.st_uid != check.owner)
+    throw PathRefused::ownedBy(path, st.st_uid, check.owner);
+  if (check.singleLink)
+    checkSingleLink(st, path);
+}
+
+int fileOpenNoFollow(int dirFd, PathArg path, int flags, const FileCheck& check, mode_t perms) {
+  PLAT_ASSERT(!(flags & O_TRUNC));
+  const char* checked = path.checked();
+  if (!checked)
+    return -1;
+  const std::string p = lastComponentPath(checked);
+  flags |= O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  if (check.kind == FileCheck::Kind::kDirectory)
+    flags |= O_DIRECTORY;
+  os::FdCloser fd(openat(dirFd, p.c_str(), flags, perms));
+  if (fd.fd() < 0) {
+    const int err = errno;
+    // Errors that the object at the name itself can cause: a link (ELOOP), a
+    // non-directory (ENOTDIR), a directory opened for writing (EISDIR), a FIFO
+    // without a reader or a socket (ENXIO). Those are refusals.
+    if (err == ELOOP || err == ENOTDIR || err == EISDIR || err == ENXIO) {
+      struct stat st;
+      if (fstatat(dirFd, p.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(st.st_mode))
+          throw PathRefused(path.text(), ELOOP, "a symbolic link");
+        if (check.kind == FileCheck::Kind::kDirectory && !S_ISDIR(st.st_mode))
+          throw PathRefused(path.text(), ENOTDIR, "not a directory");
+        if (check.kind == FileCheck::Kind::kRegular && !S_ISREG(st.st_mode))
+          throw PathRefused(path.text(), EINVAL, "not a regular file");
+      }
+    }
+    errno = err;
+    return -1;
+  }
+  fileCheckFd(fd.fd(), path.text(), check);
+  return fd.release();
 }
 
 const char* PathArg::checked() const {
@@ -212,6 +300,37 @@ int fileOpenFd(PathArg path, int flags, mode_t perms) {
 int fileTryOpenFd(PathArg path, int flags, mode_t perms) {
   const char* p = path.checked();
   return p ? open(p, flags | O_CLOEXEC, perms) : -1;
+}
+
+int fileTryOpenOwnRegular(PathArg path, int flags, mode_t perms, int allow) {
+  const bool truncate = (flags & O_TRUNC) != 0;
+  FileCheck any;
+  if (!(allow & kOpenAllowCharDevice))
+    any.kind = FileCheck::Kind::kRegular;
+  os::FdCloser fd(fileOpenNoFollow(AT_FDCWD, path, flags & ~O_TRUNC, any, perms));
+  if (fd.fd() < 0) {
+    // A FIFO without a reader or a socket cannot be opened for writing
+    // without blocking: neither is a regular file.
+    if (errno == ENXIO)
+      throw PathRefused(path.text(), EINVAL, "not a regular file");
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd.fd(), &st) != 0)
+    throw SystemExceptionFmt("fstat(%s)", errno, path.text());
+  if (!(S_ISCHR(st.st_mode) && (allow & kOpenAllowCharDevice))) {
+    FileCheck own;
+    own.kind = FileCheck::Kind::kRegular;
+    own.owner = (st.st_uid == 0 && (allow & kOpenAllowRootOwner)) ? 0 : geteuid();
+    own.singleLink = true;
+    fileCheckFd(fd.fd(), path.text(), own);
+  }
+  int status = fcntl(fd.fd(), F_GETFL);
+  if (status < 0 || fcntl(fd.fd(), F_SETFL, status & ~O_NONBLOCK) != 0)
+    throw SystemExceptionFmt("fcntl(%s)", errno, path.text());
+  if (truncate && S_ISREG(st.st_mode) && ftruncate(fd.fd(), 0) != 0)
+    throw SystemExceptionFmt("ftruncate(%s)", errno, path.text());
+  return fd.release();
 }
 
 void fileRemove(PathArg path) {
@@ -302,23 +421,54 @@ bool mkDirs(PathArg path, bool priv, bool fixExisting) {
 }
 
 bool mkDirMatchParent(PathArg path, bool priv) {
-  if (!mkDir(path, true, false))
-    return false;
-  String parent = pathParent(path.text());
-  struct stat st;
-  if (stat(parent.get(), &st) != 0)
+  const char* checked = path.checked();
+  if (!checked)
+    throw SystemExceptionFmt("mkDir(%s)", errno, path.text());
+  const std::string p = lastComponentPath(checked);
+  const size_t slash = p.rfind('/');
+  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+  const std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+  // The root, or a name for an existing directory ("." or ".."): never created.
+  if (name.empty() || name == "." || name == "..")
+    return mkDir(path, true, false);
+
+  // The parent is resolved once: the new directory is made in, and takes the
+  // owner of, the one folder this descriptor holds, whatever happens to the
+  // names on the way to it meanwhile.
+  os::FdCloser dir(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+  if (dir.fd() < 0)
+    throw SystemExceptionFmt("mkDir(%s)", errno, path.text());
+  struct stat parentSt;
+  if (fstat(dir.fd(), &parentSt) != 0)
     throw SystemException("mkDirMatchParent/stat", errno);
-  // Whatever took the new directory's place since it was made is not given away.
-  const std::string p = lastComponentPath(path.text());
-  os::FdCloser fd(open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (mkdirat(dir.fd(), name.c_str(), 0700) != 0) {
+    const int err = errno;
+    struct stat st;
+    if (fstatat(dir.fd(), name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode))
+      return false;
+    throw SystemExceptionFmt("mkDir(%s)", err, path.text());
+  }
+  // Whatever took the new directory's place since it was made is not given
+  // away: only a directory of this user's, reached without following a link.
+  os::FdCloser fd(openat(dir.fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.fd() < 0) {
-    int err = errno;
-    PathRefused::throwIfLinkOrNotDir(p.c_str(), true);
+    const int err = errno;
+    struct stat st;
+    if (fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (S_ISLNK(st.st_mode))
+        throw PathRefused(path.text(), ELOOP, "a symbolic link");
+      if (!S_ISDIR(st.st_mode))
+        throw PathRefused(path.text(), ENOTDIR, "not a directory");
+    }
     throw SystemException("mkDirMatchParent/chown", err);
   }
-  if (fchown(fd.fd(), st.st_uid, st.st_gid) != 0)
+  FileCheck ownDir;
+  ownDir.kind = FileCheck::Kind::kDirectory;
+  ownDir.owner = geteuid();
+  fileCheckFd(fd.fd(), path.text(), ownDir);
+  if (fchown(fd.fd(), parentSt.st_uid, parentSt.st_gid) != 0)
     throw SystemException("mkDirMatchParent/chown", errno);
-  if (fchmod(fd.fd(), (priv ? 07700 : 07755) & st.st_mode & 07777) != 0)
+  if (fchmod(fd.fd(), (priv ? 07700 : 07755) & parentSt.st_mode & 07777) != 0)
     throw SystemException("mkDirMatchParent/chmod", errno);
   return true;
 }
@@ -330,17 +480,15 @@ void fileMakePrivate(int fd, PathArg path) {
     makeFdPrivate(fd, path.text(), false);
     return;
   }
-  const char* checked = path.checked();
-  const std::string p = checked ? lastComponentPath(checked) : std::string();
-  // Non-blocking, so that a FIFO opens at once; no terminal becomes ours.
-  os::FdCloser own(checked ? open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1);
-  if (own.fd() < 0) {
-    int err = errno;
-    if (checked)
-      PathRefused::throwIfLinkOrNotDir(p.c_str(), false);
-    throw SystemExceptionFmt("fileMakePrivate/stat(%s)", err, path.text());
-  }
-  makeFdPrivate(own.fd(), path.text(), true);
+  // Never through a link: a symbolic one is refused by the open, a hard one
+  // (a second name of a file that lives elsewhere) by the check.
+  FileCheck own;
+  own.owner = geteuid();
+  own.singleLink = true;
+  os::FdCloser opened(fileOpenNoFollow(AT_FDCWD, path, O_RDONLY, own));
+  if (opened.fd() < 0)
+    throw SystemExceptionFmt("fileMakePrivate/stat(%s)", errno, path.text());
+  makeFdPrivate(opened.fd(), path.text(), true);
 }
 
 void fileMakePrivate(FILE* file, PathArg path) { fileMakePrivate(file ? fileno(file) : -1, path); }
@@ -349,12 +497,17 @@ void fileMakePrivate(PathArg path) { fileMakePrivate(-1, path); }
 
 bool fileCopyPerms(PathArg source, int fd) {
   struct stat st;
-  if (statPath(source, st) != 0) {
+  const char* p = source.checked();
+  if (!p || lstat(p, &st) != 0) {
     if (isMissing(errno))
       return false;
     throw SystemExceptionFmt("fileCopyPerms/stat(%s)", errno, source.text());
   }
-  if (fchmod(fd, st.st_mode & 07777) != 0)
+  // Only the mode of a file of the caller's own, at the name itself: a name
+  // that another user planted (a link, a file of theirs) gives nothing.
+  if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1)
+    return false;
+  if (fchmod(fd, st.st_mode & 0777) != 0)
     throw SystemException("fileCopyPerms/fchmod", errno);
   return true;
 }
@@ -364,10 +517,16 @@ bool fileCopyPerms(PathArg source, FILE* file) {
 }
 
 void fileMakeSticky(PathArg path) {
-  struct stat st;
-  if (statPath(path, st) != 0)
+  FileCheck own;
+  own.owner = geteuid();
+  own.singleLink = true;
+  os::FdCloser fd(fileOpenNoFollow(AT_FDCWD, path, O_RDONLY, own));
+  if (fd.fd() < 0)
     throw SystemExceptionFmt("fileMakeSticky/stat(%s)", errno, path.text());
-  if (!(st.st_mode & S_ISVTX) && chmod(path.text(), (st.st_mode & 07777) | S_ISVTX) != 0)
+  struct stat st;
+  if (fstat(fd.fd(), &st) != 0)
+    throw SystemExceptionFmt("fileMakeSticky/stat(%s)", errno, path.text());
+  if (!(st.st_mode & S_ISVTX) && fchmod(fd.fd(), (st.st_mode & 07777) | S_ISVTX) != 0)
     throw SystemExceptionFmt("fileMakeSticky/chmod(%s)", errno, path.text());
 }
 

@@ -49,6 +49,35 @@ public:
   static void throwIfLinkOrNotDir(const char* path, bool wantDir);
 };
 
+// What fileOpenNoFollow demands of the object it opened.
+struct FileCheck {
+  enum class Kind { kAny, kRegular, kDirectory };
+  static constexpr uid_t kAnyOwner = static_cast<uid_t>(-1);
+
+  Kind kind = Kind::kAny;
+  // The owner required; kAnyOwner accepts every owner.
+  uid_t owner = kAnyOwner;
+  // A regular file must have exactly one link: through a hard link a change
+  // would reach a file that lives elsewhere under another name.
+  bool singleLink = false;
+};
+
+// Opens path, relative to the directory descriptor dirFd (AT_FDCWD: the
+// current directory), without following a final symbolic link and without
+// blocking on a FIFO or taking a terminal (flags plus O_NOFOLLOW, O_NONBLOCK,
+// O_NOCTTY, O_CLOEXEC, and O_DIRECTORY for a directory; trailing slashes are
+// ignored). O_TRUNC is not accepted: truncate after the check. The object is
+// then checked with fstat. The descriptor keeps O_NONBLOCK (which changes
+// nothing for regular files and directories). Returns the descriptor (the caller closes it), or
+// -1 with errno set when the open failed for another reason (missing, no
+// permission, exists with O_EXCL). Throws PathRefused, with nothing changed,
+// for a symbolic link (ELOOP), an object of the wrong kind (ENOTDIR, or EINVAL
+// "not a regular file"), another owner (EPERM) or a second link (EMLINK).
+int fileOpenNoFollow(int dirFd, PathArg path, int flags, const FileCheck& check, mode_t perms = 0600);
+// The fstat check of fileOpenNoFollow on an open descriptor; path names it in
+// the refusal. Throws SystemException "fstat" when fstat fails.
+void fileCheckFd(int fd, const char* path, const FileCheck& check);
+
 // Existence and attributes.
 bool fileExists(PathArg path);
 // ENOENT and ENOTDIR are "no"; other errors throw "fileExists(%s)".
@@ -65,6 +94,24 @@ FILE* fileOpen(PathArg path, int flags, const char* mode, mode_t perms = 0666);
 int fileOpenFd(PathArg path, int flags, mode_t perms = 0666);
 int fileTryOpenFd(PathArg path, int flags, mode_t perms = 0666);
 
+// What fileTryOpenOwnRegular accepts besides a regular file of the effective
+// user's with one link.
+enum OpenOwnAllow : int {
+  kOpenAllowRootOwner = 1 << 0,   // a regular file of root's too
+  kOpenAllowCharDevice = 1 << 1,  // a character device (/dev/null, a terminal), taken as it is
+};
+// Opens a file that a planted name cannot redirect: the final component is
+// never followed (O_NOFOLLOW), a FIFO cannot block the open (O_NONBLOCK,
+// dropped again once open), no terminal becomes the controlling one; then the
+// descriptor is checked with fstat: a regular file, owned by the effective
+// user, with exactly one link (see `allow` for more). O_TRUNC in flags is
+// applied only after the checks, through the descriptor. Returns the
+// close-on-exec descriptor, or -1 with errno set when the open itself failed
+// (a missing file: ENOENT). Anything else throws PathRefused and nothing at
+// the path was changed: a symbolic link (ELOOP), anything but a regular file
+// (EINVAL), another user's file (EPERM), a file with further links (EMLINK).
+int fileTryOpenOwnRegular(PathArg path, int flags, mode_t perms, int allow = 0);
+
 void fileRemove(PathArg path);
 bool fileTryRemove(PathArg path);
 void fileRename(PathArg from, PathArg to);
@@ -74,7 +121,10 @@ void chDir(PathArg path);
 bool tryChDir(PathArg path);
 String getCwd();
 
-// Returns true; throws "rmDir(%s)" with the failed rmdir's error.
+// Returns true; throws "rmDir(%s)" with the failed rmdir's error. Recursive
+// removal walks the tree from descriptors (openat, unlinkat) and never follows
+// a symbolic link, not even one at path itself (which then fails ENOTDIR): a
+// name swapped for a link during the walk is removed as the link.
 bool rmDir(PathArg path, bool recursive);
 bool tryRmDir(PathArg path, bool recursive);
 
@@ -86,20 +136,31 @@ bool tryRmDir(PathArg path, bool recursive);
 bool mkDir(PathArg path, bool priv, bool fixExisting);
 // mkDir, creating missing parents first.
 bool mkDirs(PathArg path, bool priv, bool fixExisting);
-// A new directory takes its parent's owner, group and (masked) mode, set
-// through a descriptor of the new directory that follows no link.
+// A new directory takes its parent's owner, group and (masked) mode. The
+// parent is resolved once, to a descriptor: the directory is made in it and
+// takes its owner from it, and the owner and mode are set through a
+// descriptor of the new directory that follows no link and must be a
+// directory of the effective user's (else PathRefused).
 bool mkDirMatchParent(PathArg path, bool priv);
 
 // Clears the group and other permission bits of a file of the effective user.
 // Another user's file throws PathRefused: its owner is never changed. By path,
-// the path itself is opened without following a link (a link throws
-// PathRefused).
+// the path itself is opened without following a link (fileOpenNoFollow): a
+// symbolic link, or a regular file with a second (hard) link, throws
+// PathRefused.
 void fileMakePrivate(int fd, PathArg path);
 void fileMakePrivate(FILE* file, PathArg path);
 void fileMakePrivate(PathArg path);
-// Gives the descriptor the mode of the source; false when the source is missing.
+// Gives the descriptor the permission bits (0777) of the source: a regular
+// file of the effective user's with one link, the final component not
+// followed. Set-user-id, set-group-id and sticky bits are never copied. False,
+// and nothing copied, when the source is missing or anything else (a
+// symbolic link, another user's or a hard-linked file).
 bool fileCopyPerms(PathArg source, int fd);
 bool fileCopyPerms(PathArg source, FILE* file);
+// Sets the sticky bit when absent, through a descriptor opened as for
+// fileMakePrivate by path: a link, a file with a second link or another
+// user's object throws PathRefused and is left as it is.
 void fileMakeSticky(PathArg path);
 bool fileIsSameAsFd(int fd, PathArg path);
 

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <memory>
 
+#include "os/FdCloser.h"
 #include "plat/ConfigParameter.h"
 #include "plat/DString.h"
 #include "plat/File.h"
@@ -209,14 +210,31 @@ void LogDestFile::openFile(const char* name) {
   if (slash != std::string::npos && slash > 0)
     mkDirs(path.substr(0, slash), true, false);
   removeOldFiles(name);
-  // Never through a symbolic link at the file's name: it would have this
-  // process truncate and write whatever the link points at.
-  FILE* file = fileOpen(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, "w", 0664);
-  if (!file) {
-    int err = errno;
-    PathRefused::throwIfLinkOrNotDir(name, false);
-    throw SystemExceptionFmt("Error opening \"%s\"", err, name);
+  // The file of that name was moved aside: the new one is created, and only a
+  // regular file of this user's with no other name is ever written. Whatever
+  // took the name in the gap (a link, a FIFO that would block the program,
+  // another user's file, a second name of someone's file) is refused.
+  FileCheck own;
+  own.kind = FileCheck::Kind::kRegular;
+  own.owner = geteuid();
+  own.singleLink = true;
+  int fd = fileOpenNoFollow(AT_FDCWD, name, O_WRONLY | O_CREAT | O_EXCL, own, 0664);
+  bool reused = false;
+  if (fd < 0 && errno == EEXIST) {
+    // Still there when it could not be archived (all archive names of its
+    // time taken): a file of this user's is started afresh, as ever.
+    fd = fileOpenNoFollow(AT_FDCWD, name, O_WRONLY, own);
+    reused = fd >= 0;
   }
+  if (fd < 0)
+    throw SystemExceptionFmt("Error opening \"%s\"", errno, name);
+  os::FdCloser opened(fd);
+  if ((reused && ftruncate(fd, 0) != 0) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    throw SystemExceptionFmt("Error opening \"%s\"", errno, name);
+  FILE* file = fdopen(fd, "w");
+  if (!file)
+    throw SystemExceptionFmt("Error opening \"%s\"", errno, name);
+  opened.release();
   stream_.reset(file, true);
   stream_.setLogCloseErrors(false);
 }

@@ -19,9 +19,11 @@ public:
   // Lines go to `stream` (not owned), e.g. the process's standard error. The
   // colour is decided now: only on a terminal whose TERM names a colour type.
   LogDestFile(const char* name, const char* appName, FILE* stream);
-  // Lines go to the file set by setFileName, opened on first use. A symbolic
-  // link in the file's place is never followed: the file is not opened and
-  // the error goes to standard error.
+  // Lines go to the file set by setFileName, opened on first use: the old
+  // file is archived and a new one created. Only a regular file of this
+  // user's with no second name is ever written: a symbolic link, a FIFO,
+  // another user's file or a hard link found at the name is refused, the
+  // error goes to standard error (and the default file is tried).
   LogDestFile(const char* name, const char* appName);
   ~LogDestFile() override;
 

@@ -161,11 +161,14 @@ char* splitSettingLine(char* line) {
   return eq + 1;
 }
 
-const char* readSettingLine(rdr::InStream& is, DString& line, bool* sawNul) {
+const char* readSettingLine(rdr::InStream& is, DString& line, bool* sawNul, bool* sawBareCr) {
   bool nul = false;
-  is.readLine(line, 0, &nul, false);
+  bool bareCr = false;
+  is.readLine(line, 0, &nul, false, &bareCr);
   if (sawNul)
     *sawNul = nul;
+  if (sawBareCr)
+    *sawBareCr = bareCr;
   if (!line.data())
     line.reserve(1);
   return splitSettingLine(line.data());
@@ -174,22 +177,25 @@ const char* readSettingLine(rdr::InStream& is, DString& line, bool* sawNul) {
 namespace {
 
 // Reads lines to the end of the stream, counting them, and hands each to use
-// (name, value); lines that held a NUL byte also go to onNul.
+// (name, value); damaged lines also go to onFault.
 template <class Use>
-void readLines(rdr::InStream& is, const NulLineHandler& onNul, Use use) {
+void readLines(rdr::InStream& is, const LineFaultHandler& onFault, Use use) {
   DString line;
   for (long long number = 1;; number++) {
     const char* value;
     bool sawNul = false;
+    bool sawBareCr = false;
     try {
-      value = readSettingLine(is, line, &sawNul);
+      value = readSettingLine(is, line, &sawNul, &sawBareCr);
     } catch (const rdr::EndOfStream&) {
       return;
     } catch (const rdr::EndOfMsg&) {
       return;
     }
-    if (sawNul && onNul)
-      onNul(number);
+    if (sawNul && onFault)
+      onFault(number, LineFault::kNul);
+    if (sawBareCr && onFault)
+      onFault(number, LineFault::kBareCr);
     use(line.c_str(), value);
   }
 }
@@ -197,13 +203,14 @@ void readLines(rdr::InStream& is, const NulLineHandler& onNul, Use use) {
 }  // namespace
 
 void readSettingsMap(rdr::InStream& is, SettingsMap& map, const SettingsHandlers* handlers,
-                     const NulLineHandler& onNul) {
-  readLines(is, onNul, [&](const char* name, const char* value) { SettingsMap::store(name, value, map, handlers); });
+                     const LineFaultHandler& onFault) {
+  readLines(is, onFault, [&](const char* name, const char* value) { SettingsMap::store(name, value, map, handlers); });
 }
 
-void Configuration::readStream(rdr::InStream& is, Configuration* group, int priority, const NulLineHandler& onNul) {
+void Configuration::readStream(rdr::InStream& is, Configuration* group, int priority,
+                               const LineFaultHandler& onFault) {
   Configuration& target = group ? *group : Configuration::global();
-  readLines(is, onNul, [&](const char* name, const char* value) { target.setParam(name, value, priority); });
+  readLines(is, onFault, [&](const char* name, const char* value) { target.setParam(name, value, priority); });
 }
 
 bool Configuration::applySettingsMap(const Configuration* a, const Configuration* b,

@@ -82,15 +82,20 @@ char* splitSettingLine(char* line);
 // Reads one line (at most 262144 bytes; rdr::StringTooLongException beyond)
 // into `line` and splits it as splitSettingLine does. A NUL byte ends the
 // line's text (the rest of the line is read and dropped) and sets *sawNul
-// when given. The end of the stream passes to the caller as
-// rdr::EndOfStream or rdr::EndOfMsg.
-const char* readSettingLine(rdr::InStream& is, DString& line, bool* sawNul = nullptr);
-// Told the number (from 1) of each line that held a NUL byte, which was
-// taken only up to that byte, so that the reader can report the damage.
-using NulLineHandler = std::function<void(long long lineNumber)>;
+// when given. Carriage returns are dropped; one with more text after it on
+// the line (a line end of another system) sets *sawBareCr when given. The end
+// of the stream passes to the caller as rdr::EndOfStream or rdr::EndOfMsg.
+const char* readSettingLine(rdr::InStream& is, DString& line, bool* sawNul = nullptr, bool* sawBareCr = nullptr);
+// The damage a line was read with: a NUL byte (the line was taken only up to
+// it), or a carriage return inside it (the text after it was joined to the
+// line, where it may have been meant as a line of its own).
+enum class LineFault { kNul, kBareCr };
+// Told the number (from 1) of each damaged line and its damage, so that the
+// reader can report it.
+using LineFaultHandler = std::function<void(long long lineNumber, LineFault fault)>;
 // Reads lines to the end of the stream into `map` through
 // SettingsMap::store.
 void readSettingsMap(rdr::InStream& is, SettingsMap& map, const SettingsHandlers* handlers = nullptr,
-                     const NulLineHandler& onNul = {});
+                     const LineFaultHandler& onFault = {});
 
 }  // namespace plat

@@ -85,6 +85,25 @@ bool isDecimal(const char* text) {
   return true;
 }
 
+// Whether a segment is one this class made for this user: created by the
+// effective user, as a private segment. A marker outlives its segment when
+// the id has been reused since: the segment there now is someone else's.
+bool isOwnSegment(const struct shmid_ds& ds) {
+  return ds.shm_perm.cuid == geteuid() && ds.shm_perm.__key == IPC_PRIVATE;
+}
+
+// Whether the POSIX object of that name belongs to the effective user (a
+// missing object, or one that cannot be examined, does not).
+bool isOwnPosixObject(const std::string& object) {
+  int fd = shm_open(object.c_str(), O_RDONLY, 0);
+  if (fd < 0)
+    return false;
+  struct stat st;
+  bool own = fstat(fd, &st) == 0 && st.st_uid == geteuid();
+  close(fd);
+  return own;
+}
+
 // Segments whose creator died without removing them: their markers remain.
 void removeStaleSysV() {
   std::string dir = markerDir("SysV");
@@ -103,6 +122,12 @@ void removeStaleSysV() {
       bool exists = shmctl(id, IPC_STAT, &ds) == 0;
       if (exists && ds.shm_nattch > 0)
         continue;
+      if (exists && !isOwnSegment(ds)) {
+        sysvLog.debug("Segment %d belongs to user %u now: only its old marker goes", id,
+                      static_cast<unsigned>(ds.shm_perm.cuid));
+        fileTryRemove(entries.path());
+        continue;
+      }
       sysvLog.info("Cleaning old shared memory %d", id);
       if (exists)
         shmctl(id, IPC_RMID, nullptr);
@@ -126,7 +151,9 @@ void removeStalePosix() {
           continue;  // its creator is alive
         posixLog.info("Cleaning old shared memory %s", name);
         std::string object = std::string("/") + name;
-        shm_unlink(object.c_str());
+        // An object of that name that another user made is theirs to remove.
+        if (isOwnPosixObject(object))
+          shm_unlink(object.c_str());
         fileTryRemove(entries.path());
       } catch (const Exception&) {
         // This entry could not be tested: leave it.

@@ -63,7 +63,10 @@ public:
     mode_t mode;
   };
 
-  // Creates and attaches a new segment of at least size bytes, owned by this object.
+  // Creates and attaches a new segment of at least size bytes, owned by this
+  // object. The first creation in a process removes segments left behind:
+  // those its markers name that nobody attaches and that this user created as
+  // private segments (a marker naming another's segment only loses the marker).
   explicit SharedMemSysV(uint32_t size, const Owner* owner = nullptr);
   // Attaches the segment a record describes (after its kind byte); never removes it.
   explicit SharedMemSysV(rdr::InStream& is);
@@ -91,7 +94,9 @@ private:
 
 class SharedMemPosix : public SharedMem {
 public:
-  // Creates a new POSIX object "/<pathComp>-<pid>-<serial>" and maps it.
+  // Creates a new POSIX object "/<pathComp>-<pid>-<serial>" and maps it. The
+  // first creation in a process unlinks objects of this user's whose markers
+  // nobody holds locked (another user's object of that name is left).
   explicit SharedMemPosix(uint32_t size);
   // Maps the object or file window a record describes (after its kind byte).
   explicit SharedMemPosix(rdr::InStream& is);

@@ -1,6 +1,7 @@
 #include "rdr/FileOutStream.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -75,14 +76,29 @@ TransactedFileOutStream::TransactedFileOutStream(const char* path, int flags)
   }
   tmpFile_.reset(tmp, true);
   tmpCreated_ = true;
+  struct stat st;
+  if (fstat(fileno(tmp), &st) == 0) {
+    tmpDev_ = st.st_dev;
+    tmpIno_ = st.st_ino;
+  }
   try {
-    bool targetExisted = plat::fileCopyPerms(path_, tmpFile_.get());
-    if (targetExisted && (flags & plat::FilePtr::kPrivate))
+    // The target's mode only from a file of this user's own at the name
+    // itself, never its set-id bits: whatever another user planted there (a
+    // link to their set-user-id file, a file of theirs) gives nothing, and the
+    // new file keeps the mode it was made with.
+    bool copied = plat::fileCopyPerms(path_, tmpFile_.get());
+    if (copied && (flags & plat::FilePtr::kPrivate))
       plat::fileMakePrivate(tmpFile_.get(), tmpPath_);
   } catch (const plat::Exception& e) {
     vlog.error("%s", e.message());
   }
   file_.reset(tmpFile_.get(), false);
+}
+
+bool TransactedFileOutStream::tmpIsOwn() const {
+  struct stat st;
+  return lstat(tmpPath_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == tmpDev_ &&
+         st.st_ino == tmpIno_;
 }
 
 TransactedFileOutStream::~TransactedFileOutStream() {
@@ -93,7 +109,9 @@ TransactedFileOutStream::~TransactedFileOutStream() {
       tmpFile_.reset();
     } catch (const plat::Exception&) {
     }
-    plat::fileTryRemove(tmpPath_);
+    // Only the file this object made: another that took its name stays.
+    if (tmpIsOwn())
+      plat::fileTryRemove(tmpPath_);
   }
 }
 
@@ -105,6 +123,10 @@ void TransactedFileOutStream::commit() {
   if (fflush(tmpFile_.get()) != 0)
     throw plat::SystemException("fflush", errno);
   tmpFile_.reset();
+  // What replaced the temporary file since it was written never becomes the
+  // target.
+  if (!tmpIsOwn())
+    throw plat::PathRefused(tmpPath_.c_str(), EEXIST, "replaced since it was written");
   plat::fileRename(tmpPath_, path_);
   committed_ = true;
 }

@@ -3,6 +3,8 @@
 // never sees a half-written file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <string>
 
@@ -37,14 +39,19 @@ class TransactedFileOutStream : public FileOutStream {
 public:
   // Writes "<path>.tmp" (a leftover one is removed first, then the file is
   // created anew without following a link; FilePtr::kPrivate as for
-  // FileOutStream), which takes the permission bits of an existing target.
+  // FileOutStream), which takes the permission bits (never set-id bits) of
+  // an existing target that is a regular file of the effective user's with
+  // one link; a symbolic link or another user's file at the target is not
+  // followed or copied (plat::fileCopyPerms), only replaced on commit.
   // Failure: plat::SystemExceptionFmt "Error opening \"<path>.tmp\"".
   explicit TransactedFileOutStream(const char* path, int flags = 0);
-  // Without a commit the temporary file is removed and the target untouched.
+  // Without a commit the temporary file is removed (only when it is still
+  // the one this object made) and the target untouched.
   ~TransactedFileOutStream() override;
 
   // Writes what is pending, closes the temporary file and renames it over
-  // the target.
+  // the target. A temporary file replaced since it was made throws
+  // plat::PathRefused and the target stays.
   void commit();
 
   const char* path() const { return path_.c_str(); }
@@ -56,6 +63,11 @@ private:
   plat::FilePtr tmpFile_;
   bool tmpCreated_ = false;  // the temporary file is this object's (removed unless committed)
   bool committed_ = false;
+  // The temporary file's identity, to tell it from whatever takes its name.
+  dev_t tmpDev_ = 0;
+  ino_t tmpIno_ = 0;
+
+  bool tmpIsOwn() const;
 };
 
 }  // namespace rdr

@@ -247,10 +247,13 @@ void InStream::readDString(int len, plat::DString& out, bool validateUtf8) {
     out.makeValidUtf8();
 }
 
-bool InStream::readLine(plat::DString& line, int maxLen, bool* sawNul, bool validateUtf8) {
+bool InStream::readLine(plat::DString& line, int maxLen, bool* sawNul, bool validateUtf8, bool* sawBareCr) {
   size_t limit = maxLen > 0 ? static_cast<size_t>(maxLen) : kDefaultMaxLine;
   if (sawNul)
     *sawNul = false;
+  if (sawBareCr)
+    *sawBareCr = false;
+  bool afterCr = false;
   line.clear();
   line.reserve(64);
   std::string text;
@@ -277,10 +280,15 @@ bool InStream::readLine(plat::DString& line, int maxLen, bool* sawNul, bool vali
       }
     }
     u8 c = *ptr_++;
-    if (c == '\r')
+    if (c == '\r') {
+      afterCr = true;
       continue;
+    }
     if (c == '\n')
       break;
+    if (afterCr && sawBareCr)
+      *sawBareCr = true;
+    afterCr = false;
     if (c == 0 && sawNul)
       *sawNul = true;
     text.push_back(static_cast<char>(c));

@@ -95,9 +95,11 @@ public:
   // One text line: carriage returns are dropped, a line feed ends the line
   // and is not stored, the end of the data ends a non-empty line. maxLen 0
   // means 262144 bytes; a longer line throws StringTooLongException. A 0 byte
-  // sets *sawNul (which may be null) and ends the line's text. Returns false
-  // only when validateUtf8 had to repair the line.
-  bool readLine(plat::DString& line, int maxLen, bool* sawNul, bool validateUtf8);
+  // sets *sawNul (which may be null) and ends the line's text. A carriage
+  // return followed by more text of the line (not by a line feed or the end)
+  // sets *sawBareCr when given: the text on both sides became one line.
+  // Returns false only when validateUtf8 had to repair the line.
+  bool readLine(plat::DString& line, int maxLen, bool* sawNul, bool validateUtf8, bool* sawBareCr = nullptr);
 
   // Writes the unread byte count (big-endian u32) and the unread bytes.
   void saveUnread(OutStream& os);

@@ -1,7 +1,8 @@
 // The selection and clipboard operations of TXWindow: owning PRIMARY and
 // CLIPBOARD with a text, answering other clients' requests for it (a large
-// text in pieces, INCR), cut buffer 0, and reading a selection synchronously
-// as UTF-8 text, a large one received in pieces.
+// text in pieces, INCR, a bounded number of transfers at a time, all of one
+// text sharing it), cut buffer 0, and reading a selection synchronously as
+// UTF-8 text, a large one received in pieces.
 #include <X11/Xatom.h>
 
 #include <algorithm>
@@ -61,12 +62,30 @@ bool waitUntil(int timeoutMs, Check check) {
   }
 }
 
+// Drops the SelectionRequest events still queued whose requestor is
+// `gone`: its window no longer exists, so they can be neither served nor
+// refused. A round trip that found the window gone has read every event the
+// server sent before it, among them all the requests made from that window.
+void dropQueuedRequestsFrom(Window gone) {
+  auto fromGone = [](Display*, XEvent* e, XPointer arg) -> Bool {
+    return e->type == SelectionRequest && e->xselectionrequest.requestor == *reinterpret_cast<Window*>(arg);
+  };
+  XEvent dropped;
+  int count = 0;
+  while (XCheckIfEvent(display, &dropped, fromGone, reinterpret_cast<XPointer>(&gone)))
+    count++;
+  if (count)
+    vlog.info("Dropped %d queued selection requests of 0x%lx: the window is gone", count, gone);
+}
+
 // Texts sent in pieces (INCR) to requestors in other clients. The requestor
 // is given the size in a property of type INCR; each time it deletes the
 // property the next piece is written there, and an empty piece ends the
 // transfer. The requestor's events reach the sender as a process-wide
 // handler (its window is none of this process's), registered while a
-// transfer is in progress.
+// transfer is in progress. Every transfer holds a reference to the text it
+// sends, never a copy: all transfers of one text share it, and a text
+// replaced meanwhile lives on only until its last transfer ends.
 class IncrSender final : public TXEventHandler, public plat::Timer::Callback {
 public:
   static IncrSender& instance() {
@@ -74,30 +93,43 @@ public:
     return sender;
   }
 
-  // The transfer starts; false (nothing kept) when the requestor is gone.
-  bool start(Window requestor, Atom property, Atom type, const char* bytes, int length, bool secure) {
+  // The transfer of the first `length` bytes of `text` starts; false
+  // (nothing kept) when the bounds are reached or the requestor is gone.
+  bool start(Window requestor, Atom property, Atom type, std::shared_ptr<const plat::MBuf<char>> text, int length) {
     // A new request for the same property ends a transfer to it.
     dropWhere([&](const Transfer& t) { return t.requestor == requestor && t.property == property; });
-    auto t = std::make_unique<Transfer>();
-    t->requestor = requestor;
-    t->property = property;
-    t->type = type;
-    t->data = plat::MBuf<char>(bytes, length, secure);
+    const int toRequestor = static_cast<int>(
+        std::count_if(transfers_.begin(), transfers_.end(), [&](const auto& t) { return t->requestor == requestor; }));
+    if (toRequestor >= TXWindow::kMaxOutgoingTransfersPerRequestor ||
+        count() >= TXWindow::kMaxOutgoingTransfers) {
+      vlog.info("Refused sending the selection to 0x%lx: %d transfers in pieces under way, %d of them to it",
+                requestor, count(), toRequestor);
+      return false;
+    }
     {
       ErrorCatcher ec(100);
-      // The process's own windows select property changes already.
-      if (!findWindow(requestor))
-        XSelectInput(display, requestor, PropertyChangeMask | StructureNotifyMask);
+      if (toRequestor == 0 && !watch(requestor)) {
+        vlog.error("Could not start sending the selection to 0x%lx: the window is gone", requestor);
+        return false;
+      }
       const long size = length;
       XChangeProperty(display, requestor, property, atomIncr(), 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(&size), 1);
       XSync(display, False);
       if (ec.errorCode()) {
         vlog.error("Could not start sending the selection to 0x%lx: the window is gone", requestor);
+        if (toRequestor == 0)
+          unwatch(requestor);
         return false;
       }
     }
     vlog.debug("Sending %d bytes to 0x%lx %s in pieces", length, requestor, atomName(property));
+    auto t = std::make_unique<Transfer>();
+    t->requestor = requestor;
+    t->property = property;
+    t->type = type;
+    t->text = std::move(text);
+    t->length = length;
     t->deadline = deadlineFromNow();
     if (transfers_.empty())
       setGlobalEventHandler(this, true);
@@ -108,9 +140,11 @@ public:
 
   int count() const { return static_cast<int>(transfers_.size()); }
 
-  // The connection is going away: everything is dropped without a request.
+  // The connection is going away: everything is dropped without a request
+  // (the root's handlers are forgotten with the connection).
   void forget() {
     transfers_.clear();
+    watched_.clear();
     timer_.stop();
     setGlobalEventHandler(this, false);
   }
@@ -125,13 +159,17 @@ public:
       }
     } else if (event->type == DestroyNotify) {
       const Window gone = event->xdestroywindow.window;
-      dropWhere([gone](const Transfer& t) {
+      bool wasRequestor = false;
+      dropWhere([&](const Transfer& t) {
         if (t.requestor != gone)
           return false;
         vlog.error("Stopped sending the selection to 0x%lx: the window is gone after %d of %d bytes", gone, t.sent,
-                   t.data.length());
+                   t.length);
+        wasRequestor = true;
         return true;
       });
+      if (wasRequestor)
+        dropQueuedRequestsFrom(gone);
     }
     dropFinishedAndExpired();
     return false;
@@ -148,30 +186,96 @@ private:
     Window requestor = 0;
     Atom property = 0;
     Atom type = 0;
-    plat::MBuf<char> data;
+    // The text sent, shared with the window that offers it and with the
+    // other transfers of it; `length` bytes of it are sent.
+    std::shared_ptr<const plat::MBuf<char>> text;
+    int length = 0;
     int sent = 0;
     int64_t deadline = 0;
     // The empty piece is written (or the requestor failed): nothing more to do.
     bool finished = false;
   };
 
+  // How the sender listens to a requestor's window while transfers go to
+  // it, and how that is undone after the last one.
+  struct Watch {
+    enum class Kind {
+      Root,     // through the root's handlers: the root keeps what they select
+      Own,      // a window of this process: it selects property changes already
+      Foreign,  // another client's window: its selection is put back as it was
+    };
+    Kind kind = Kind::Foreign;
+    long savedMask = 0;
+    bool changed = false;
+  };
+
+  // Not a handler of its own: it only adds what the sender needs to the
+  // events the root's handlers select, and takes it away again.
+  struct RootNeeds final : TXEventHandler {
+    bool handleEvent(XEvent*) override { return false; }
+  };
+
+  static constexpr long kRequestorEvents = PropertyChangeMask | StructureNotifyMask;
+
   static int64_t deadlineFromNow() {
     return plat::getMonotonicTime() + static_cast<int64_t>(kIncrSendTimeoutMs) * plat::kTicksPerMs;
+  }
+
+  // Starts listening for the requestor's property deletions and its
+  // destruction, leaving what this process selects on a window it listens
+  // to itself as it is; false when the window is gone. Called inside an
+  // ErrorCatcher.
+  bool watch(Window w) {
+    Watch how;
+    if (w == root) {
+      how.kind = Watch::Kind::Root;
+      setRootEventHandler(&rootNeeds_, true, PropertyChangeMask);
+    } else if (findWindow(w)) {
+      how.kind = Watch::Kind::Own;
+    } else {
+      // Also the check that the window exists.
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(display, w, &attributes))
+        return false;
+      how.savedMask = attributes.your_event_mask;
+      if ((how.savedMask & kRequestorEvents) != kRequestorEvents) {
+        XSelectInput(display, w, how.savedMask | kRequestorEvents);
+        how.changed = true;
+      }
+    }
+    watched_[w] = how;
+    return true;
+  }
+
+  // Undoes watch(w).
+  void unwatch(Window w) {
+    auto found = watched_.find(w);
+    if (found == watched_.end())
+      return;
+    const Watch how = found->second;
+    watched_.erase(found);
+    if (how.kind == Watch::Kind::Root) {
+      setRootEventHandler(&rootNeeds_, false, 0);
+    } else if (how.kind == Watch::Kind::Foreign && how.changed) {
+      ErrorCatcher ec(100);
+      XSelectInput(display, w, how.savedMask);
+    }
   }
 
   // Writes the next piece, the empty one after the last.
   void sendNext(Transfer& t) {
     if (t.finished)
       return;
-    const int n = std::min(TXWindow::incrChunkBytes(), t.data.length() - t.sent);
+    const int n = std::min(TXWindow::incrChunkBytes(), t.length - t.sent);
     ErrorCatcher ec(100);
     XChangeProperty(display, t.requestor, t.property, t.type, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(t.data.data() + t.sent), n);
+                    reinterpret_cast<const unsigned char*>(t.text->data() + t.sent), n);
     XSync(display, False);
     if (ec.errorCode()) {
       vlog.error("Stopped sending the selection to 0x%lx: the window is gone after %d of %d bytes", t.requestor,
-                 t.sent, t.data.length());
+                 t.sent, t.length);
       t.finished = true;
+      dropQueuedRequestsFrom(t.requestor);
       return;
     }
     t.sent += n;
@@ -191,7 +295,7 @@ private:
         return false;
       vlog.error("Stopped sending the selection to 0x%lx: no request for the next piece for %d ms after %d of %d "
                  "bytes",
-                 t.requestor, kIncrSendTimeoutMs, t.sent, t.data.length());
+                 t.requestor, kIncrSendTimeoutMs, t.sent, t.length);
       return true;
     });
   }
@@ -210,10 +314,8 @@ private:
     for (Window w : released) {
       const bool stillUsed =
           std::any_of(transfers_.begin(), transfers_.end(), [w](const auto& t) { return t->requestor == w; });
-      if (!stillUsed && !findWindow(w)) {
-        ErrorCatcher ec(100);
-        XSelectInput(display, w, NoEventMask);
-      }
+      if (!stillUsed)
+        unwatch(w);
     }
     if (transfers_.empty()) {
       timer_.stop();
@@ -237,6 +339,8 @@ private:
   }
 
   std::vector<std::unique_ptr<Transfer>> transfers_;
+  std::map<Window, Watch> watched_;
+  RootNeeds rootNeeds_;
   plat::Timer timer_{this};
 };
 
@@ -260,26 +364,36 @@ void TXWindow::forgetAllOwners() {
 }
 
 void TXWindow::setText(const char* utf8, int len) {
-  bool secure = text_.secure();
   if (!utf8) {
-    text_.release();
+    clearText();
     return;
   }
   // Copied before the old text goes: utf8 may point into it.
   len = std::max(len, 0);
-  plat::MBuf<char> fresh(len + 1, secure);
-  memcpy(fresh.data(), utf8, static_cast<size_t>(len));
-  fresh.data()[len] = '\0';
-  text_.release();
+  auto fresh = std::make_shared<plat::MBuf<char>>(len + 1, wipeText_);
+  memcpy(fresh->data(), utf8, static_cast<size_t>(len));
+  fresh->data()[len] = '\0';
   text_ = std::move(fresh);
+  latin1Text_.reset();
 }
 
-void TXWindow::clearText() { text_.release(); }
+void TXWindow::clearText() {
+  text_.reset();
+  latin1Text_.reset();
+}
+
+void TXWindow::setWipeSelectionText(bool wipe) {
+  wipeText_ = wipe;
+  for (const auto& buffer : {text_, latin1Text_}) {
+    if (buffer)
+      buffer->setSecure(wipe);
+  }
+}
 
 void TXWindow::ownPrimaryAndClipboard(int len, const char* utf8, Time t) {
   vlog.debug("Acquiring PRIMARY and CLIPBOARD selections timestamp %lu", t);
   setText(utf8, len);
-  storeCutBuffer(text_.empty() ? 0 : text_.length() - 1, selectionText());
+  storeCutBuffer(text_ ? text_->length() - 1 : 0, selectionText());
   ownSelection(XA_PRIMARY, t);
   ownSelection(atomClipboard(), t);
 }
@@ -464,29 +578,49 @@ void TXWindow::selectionNotify(const XSelectionEvent*, const WindowProperty& dat
 }
 
 bool TXWindow::selectionRequest(Window requestor, Atom, Atom property, Atom target) {
-  if (text_.empty())
+  if (!text_)
     return false;
-  setSelectionProperty(requestor, property, target, text_.length() - 1, text_.data());
-  return true;
+  return setSelectionProperty(requestor, property, target, text_->length() - 1, text_->data());
 }
 
-void TXWindow::setSelectionProperty(Window requestor, Atom property, Atom target, int len, const char* utf8) {
+std::shared_ptr<const plat::MBuf<char>> TXWindow::latin1Text() {
+  if (!latin1Text_ && text_) {
+    int length = 0;
+    plat::String latin1 = plat::utf8ToLatin1(text_->data(), text_->length() - 1, &length);
+    latin1Text_ = std::make_shared<plat::MBuf<char>>(latin1.c_str(), length, wipeText_);
+    if (wipeText_ && latin1.data())
+      plat::secureZero(latin1.data(), static_cast<size_t>(length));
+  }
+  return latin1Text_;
+}
+
+bool TXWindow::setSelectionProperty(Window requestor, Atom property, Atom target, int len, const char* utf8) {
   len = utf8 ? std::max(len, 0) : 0;
-  plat::String latin1;
-  const char* bytes = utf8 ? utf8 : "";
-  Atom type = target;
-  if (target == XA_STRING) {
-    latin1 = plat::utf8ToLatin1(bytes, len, &len);
-    bytes = latin1.c_str();
-  } else if (target != atomUtf8String()) {
-    return;
+  if (target != XA_STRING && target != atomUtf8String())
+    return false;
+  // The window's own text is shared by everything that sends it, in both
+  // forms; any other text is copied once here.
+  const bool ownText = text_ && utf8 == text_->data() && len == text_->length() - 1;
+  std::shared_ptr<const plat::MBuf<char>> bytes;
+  if (ownText) {
+    bytes = target == XA_STRING ? latin1Text() : text_;
+  } else if (target == XA_STRING) {
+    int length = 0;
+    plat::String latin1 = plat::utf8ToLatin1(utf8 ? utf8 : "", len, &length);
+    bytes = std::make_shared<plat::MBuf<char>>(latin1.c_str(), length, wipeText_);
+    if (wipeText_ && latin1.data())
+      plat::secureZero(latin1.data(), static_cast<size_t>(length));
   }
-  if (len > incrChunkBytes()) {
-    IncrSender::instance().start(requestor, property, type, bytes, len, text_.secure());
-    return;
+  const int length = ownText && target == XA_STRING ? bytes->length() : len;
+  const char* start = ownText || target == XA_STRING ? bytes->data() : utf8;
+  if (length > incrChunkBytes()) {
+    if (!bytes)
+      bytes = std::make_shared<plat::MBuf<char>>(utf8, length, wipeText_);
+    return IncrSender::instance().start(requestor, property, target, std::move(bytes), length);
   }
-  XChangeProperty(display, requestor, property, type, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(bytes),
-                  len);
+  XChangeProperty(display, requestor, property, target, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(length > 0 && start ? start : ""), length);
+  return true;
 }
 
 void TXWindow::handleSelectionRequest(const XSelectionRequestEvent* request) {
@@ -520,6 +654,9 @@ void TXWindow::handleSelectionRequest(const XSelectionRequestEvent* request) {
   }
   reply.xselection.property = property;
   XSendEvent(display, request->requestor, False, 0, &reply);
+  XSync(display, False);
+  if (ec.errorCode() == BadWindow)
+    dropQueuedRequestsFrom(request->requestor);
 }
 
 void TXWindow::handleSelectionClear(const XSelectionClearEvent* clear) {

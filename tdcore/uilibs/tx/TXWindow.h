@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "plat/ConfigParameter.h"
@@ -143,17 +144,24 @@ public:
   void handleSelectionNotify(const XEvent* event);
   // Writes the text as target to the requestor's property; a text longer
   // than incrChunkBytes() goes in pieces (INCR), each written when the
-  // requestor has taken the one before.
-  void setSelectionProperty(Window requestor, Atom property, Atom target, int len, const char* utf8);
+  // requestor has taken the one before. The window's own text is not
+  // copied for that: every transfer of it shares it. False (nothing
+  // written) for a target other than STRING and UTF8_STRING, and for a
+  // transfer in pieces past the bounds below or to a window that is gone.
+  bool setSelectionProperty(Window requestor, Atom property, Atom target, int len, const char* utf8);
   // The largest piece of a text sent or one property's worth: texts above
   // it go in pieces.
   static int incrChunkBytes();
   // The transfers in pieces to other clients still in progress.
   static int outgoingTransfers();
+  // At most that many transfers in pieces are under way in the process, and
+  // at most that many to one requestor window; requests past them are refused.
+  static constexpr int kMaxOutgoingTransfers = 16;
+  static constexpr int kMaxOutgoingTransfersPerRequestor = 4;
   // The window's selection text (null when there is none).
-  const char* selectionText() const { return text_.empty() ? nullptr : text_.data(); }
+  const char* selectionText() const { return text_ ? text_->data() : nullptr; }
   // Whether the selection text is overwritten with zeros before it is released.
-  void setWipeSelectionText(bool wipe) { text_.setSecure(wipe); }
+  void setWipeSelectionText(bool wipe);
   Atom getPendingIncrProperty() const { return pendingIncrProperty_; }
 
   // The window's own handling of an event, then its handlers, newest first.
@@ -183,6 +191,8 @@ private:
   bool receiveIncr(const XSelectionEvent& event, WindowProperty& data, int chunkTimeoutMs);
   // Waits up to timeoutMs for a new value of the property on this window.
   bool waitForNewValue(Atom property, int timeoutMs);
+  // The Latin-1 form of the text, made on first use; null without a text.
+  std::shared_ptr<const plat::MBuf<char>> latin1Text();
   void writeSizeHints();
   void setStateHint(int state);
   // The process-wide owner map of the selections (TXSelection.cpp).
@@ -208,8 +218,13 @@ private:
   // The last conversion was answered but could not be received whole.
   bool transferBroken_ = false;
   Window transientFor_ = 0;
-  // The selection text with its NUL; empty when there is none.
-  plat::MBuf<char> text_;
+  // The selection text with its NUL, null when there is none. Never changed
+  // once made, so that transfers still sending it share it; a new text is a
+  // new buffer.
+  std::shared_ptr<plat::MBuf<char>> text_;
+  // Its Latin-1 form, once asked for as STRING; shared in the same way.
+  std::shared_ptr<plat::MBuf<char>> latin1Text_;
+  bool wipeText_ = false;
   bool wantPointerGrab_ = false;
   bool wantKeyboardGrab_ = false;
   bool keyboardOwnerEvents_ = false;

@@ -104,6 +104,8 @@ void WEdit::setMaxLength(int n) {
 bool WEdit::replaceSelection(const char* s, unsigned codePoint) {
   // s may point into the text itself: both paths below read all of s before
   // they write the text.
+  if (readOnly_)
+    return false;
   if (!s)
     s = "";
   const int start = selectionStart();
@@ -210,6 +212,8 @@ void WEdit::wordRight(bool extend) {
 }
 
 bool WEdit::deleteForward() {
+  if (readOnly_)
+    return false;
   if (selectionExtent_ == 0) {
     const int next = nextOffset(cursor_);
     if (next == cursor_)
@@ -224,6 +228,8 @@ bool WEdit::deleteForward() {
 }
 
 bool WEdit::deleteBackward() {
+  if (readOnly_)
+    return false;
   if (selectionExtent_ != 0)
     return deleteForward();
   if (!cursorLeft(false))
@@ -244,10 +250,13 @@ void WEdit::handleKeyPress(unsigned keysym) {
   const bool shift = isShiftDown();
   switch (keysym) {
     case XK_BackSpace:
-      deleteBackward();
-      return;
     case XK_Delete:
-      deleteForward();
+      if (readOnly_)
+        bell();
+      else if (keysym == XK_BackSpace)
+        deleteBackward();
+      else
+        deleteForward();
       return;
     case XK_Home:
       moveCursorTo(0, shift);
@@ -295,6 +304,10 @@ void WEdit::handleKeyPress(unsigned keysym) {
   // limit cuts at its first bad byte, losing everything after the cursor.
   if (!plat::isValidUtf8(encoded))
     return;
+  if (readOnly_) {
+    bell();
+    return;
+  }
   replaceSelection(encoded, cp);
 }
 
@@ -362,6 +375,9 @@ bool WEdit::copy(Widget* target) {
 bool WEdit::paste(Widget* target) {
   if (Widget::paste(target))
     return true;
+  // Refused without asking for the clipboard (the key press bells).
+  if (readOnly_)
+    return false;
   const char* clip = parent_ ? parent_->getClipboard() : nullptr;
   // An empty or unreadable clipboard leaves the text and the selection alone.
   if (!clip || !*clip || !plat::isValidUtf8(clip))
@@ -465,8 +481,10 @@ void WEdit::paint(rfb::WritablePixelBuffer& pb) {
   const WidgetStyle* style = getStyle();
   const Rect all(0, 0, width_, height_);
   paintBevel(pb, all, true, false);
+  // A read-only edit has the background of a disabled one, its text the
+  // colour of an enabled one.
   rfb::fillRect(pb, insetRect(all, -2),
-                style->pixel(pb, enabled_ ? WidgetStyle::kContentBg : WidgetStyle::kDisabledContentBg));
+                style->pixel(pb, enabled_ && !readOnly_ ? WidgetStyle::kContentBg : WidgetStyle::kDisabledContentBg));
 
   const Rect area(kTextMarginX, kTextMarginY, width_ - kTextMarginX, height_ - kTextMarginY);
   if (area.isEmpty() || !style->font)
@@ -622,8 +640,10 @@ bool WEdit::buttonUp(rfb::u8 button, Widget* target) {
   const bool wasHeld = pointerHeld_;
   pointerHeld_ = false;
   if (button == 2 && contextMenu_) {
-    if (!menu_)
-      menu_ = std::make_unique<WEditMenu>(this, WEditMenu::kCopy | WEditMenu::kPaste | WEditMenu::kSelectAll);
+    if (!menu_ || menuMade_ != menuEntries()) {
+      menuMade_ = menuEntries();
+      menu_ = std::make_unique<WEditMenu>(this, menuMade_);
+    }
     menu_->show(true, pointerPos_, this);
     return true;
   }
@@ -634,12 +654,23 @@ bool WEdit::buttonUp(rfb::u8 button, Widget* target) {
 
 bool WEdit::timerExpired(plat::Timer*) { return false; }
 
+int WEdit::menuEntries() const {
+  return WEditMenu::kCopy | (readOnly_ ? 0 : WEditMenu::kPaste) | WEditMenu::kSelectAll;
+}
+
 // ---- Settings
 
 void WEdit::setPlaceholder(const char* text) {
   if (plat::strCompare(text, placeholder_.get()) == 0)
     return;
   placeholder_ = plat::String::copy(text);
+  damageAll();
+}
+
+void WEdit::setReadOnly(bool readOnly) {
+  if (readOnly == readOnly_)
+    return;
+  readOnly_ = readOnly;
   damageAll();
 }
 

@@ -3,7 +3,9 @@
 // text so that the cursor stays in view, edits by keyboard (through the
 // dead-key processor) and by pointer, exchanges text with its window's
 // clipboard, offers a right-click Copy / Paste / Select All menu, and lets an
-// optional filter refuse any change the user makes.
+// optional filter refuse any change the user makes. A read-only edit refuses
+// every change the user would make (typing, deleting, pasting) but keeps the
+// cursor, the selection and copying.
 #pragma once
 
 #include <algorithm>
@@ -53,7 +55,8 @@ public:
   void setMaxLength(int n);
   // The one editing primitive: the selection (or the empty range at the
   // cursor) is replaced by s, the result cut to the limit and offered to the
-  // filter. False when the filter refuses; nothing changes then.
+  // filter. False when the edit is read-only or the filter refuses; nothing
+  // changes then.
   bool replaceSelection(const char* s, unsigned codePoint);
 
   // ---- Cursor and editing
@@ -66,11 +69,14 @@ public:
   bool cursorRight(bool extend);
   void wordLeft(bool extend);
   void wordRight(bool extend);
+  // False, with nothing changed, when there is nothing to delete or the
+  // edit refuses the change.
   bool deleteForward();
   bool deleteBackward();
   void handleKeyPress(unsigned keysym);
 
-  // 1 copy, 2 paste, 4 select all (which also takes the focus).
+  // 1 copy, 2 paste, 4 select all (which also takes the focus). A read-only
+  // edit's menu has no Paste.
   void editMenuAction(int action) override;
 
   // ---- Widget operations
@@ -103,6 +109,10 @@ public:
   bool isFocusable() const { return focusable_; }
   void setContextMenu(bool on) { contextMenu_ = on; }
   bool hasContextMenu() const { return contextMenu_; }
+  // Refuses every change by the user; setText still replaces the text. Drawn
+  // on the disabled background, with the text in the enabled colour.
+  void setReadOnly(bool readOnly);
+  bool isReadOnly() const { return readOnly_; }
   // Not owned; null for none.
   void setFilter(Filter* filter) { filter_ = filter; }
   Filter* getFilter() const { return filter_; }
@@ -164,6 +174,8 @@ private:
   void drawTextRange(rfb::WritablePixelBuffer& pb, int begin, int end, int originX, int y, rfb::Pixel pixel);
   // The text offset under the last pointer position.
   int offsetUnderPointer() const;
+  // The context menu's entries for the edit as it is now.
+  int menuEntries() const;
 
   plat::DString text_;
   // The width of the whole text as last measured, for the font and masking
@@ -198,10 +210,13 @@ private:
   bool focusable_ = true;
   bool pointerHeld_ = false;
   bool contextMenu_;
+  bool readOnly_ = false;
   Filter* filter_ = nullptr;
   int hAlign_ = 0;
   int vAlign_ = 1;
   std::unique_ptr<WEditMenu> menu_;
+  // The entries menu_ was made with.
+  int menuMade_ = 0;
   ClickWindow clickWindow_{this};
   plat::Timer editClickTimer_{&clickWindow_};
   Point lastClick_;

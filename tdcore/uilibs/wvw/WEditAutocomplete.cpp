@@ -33,7 +33,9 @@ bool WEditAutocomplete::keyEvent(rfb::u32 keysym, bool down, Widget* target) {
   const int oldStart = selectionStart();
   const bool result = WEdit::keyEvent(keysym, down, target);
   const int length = textLength();
-  if (oldStart >= length || hasSelection() || getCursor() != length || completions_.empty())
+  // A read-only edit is not completed either: only moving the cursor to the
+  // end could have asked for it.
+  if (isReadOnly() || oldStart >= length || hasSelection() || getCursor() != length || completions_.empty())
     return result;
   const std::string typed = getText();
   for (const std::string& entry : completions_) {

@@ -1,6 +1,7 @@
 // wvw::WEditAutocomplete: an edit that completes what the user types from a
 // list of strings. The completed tail is selected, so the next typed
-// character replaces it and Backspace removes it.
+// character replaces it and Backspace removes it. A read-only one completes
+// nothing.
 #pragma once
 
 #include <string>

@@ -60,11 +60,13 @@ std::string MuEdit::dump() {
   const char* text = getText();
   out += text ? text : "";
   out += '\n';
+  if (readOnly_)
+    out += "readonly 1\n";
   return out;
 }
 
 bool MuEdit::action(const char* name, const char* argument) {
-  if (getFlags() != 0 || !name || strcmp(name, "settext") != 0 || !argument)
+  if (getFlags() != 0 || readOnly_ || !name || strcmp(name, "settext") != 0 || !argument)
     return false;
   setText(argument);
   notify(this, kNotifyChanged);
@@ -78,5 +80,7 @@ void MuEdit::setAlignment(int, int) {}
 void MuEdit::setMaxLength(int) {}
 
 void MuEdit::setNumeric() { setFilter(&NumericFilter::defaultFilter()); }
+
+void MuEdit::setReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
 }  // namespace zoz

@@ -1,7 +1,8 @@
 // zoz::MuEdit: the one-line text entry of a declared dialog: a caption and an
 // editable text (8192 bytes by default; setMaxLength raises the limit),
-// optionally masked (password) and optionally guarded by a filter that may
-// refuse any change the user makes.
+// optionally masked (password), optionally guarded by a filter that may
+// refuse any change the user makes, and optionally read-only (the user can
+// select and copy the text but not change it).
 //
 // Only the user notifies: every change the user makes and the text action
 // "settext" deliver code 0; setText is silent.
@@ -60,10 +61,11 @@ public:
 
   const char* typeName() const override;
   // The element dump, then "element Edit\ntype %s\nvalue %s\n"; a password
-  // edit shows "Password" and "<hidden>".
+  // edit shows "Password" and "<hidden>". A read-only edit adds
+  // "readonly 1\n".
   std::string dump() override;
-  // With no flag set, "settext" with a text: setText, then code 0. False
-  // otherwise. Visibility is not asked.
+  // With no flag set and not read-only, "settext" with a text: setText, then
+  // code 0. False otherwise. Visibility is not asked.
   bool action(const char* name, const char* argument) override;
 
   // Cut to the limit at a character boundary; the cursor goes to the end.
@@ -89,12 +91,19 @@ public:
   // setFilter with the default numeric filter.
   void setNumeric();
 
+  // A read-only edit refuses every change by the user (keys, paste and the
+  // "settext" action) and keeps selecting and copying; setText still sets
+  // the text. The binding passes it on to its widget.
+  virtual void setReadOnly(bool readOnly);
+  bool isReadOnly() const { return readOnly_; }
+
   uint32_t getType() const { return type_; }
   uint32_t getEditFlags() const { return editFlags_; }
 
 private:
   uint32_t type_;
   uint32_t editFlags_;
+  bool readOnly_ = false;
 };
 
 }  // namespace zoz

@@ -330,6 +330,37 @@ TEST_F(ConfigStoreTest, ANulByteInALineIsReportedWithTheFileAndTheLine) {
             std::vector<std::string>{settingsFile() + ", line 2: a NUL byte; the line was read only up to it"});
 }
 
+TEST_F(ConfigStoreTest, ACarriageReturnInsideALineIsReportedWithTheFileAndTheLine) {
+  // Line ends of another system: the lines are read as ever (the text after
+  // a lone carriage return joins its line) and each such line is reported.
+  const std::string damaged = "Flag\r\nLog=alice:d\rLevel=7\r\nLevel=3\r";
+  const std::string path = at("global/config.d/common");
+  writeFile(path, damaged);
+  {
+    plat::LogCapture capture("*", 0);
+    ConfigStoreFile store(exeDir().c_str());
+    store.load(true, &group_);
+    EXPECT_EQ(std::string(log_.getStringAt(kPriorityPreference).c_str()), "alice:dLevel=7");
+    EXPECT_EQ(level_.getValue(), 3);
+    EXPECT_TRUE(flag_.getValue());
+    EXPECT_EQ(capture.texts(), std::vector<std::string>{path + ", line 2: a carriage return inside the line; the "
+                                                               "text after it was read as part of the same line"});
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0].source, "FileConfig");
+    EXPECT_EQ(capture.lines()[0].level, 0);
+  }
+
+  // The user's settings file, read again before it is written.
+  writeFile(settingsFile(), damaged);
+  plat::LogCapture capture("FileConfig", 0);
+  plat::SettingsMap map;
+  ConfigStoreFile::readSettingsFile(settingsFile().c_str(), &map);
+  EXPECT_STREQ(map.getValue("log"), "alice:dLevel=7");
+  EXPECT_EQ(capture.texts(), std::vector<std::string>{settingsFile() + ", line 2: a carriage return inside the "
+                                                                       "line; the text after it was read as part "
+                                                                       "of the same line"});
+}
+
 TEST_F(ConfigStoreTest, ReadsFilesLongerThanTheStreamBuffer) {
   std::string content;
   for (int i = 0; i < 5000; i++)

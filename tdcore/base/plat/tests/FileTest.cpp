@@ -26,44 +26,9 @@ namespace {
 
 using plattest::writeFile;
 
-constexpr uid_t kNobody = 65534;
-
-// Runs fn in a forked child that has dropped to uid and gid 65534; returns fn's
-// result as the child's exit code (97 when it threw, 99 when it could not drop).
-int runAsNobody(const std::function<int()>& fn) {
-  fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
-      _exit(99);
-    int rc = 97;
-    try {
-      rc = fn();
-    } catch (...) {
-    }
-    _exit(rc);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Runs fn in a forked child; its result is the exit code, 97 when it threw.
-int runInChild(const std::function<int()>& fn) {
-  fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int rc = 97;
-    try {
-      rc = fn();
-    } catch (...) {
-    }
-    _exit(rc);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using plattest::kNobody;
+using plattest::runAsNobody;
+using plattest::runInChild;
 
 mode_t modeOf(const std::string& path) {
   struct stat st;

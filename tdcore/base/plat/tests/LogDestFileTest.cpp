@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -73,18 +75,6 @@ std::string readFile(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
-}
-
-std::set<std::string> listDir(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (struct dirent* e = readdir(d)) {
-      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
-        names.insert(e->d_name);
-    }
-    closedir(d);
-  }
-  return names;
 }
 
 // Ticks of a local date and time.
@@ -411,7 +401,7 @@ TEST(LogDestFile, ArchivesTheExistingFileUnderItsTimeStamp) {
     dest.setFileName(path.c_str());
     dest.write(0, "Src", "new line");
   }
-  auto names = listDir(dir.path());
+  auto names = plattest::namesIn(dir.path());
   ASSERT_EQ(names.size(), 3u);
   std::string uniquified;
   for (const std::string& n : names) {
@@ -448,14 +438,14 @@ TEST(LogDestFile, DeletesOnlyItsOwnOldArchives) {
     plat::fileSetTime((dir / f.name).c_str(), f.time);
   }
   LogDestFile::removeOldFiles((dir / "notes").c_str());
-  auto names = listDir(dir.path());
+  auto names = plattest::namesIn(dir.path());
   for (const auto& f : files)
     EXPECT_EQ(names.count(f.name), f.keptAt30Days ? 1u : 0u) << f.name;
 
   // With LogKeepDays 0 every archive older than now goes.
   ParamScope keep("LogKeepDays", "0", 10);
   LogDestFile::removeOldFiles((dir / "notes").c_str());
-  names = listDir(dir.path());
+  names = plattest::namesIn(dir.path());
   EXPECT_EQ(names.count("notes.20250101000000"), 0u);
   EXPECT_EQ(names.count("notes.txt"), 1u);
 }
@@ -540,6 +530,132 @@ TEST(LogDestFile, StderrDestinationIsCreatedOnce) {
   plat::initLogDestStderr("other");
   EXPECT_EQ(plat::LogDest::find("STDERR"), first);
   EXPECT_TRUE(first->isReady());
+}
+
+}  // namespace
+
+namespace {
+
+// Another user's folder holding the log file: that user blocks the archiving
+// of whatever they put at the file's name (every archive name of its time is
+// taken) and plants a FIFO, a file of theirs or a second name of root's file.
+TEST(LogDestFileAttack, NewFileIsCreatedNeverOpenedWhereAnotherUserPlantedSomething) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root to play against another user";
+  alarm(20);  // opening a FIFO that has no reader would block for good
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  const std::string home = dir / "home";
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  ASSERT_EQ(chown(home.c_str(), plattest::kNobody, plattest::kNobody), 0);
+  const std::string path = home + "/app.log";
+  const int64_t stamp = localTicks(2025, 3, 7, 9, 5, 3);
+  const std::string archive = LogDestFile::archiveName("app.log", stamp);
+  ASSERT_EQ(plattest::runAsNobody([&] {
+              for (int n = 0; n <= 99; ++n) {
+                std::string name = n == 0 ? archive : "app.log(" + std::to_string(n) + ")" + archive.substr(7);
+                int fd = open((home + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                if (fd < 0)
+                  return 1;
+                close(fd);
+              }
+              return 0;
+            }),
+            0);
+  const std::string rootFile = dir / "rootfile";
+  auto asNobody = [&](const std::function<bool()>& plant) {
+    return plattest::runAsNobody([&] {
+      if (!plant())
+        return 1;
+      // Dated like the taken archive names (root's file already is).
+      struct stat st;
+      if (lstat(path.c_str(), &st) == 0 && st.st_uid == getuid() && !S_ISLNK(st.st_mode))
+        plat::fileSetTime(path.c_str(), stamp);
+      return 0;
+    });
+  };
+  struct Case {
+    const char* label;
+    std::function<bool()> plant;  // run as the other user
+    const char* reason;
+    bool reader;  // a reader holds the FIFO open, so that a write would not block
+  };
+  const Case cases[] = {
+      {"FIFO without a reader", [&] { return mkfifo(path.c_str(), 0666) == 0; }, "not a regular file", false},
+      {"FIFO with a reader", [&] { return mkfifo(path.c_str(), 0666) == 0; }, "not a regular file", true},
+      {"the user's file",
+       [&] {
+         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+         return fd >= 0 && close(fd) == 0;
+       },
+       "owned by user 65534, not by user 0", false},
+      {"second name of root's file", [&] { return link(rootFile.c_str(), path.c_str()) == 0; }, "a file with 2 links",
+       false},
+      {"link to root's file", [&] { return symlink(rootFile.c_str(), path.c_str()) == 0; }, "a symbolic link", false},
+  };
+
+  plat::initLogDestFile("app", false);
+  auto* file = static_cast<LogDestFile*>(plat::LogDest::find("file"));
+  ASSERT_NE(file, nullptr);
+  const std::string rootLogs = dir / "rootlogs";
+  ParamScope dfltDir("LogDir", rootLogs.c_str(), 0);
+  ParamScope dfltFile("LogFile", "default.log", 0);
+  plat::initLogDestFile("app", true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeFile(rootFile, "root's");
+    ASSERT_EQ(chmod(rootFile.c_str(), 0666), 0);
+    plat::fileSetTime(rootFile.c_str(), stamp);
+    ASSERT_EQ(asNobody(c.plant), 0);
+    int reader = c.reader ? open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    struct stat before;
+    ASSERT_EQ(lstat(path.c_str(), &before), 0);
+    {
+      ParamScope pref("LogFile", path.c_str(), 10);
+      logtest::StderrCapture err;
+      file->write(0, "Src", "a line of root's");
+      const std::string text = err.text();
+      struct stat after;
+      ASSERT_EQ(lstat(path.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino) << "the planted object stays at the name";
+      const std::string refusal = path + ": refused: " + c.reason;
+      EXPECT_EQ(text.rfind("Error opening log file: ", 0), 0u) << text;
+      EXPECT_NE(text.find(refusal + "\nReverting to default log file " + rootLogs + "/default.log\n"),
+                std::string::npos)
+          << text;
+      const std::string fallback = readFile(rootLogs + "/default.log");
+      EXPECT_NE(fallback.find(": LogDestFile: Error opening log file: "), std::string::npos) << fallback;
+      EXPECT_NE(fallback.find(refusal), std::string::npos) << fallback;
+      EXPECT_NE(fallback.find("Src: a line of root's"), std::string::npos) << fallback;
+    }
+    EXPECT_EQ(readFile(rootFile), "root's");
+    struct stat st;
+    ASSERT_EQ(stat(rootFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    if (S_ISREG(before.st_mode) && before.st_uid == plattest::kNobody) {
+      EXPECT_EQ(readFile(path), "");
+    }
+    if (reader >= 0) {
+      char byte;
+      EXPECT_LE(::read(reader, &byte, 1), 0) << "root's log went into the FIFO";
+      close(reader);
+    }
+    ASSERT_EQ(unlink(path.c_str()), 0);
+  }
+
+  // A file of root's own that could not be archived is started afresh.
+  writeFile(path, "old lines\n");
+  plat::fileSetTime(path.c_str(), stamp);
+  {
+    ParamScope pref("LogFile", path.c_str(), 10);
+    logtest::StderrCapture err;
+    file->write(0, "Src", "a line of root's");
+    EXPECT_EQ(err.text(), "");
+  }
+  const std::string reused = readFile(path);
+  EXPECT_EQ(reused.find("old lines"), std::string::npos) << reused;
+  EXPECT_NE(reused.find("Src: a line of root's"), std::string::npos) << reused;
+  alarm(0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plat/Configuration.h"
@@ -288,27 +289,32 @@ TEST(SettingsMapTest, ReadStreamSetsParametersAtThePriority) {
   EXPECT_EQ(refused.getValue(), 5);
 }
 
-TEST(SettingsMapTest, LinesWithANulByteEndThereAndAreToldByNumber) {
+TEST(SettingsMapTest, LinesWithANulByteEndThereAndDamagedLinesAreToldByNumber) {
   using namespace std::string_literals;
-  const std::string lines = "Text=alice:d\0,bob:v\nCount=3\r\n\0Count=9\nBare\nTail=x\0y"s;
+  const std::string lines = "Text=alice:d\0,bob:v\nCount=3\r\n\0Count=9\nBa\rre\nTail=x\0y"s;
   Configuration g("G", nullptr);
   StringParameter text("Text", "x", "", false, &g);
   IntParameter count("Count", "x", 1, false, &g, 0, 100);
-  std::vector<long long> told;
+  using Told = std::vector<std::pair<long long, LineFault>>;
+  const Told expected = {
+      {1, LineFault::kNul}, {3, LineFault::kNul}, {4, LineFault::kBareCr}, {5, LineFault::kNul}};
+  Told told;
+  auto tell = [&](long long line, LineFault fault) { told.emplace_back(line, fault); };
   rdr::MemInStream is(lines.data(), lines.size());
-  Configuration::readStream(is, &g, 10, [&](long long line) { told.push_back(line); });
+  Configuration::readStream(is, &g, 10, tell);
   EXPECT_STREQ(text.getValue(), "alice:d");
   EXPECT_EQ(count.getValue(), 3);
-  EXPECT_EQ(told, (std::vector<long long>{1, 3, 5}));
+  EXPECT_EQ(told, expected);
 
   told.clear();
   rdr::MemInStream again(lines.data(), lines.size());
   SettingsMap map;
-  readSettingsMap(again, map, nullptr, [&](long long line) { told.push_back(line); });
+  readSettingsMap(again, map, nullptr, tell);
   EXPECT_STREQ(map.getValue("text"), "alice:d");
   EXPECT_STREQ(map.getValue("tail"), "x");
-  EXPECT_TRUE(map.count(""));  // the line cut before its name
-  EXPECT_EQ(told, (std::vector<long long>{1, 3, 5}));
+  EXPECT_TRUE(map.count("bare"));  // the carriage return dropped, as ever
+  EXPECT_TRUE(map.count(""));      // the line cut before its name
+  EXPECT_EQ(told, expected);
 
   // Without a handler the reading is as before.
   rdr::MemInStream quiet(lines.data(), lines.size());

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatTestUtil.h"
 #include "os/AppInfo.h"
 #include "os/LockFile.h"
 #include "plat/Exception.h"
@@ -369,6 +370,51 @@ TEST_F(SharedMemTest, StalePosixObjectsAreCleanedAtTheFirstCreation) {
   EXPECT_TRUE(posixObjectExists(live));
   EXPECT_TRUE(plat::fileExists(posixMarker(live.c_str())));
   shm_unlink(live.c_str());
+}
+
+// An id or a name that root's old marker names, taken meanwhile by another
+// user's segment or object: the clean-up leaves that one alone.
+TEST_F(SharedMemTest, StaleMarkersNeverRemoveAnotherUsersSegmentOrObject) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root to play against another user";
+  const std::string sysvDir = runtimeDir + "/shm/SysV";
+  const std::string posixDir = runtimeDir + "/shm/Posix";
+  ASSERT_TRUE(plat::mkDirs(sysvDir, true, false));
+  ASSERT_TRUE(plat::mkDirs(posixDir, true, false));
+  // The other user's segment and object, nobody attached to them.
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const std::string object = "/shmtest-theirs-" + std::to_string(getpid());
+  ASSERT_EQ(plattest::runAsNobody([&] {
+              int id = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+              int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+              if (id < 0 || fd < 0)
+                return 1;
+              close(fd);
+              return write(pipeFds[1], &id, sizeof id) == sizeof id ? 0 : 2;
+            }),
+            0);
+  int theirs = -1;
+  ASSERT_EQ(read(pipeFds[0], &theirs, sizeof theirs), static_cast<ssize_t>(sizeof theirs));
+  close(pipeFds[0]);
+  close(pipeFds[1]);
+  // Root's own stale segment beside it still goes.
+  int stale = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+  ASSERT_GE(stale, 0);
+  for (int id : {theirs, stale})
+    close(plat::fileOpenFd(sysvMarker(id), O_RDWR | O_CREAT, 0600));
+  close(plat::fileOpenFd(posixMarker(object.c_str()), O_RDWR | O_CREAT, 0600));
+
+  EXPECT_TRUE(runFreshProcess("CreatesASysVSegment", runtimeDir, std::to_string(stale), std::to_string(theirs)));
+  EXPECT_TRUE(segmentExists(theirs));
+  EXPECT_FALSE(plat::fileExists(sysvMarker(theirs)));
+  EXPECT_FALSE(segmentExists(stale));
+  EXPECT_TRUE(runFreshProcess("CreatesAPosixObject", runtimeDir, object.substr(1), "(none)"));
+  EXPECT_TRUE(posixObjectExists(object));
+  EXPECT_FALSE(plat::fileExists(posixMarker(object.c_str())));
+  shmctl(theirs, IPC_RMID, nullptr);
+  shm_unlink(object.c_str());
+  shmctl(stale, IPC_RMID, nullptr);
 }
 
 TEST_F(SharedMemTest, CreationRefusesLinkedMarkerDirectoriesAndLeavesTheirTargets) {

@@ -12,15 +12,19 @@ namespace {
 
 using rdrtest::ScriptedInStream;
 
-// Reads lines until the end of the data.
-std::vector<std::string> readAllLines(rdr::InStream& in, int maxLen = 0) {
+// Reads lines until the end of the data; bareCr, when given, receives for
+// each line whether a carriage return stood inside it.
+std::vector<std::string> readAllLines(rdr::InStream& in, int maxLen = 0, std::vector<bool>* bareCr = nullptr) {
   std::vector<std::string> lines;
   plat::DString line;
   for (;;) {
     try {
       bool sawNul = false;
-      EXPECT_TRUE(in.readLine(line, maxLen, &sawNul, false));
+      bool sawBareCr = false;
+      EXPECT_TRUE(in.readLine(line, maxLen, &sawNul, false, &sawBareCr));
       lines.emplace_back(line.c_str());
+      if (bareCr)
+        bareCr->push_back(sawBareCr);
     } catch (const rdr::EndOfStream&) {
       return lines;
     }
@@ -31,22 +35,31 @@ TEST(ReadLine, SplitsLinesAndDropsCarriageReturns) {
   struct Case {
     std::string data;
     std::vector<std::string> lines;
+    // Per line: a carriage return with more of the line after it.
+    std::vector<bool> bareCr;
   };
   const Case cases[] = {
-      {"ab\r\ncd", {"ab", "cd"}},
-      {"", {}},
-      {"\n", {""}},
-      {"\r\r\n\r", {""}},
-      {"a\rb\n\nc\n", {"a" "b", "", "c"}},
-      {"one\ntwo\nthree\n", {"one", "two", "three"}},
+      {"ab\r\ncd", {"ab", "cd"}, {false, false}},
+      {"", {}, {}},
+      {"\n", {""}, {false}},
+      {"\r\r\n\r", {""}, {false}},
+      {"a\rb\n\nc\n", {"a" "b", "", "c"}, {true, false, false}},
+      {"one\ntwo\nthree\n", {"one", "two", "three"}, {false, false, false}},
+      {"Permissions=alice:f\rTextSizeFactor=150\r", {"Permissions=alice:fTextSizeFactor=150"}, {true}},
+      {"x=1\r\r\ny=2\r", {"x=1", "y=2"}, {false, false}},
+      {"\rlead\n", {"lead"}, {true}},
   };
   for (const Case& c : cases) {
     rdr::MemInStream in(c.data.data(), c.data.size());
-    EXPECT_EQ(readAllLines(in), c.lines) << c.data;
+    std::vector<bool> bareCr;
+    EXPECT_EQ(readAllLines(in, 0, &bareCr), c.lines) << c.data;
+    EXPECT_EQ(bareCr, c.bareCr) << c.data;
     // The same through a 4-byte buffer refilled 3 bytes at a time.
     ScriptedInStream small(c.data, 4, 3);
     small.makeNonRewindable();
-    EXPECT_EQ(readAllLines(small), c.lines) << c.data;
+    bareCr.clear();
+    EXPECT_EQ(readAllLines(small, 0, &bareCr), c.lines) << c.data;
+    EXPECT_EQ(bareCr, c.bareCr) << c.data;
   }
 }
 

@@ -584,6 +584,7 @@ TEST_F(TXSelectionTest, XclipReadsLargeCopiesWhole) {
   };
   const Case cases[] = {
       {"1 MiB as UTF8_STRING", size_t(1) << 20, "UTF8_STRING"},
+      {"2 MiB as UTF8_STRING", size_t(2) << 20, "UTF8_STRING"},
       {"20 MiB as UTF8_STRING", size_t(20) << 20, "UTF8_STRING"},
       {"1 MiB as STRING", size_t(1) << 20, "STRING"},
   };

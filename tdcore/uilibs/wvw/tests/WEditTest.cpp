@@ -42,22 +42,11 @@ protected:
     host.log.clear();
   }
 
-  void press(unsigned keysym) {
-    edit.handleKey(keysym, true);
-    edit.handleKey(keysym, false);
-  }
-  // Presses a key with modifiers held in the host.
+  void press(unsigned keysym) { wvwtest::pressKey(edit, keysym); }
   void chord(std::initializer_list<unsigned> modifiers, unsigned keysym) {
-    for (unsigned m : modifiers)
-      host.keysDown.insert(m);
-    press(keysym);
-    for (unsigned m : modifiers)
-      host.keysDown.erase(m);
+    wvwtest::chordKey(host, edit, modifiers, keysym);
   }
-  void type(const char* utf8) {
-    for (const char* p = utf8; *p;)
-      press(rfb::unicodeToKeysym(plat::utf8Next(p, nullptr)));
-  }
+  void type(const char* utf8) { wvwtest::typeText(edit, utf8); }
   void setUp(const char* text, int cursor) {
     edit.setText(text, false);
     edit.moveCursorTo(cursor, false);

@@ -9,14 +9,17 @@
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "plat/Time.h"
+#include "plat/Utf8.h"
 #include "plat/Timer.h"
 #include "rfb/FullFramePixelBuffer.h"
 #include "rfb/Graphics.h"
+#include "rfb/Keysyms.h"
 #include "rfb/ManagedPixelBuffer.h"
 #include "rfb/PixelFormat.h"
 #include "rfb/Region.h"
@@ -204,6 +207,27 @@ public:
   FakeRoot root;
   std::vector<std::string> log;
 };
+
+// Presses and releases a key on the widget.
+inline void pressKey(wvw::Widget& w, rfb::u32 keysym) {
+  w.handleKey(keysym, true);
+  w.handleKey(keysym, false);
+}
+
+// Presses a key on the widget with modifiers held in its host.
+inline void chordKey(FakeHost& host, wvw::Widget& w, std::initializer_list<unsigned> modifiers, rfb::u32 keysym) {
+  for (unsigned m : modifiers)
+    host.keysDown.insert(m);
+  pressKey(w, keysym);
+  for (unsigned m : modifiers)
+    host.keysDown.erase(m);
+}
+
+// Types UTF-8 text into the widget, one key per character.
+inline void typeText(wvw::Widget& w, const char* utf8) {
+  for (const char* p = utf8; *p;)
+    pressKey(w, rfb::unicodeToKeysym(plat::utf8Next(p, nullptr)));
+}
 
 // A leaf that fills its area with one colour and logs what reaches it into a
 // log shared with other probes.

@@ -86,6 +86,11 @@ void MuEditWvw::setAlignment(int horizontal, int vertical) {
 
 void MuEditWvw::setMaxLength(int bytes) { edit().setMaxLength(bytes); }
 
+void MuEditWvw::setReadOnly(bool readOnly) {
+  MuEdit::setReadOnly(readOnly);
+  edit().setReadOnly(readOnly);
+}
+
 bool MuEditWvw::changed(wvw::Widget* widget) {
   if (widget == &edit() && !setting_)
     notify(this, kNotifyChanged);

@@ -39,6 +39,7 @@ public:
   void setFilter(MuEdit::Filter* filter) override;
   void setAlignment(int horizontal, int vertical) override;
   void setMaxLength(int bytes) override;
+  void setReadOnly(bool readOnly) override;
 
   wvw::WLabelEdit& widget() { return widget_; }
   wvw::WEdit& edit() { return widget_.edit(); }

@@ -1,0 +1,352 @@
+// The real program's copy asked for by hostile requestors on the same
+// display: a client that asks for a large copy a hundred times and takes a
+// piece now and then, and one that floods the program with requests and
+// then goes. The program's memory, its answers to the user meanwhile and
+// its processor use afterwards are measured from /proc.
+#include "ProgramXFixture.h"
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace apptest;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Under AddressSanitizer freed memory stays resident for a while (its
+// quarantine), so the program's resident size measures the sanitizer
+// rather than the program; the bound is checked in plain builds only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentSizeIsTheProgramsOwn = false;
+#else
+constexpr bool kResidentSizeIsTheProgramsOwn = true;
+#endif
+
+long ms(Clock::duration d) { return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); }
+
+// The resident size of process pid in KiB (VmRSS), -1 when unknown.
+long residentKiB(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("VmRSS:", 0) == 0)
+      return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// The processor time process pid has used, user and system, in clock ticks.
+long cpuTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t end = all.rfind(')');
+  if (end == std::string::npos)
+    return -1;
+  // After the command come the state (field 3) ... utime (14) and stime (15).
+  std::istringstream fields(all.substr(end + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; i++) {
+    if (i == 14)
+      utime = std::stol(field);
+    else if (i == 15)
+      stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+// A text box's worth of permissions of at least `bytes` bytes.
+std::string largeCopy(size_t bytes) {
+  std::string out;
+  out.reserve(bytes + 16);
+  char item[24];
+  for (int i = 0; out.size() < bytes; i++) {
+    snprintf(item, sizeof item, "%sq%07d:f", out.empty() ? "" : ",", i);
+    out += item;
+  }
+  return out;
+}
+
+// A client of its own on the program's display that asks for the CLIPBOARD
+// as a hostile requestor does: many requests without waiting for the
+// answers, from windows of its own, taking pieces when it pleases.
+class CopyRequestor {
+public:
+  explicit CopyRequestor(const std::string& displayName) : display_(XOpenDisplay(displayName.c_str())) {
+    if (!display_)
+      return;
+    clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+    incr_ = XInternAtom(display_, "INCR", False);
+    targets_[0] = XInternAtom(display_, "UTF8_STRING", False);
+    targets_[1] = XA_STRING;
+    for (int i = 0; i < kProperties; i++)
+      properties_[i] = XInternAtom(display_, ("TD_REQUEST_" + std::to_string(i)).c_str(), False);
+  }
+  ~CopyRequestor() { close(); }
+  CopyRequestor(const CopyRequestor&) = delete;
+  CopyRequestor& operator=(const CopyRequestor&) = delete;
+
+  bool ok() const { return display_ != nullptr; }
+  // The client goes, with whatever it asked for still unanswered.
+  void close() {
+    if (display_)
+      XCloseDisplay(display_);
+    display_ = nullptr;
+  }
+
+  Window newWindow() {
+    const Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display_, w, PropertyChangeMask);
+    return w;
+  }
+  // Request n: property n (of a fixed set), as UTF8_STRING or, with
+  // asString, as STRING.
+  Atom ask(Window from, int n, bool asString = false) {
+    const Atom property = properties_[n % kProperties];
+    XConvertSelection(display_, clipboard_, targets_[asString ? 1 : 0], property, from, CurrentTime);
+    return property;
+  }
+  void flush() { XFlush(display_); }
+
+  struct Answer {
+    Window window;
+    Atom property;   // None: refused
+    long announced;  // the size of a transfer in pieces, else -1
+  };
+  // Up to `count` answers, waiting at most `limit` in all.
+  std::vector<Answer> answers(size_t count, Clock::duration limit) {
+    std::vector<Answer> out;
+    XEvent e;
+    const auto end = Clock::now() + limit;
+    while (out.size() < count && next(&e, end)) {
+      if (e.type != SelectionNotify)
+        continue;
+      Answer a{e.xselection.requestor, e.xselection.property, -1};
+      if (a.property != None) {
+        const Property p = property(a.window, a.property, 1);
+        if (p.type == incr_ && p.format == 32 && p.bytes.size() == sizeof(long))
+          a.announced = *reinterpret_cast<const long*>(p.bytes.data());
+      }
+      out.push_back(a);
+    }
+    return out;
+  }
+  // Deletes the property, which asks for the next piece, and waits for it;
+  // its size, or -1 when none came.
+  long takePiece(Window w, Atom property) {
+    XDeleteProperty(display_, w, property);
+    XFlush(display_);
+    XEvent e;
+    const auto end = Clock::now() + 2s;
+    while (next(&e, end)) {
+      if (e.type == PropertyNotify && e.xproperty.window == w && e.xproperty.atom == property &&
+          e.xproperty.state == PropertyNewValue)
+        return static_cast<long>(this->property(w, property, 1 << 20).bytes.size());
+    }
+    return -1;
+  }
+  // Reads and forgets what has arrived.
+  void discardEvents() {
+    while (XPending(display_)) {
+      XEvent e;
+      XNextEvent(display_, &e);
+    }
+  }
+
+private:
+  static constexpr int kProperties = 32;
+
+  struct Property {
+    Atom type = 0;
+    int format = 0;
+    std::string bytes;
+  };
+  Property property(Window w, Atom name, long longs) {
+    Property p;
+    unsigned char* data = nullptr;
+    unsigned long n = 0, after = 0;
+    if (XGetWindowProperty(display_, w, name, 0, longs, False, AnyPropertyType, &p.type, &p.format, &n, &after,
+                           &data) == Success &&
+        data) {
+      const size_t unit = p.format == 32 ? sizeof(long) : static_cast<size_t>(p.format / 8);
+      p.bytes.assign(reinterpret_cast<char*>(data), n * unit);
+    }
+    if (data)
+      XFree(data);
+    return p;
+  }
+  bool next(XEvent* e, Clock::time_point end) {
+    while (!XPending(display_)) {
+      if (Clock::now() >= end)
+        return false;
+      pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+      poll(&fd, 1, 10);
+    }
+    XNextEvent(display_, e);
+    return true;
+  }
+
+  Display* display_;
+  Atom clipboard_ = 0;
+  Atom incr_ = 0;
+  Atom targets_[2] = {0, 0};
+  Atom properties_[kProperties] = {};
+};
+
+class ProgramCopyRequestorsXTest : public ProgramXTest {
+protected:
+  // Starts the program and makes it the owner of a 4 MiB copy: pasted from
+  // xclip into the text box and copied from there.
+  Started startWithLargeCopy() {
+    Started s = startProgram("zqa:f", {"Permissions=zqa:f"});
+    if (!s.w)
+      return s;
+    Display* d = x_->display();
+    const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+    copy_ = largeCopy(size_t(4) << 20);
+    x_->setClipboard(copy_);
+    EXPECT_TRUE(waitFor([&] {
+      const Window o = XGetSelectionOwner(d, clipboard);
+      return o != None && o != s.w;
+    }));
+    click(s.g, "text");
+    x_->key(XK_a, true);
+    x_->key(XK_v, true);
+    x_->key(XK_a, true);
+    x_->key(XK_c, true);
+    EXPECT_TRUE(waitFor([&] { return XGetSelectionOwner(d, clipboard) == s.w; }, 60s)) << output();
+    // Settled: whatever the paste needed for the moment is given back.
+    std::this_thread::sleep_for(1s);
+    return s;
+  }
+
+  std::string copy_;
+};
+
+TEST_F(ProgramCopyRequestorsXTest, HundredRequestsForALargeCopyLeaveTheMemoryAlmostAsItWas) {
+  const auto [g, w] = startWithLargeCopy();
+  ASSERT_NE(w, 0u) << output();
+  const long before = residentKiB(pid_);
+  ASSERT_GT(before, 0);
+  long most = before;
+  auto sample = [&] { most = std::max(most, residentKiB(pid_)); };
+
+  CopyRequestor requestor(x_->name());
+  ASSERT_TRUE(requestor.ok());
+  std::vector<Window> windows;
+  for (int i = 0; i < 10; i++)
+    windows.push_back(requestor.newWindow());
+  for (int n = 0; n < 100; n++)
+    requestor.ask(windows[static_cast<size_t>(n % 10)], n / 10, n % 4 == 3);
+  requestor.flush();
+  const std::vector<CopyRequestor::Answer> answers = requestor.answers(100, 20s);
+  sample();
+  ASSERT_EQ(answers.size(), 100u);
+  std::vector<CopyRequestor::Answer> started;
+  for (const auto& a : answers) {
+    if (a.property != None) {
+      EXPECT_GE(a.announced, 4l << 20);
+      started.push_back(a);
+    }
+  }
+  // Some are served, the rest refused at once.
+  EXPECT_GT(started.size(), 0u);
+  EXPECT_LT(started.size(), 100u);
+  // A piece now and then from each, for three seconds.
+  const auto end = Clock::now() + 3s;
+  while (Clock::now() < end) {
+    for (const auto& a : started)
+      EXPECT_GT(requestor.takePiece(a.window, a.property), 0);
+    sample();
+    std::this_thread::sleep_for(500ms);
+    sample();
+  }
+  const long grownKiB = most - before;
+  std::printf("%zu of 100 requests for a 4 MiB copy served in pieces; resident size %ld KiB before, "
+              "grown by %ld KiB at most\n",
+              started.size(), before, grownKiB);
+  if (kResidentSizeIsTheProgramsOwn) {
+    EXPECT_LE(grownKiB, 16 * 1024);
+  }
+  // Once it has gone, a well-behaved requestor gets the copy whole.
+  requestor.close();
+  const std::string got = x_->clipboard();
+  EXPECT_EQ(got.size(), copy_.size());
+  EXPECT_TRUE(got == copy_);
+  x_->close(w);
+  EXPECT_EQ(exitStatus(), 0) << output();
+}
+
+TEST_F(ProgramCopyRequestorsXTest, AFloodOfRequestsNeitherDelaysTheUserNorOutlivesTheRequestor) {
+  const auto [g, w] = startWithLargeCopy();
+  ASSERT_NE(w, 0u) << output();
+  // 300 new requests a second from a client of its own, never taking a
+  // piece, until told to stop; then it goes at once, with a last burst of
+  // requests still unanswered.
+  std::atomic<bool> stop{false};
+  std::atomic<int> sent{0};
+  std::thread flood([&] {
+    CopyRequestor requestor(x_->name());
+    if (!requestor.ok())
+      return;
+    std::vector<Window> windows;
+    for (int i = 0; i < 20; i++)
+      windows.push_back(requestor.newWindow());
+    auto due = Clock::now();
+    for (int n = 0; !stop; n++) {
+      requestor.ask(windows[static_cast<size_t>(n) % windows.size()], n, n % 2 == 1);
+      requestor.flush();
+      requestor.discardEvents();
+      sent++;
+      due += std::chrono::microseconds(3333);
+      std::this_thread::sleep_until(due);
+    }
+    for (int n = 0; n < 500; n++)
+      requestor.ask(windows[static_cast<size_t>(n) % windows.size()], n);
+    requestor.flush();
+    requestor.close();
+  });
+
+  std::this_thread::sleep_for(1s);
+  const auto clicked = Clock::now();
+  clickAt(g.at("about"));
+  Window about = 0;
+  waitFor(
+      [&] {
+        for (Window o : x_->windowsOf(pid_)) {
+          if (o != w)
+            about = o;
+        }
+        return about != 0;
+      },
+      15s);
+  const long aboutMs = ms(Clock::now() - clicked);
+  std::this_thread::sleep_for(1s);
+  stop = true;
+  flood.join();
+  const auto gone = Clock::now();
+  const int requests = sent.load();
+  ASSERT_NE(about, 0u) << output();
+  EXPECT_LT(aboutMs, 3000);
+
+  // Three seconds after the requestor has gone, the program is idle.
+  std::this_thread::sleep_until(gone + 3s);
+  const long ticksThen = cpuTicks(pid_);
+  std::this_thread::sleep_for(2s);
+  const long ticksUsed = cpuTicks(pid_) - ticksThen;
+  const long tickMs = 1000 / sysconf(_SC_CLK_TCK);
+  std::printf("About opened %ld ms after the click under %d requests at 300 a second; from 3 s to 5 s after the "
+              "requestor went the program used %ld ms of processor time\n",
+              aboutMs, requests, ticksUsed * tickMs);
+  EXPECT_LE(ticksUsed * tickMs, 100);
+
+  x_->focus(about);
+  x_->key(XK_Return);
+  EXPECT_TRUE(noOtherWindow(w));
+  x_->close(w);
+  EXPECT_EQ(exitStatus(), 0) << output();
+}
+
+}  // namespace
