@@ -368,10 +368,10 @@ TEST_F(TXWParentTest, RootOffsetIsTheWindowOriginOnTheScreen) {
 TEST_F(TXWParentTest, ClipboardTextComesBackAndTheBellRings) {
   show();
   host->setClipboard("copied text");
-  EXPECT_STREQ(host->getClipboard(), "copied text");
-  EXPECT_STREQ(b.getParent()->getClipboard(), "copied text");
+  EXPECT_EQ(host->getClipboard(), "copied text");
+  EXPECT_EQ(b.getParent()->getClipboard(), "copied text");
   host->setClipboard(nullptr);
-  EXPECT_STREQ(host->getClipboard(), "");
+  EXPECT_EQ(host->getClipboard(), "");
   a.bell();
   XSync(tx::display, False);
 }
