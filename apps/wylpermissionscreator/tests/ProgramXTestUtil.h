@@ -1,0 +1,472 @@
+// The shipped program on a test Xvfb, driven as a user would: XTest clicks
+// and keys, its windows' properties, the clipboard through xclip, and the
+// fixture that starts it with a private home and stand-in server. Where a
+// control sits is taken from the same dialog built headless in the test.
+//
+// GoogleTest and the element layer come before Xlib, whose macros break
+// their names.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DialogTestUtil.h"
+#include "ProgramPictures.h"
+#include "ProgramRunUtil.h"
+#include "StandinServerUtil.h"
+#include "loc/Localize.h"
+#include "plat/Configuration.h"
+#include "plat/DisplayScale.h"
+#include "zoz/MuLayout.h"
+#include "product/tests/Sandbox.h"
+#include "testsupport/Screenshot.h"
+#include "testsupport/XvfbServer.h"
+#include "zoz/MuAboutDialog.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace apptest {
+
+using namespace std::chrono_literals;
+using product::testing::makeTempDir;
+using product::testing::removeTree;
+using product::testing::writeFile;
+
+const char* const kTitle = "WYL Permissions Creator";
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+// Where the controls of the main dialog are, relative to its window.
+struct Geometry {
+  std::map<std::string, Point> centres;
+  Point at(const std::string& name) const {
+    auto i = centres.find(name);
+    if (i == centres.end()) {
+      ADD_FAILURE() << "no control " << name;
+      return {};
+    }
+    return i->second;
+  }
+};
+
+inline Point centreOf(zoz::MuElement* element) {
+  const zoz::Point pos = element->getAbsolutePos();
+  const zoz::Size size = element->getSize();
+  return {pos.x + size.x / 2, pos.y + size.y / 2};
+}
+
+// The dialog built headless with `permissions` and the same locale, text
+// size and mode as the program will have.
+inline Geometry measure(const char* permissions, int display, const char* locale, int textSize) {
+  loc::Localize::instance().init({});
+  plat::Configuration::global().setParam("Locale", locale, plat::kPriorityPreference);
+  plat::textSizeFactor.setInt(textSize, plat::kPriorityPreference);
+  Geometry g;
+  {
+    apptest::DialogSetup setup(permissions, display);
+    wylpermissionscreator::PermissionsDialog& d = *setup.dialog;
+    g.centres["first"] = centreOf(d.getFirstButton());
+    g.centres["second"] = centreOf(d.getSecondButton());
+    g.centres["text"] = centreOf(d.getPermissionText());
+    g.centres["about"] = centreOf(d.getAboutLink());
+    // The choice's arrow button, at its right end.
+    const zoz::Point choice = d.getSchemeChoice()->getAbsolutePos();
+    const zoz::Size choiceSize = d.getSchemeChoice()->getSize();
+    g.centres["scheme"] = {choice.x + choiceSize.x - 8, choice.y + choiceSize.y / 2};
+    for (const char* id : {"add", "remove"}) {
+      if (zoz::MuElement* b = d.getButtons()->find(id))
+        g.centres[id] = centreOf(b);
+    }
+  }
+  plat::textSizeFactor.unsetParam(plat::kPriorityPreference, false);
+  plat::Configuration::global().setParam("Locale", "en", plat::kPriorityPreference);
+  return g;
+}
+
+class X {
+public:
+  explicit X(const testsupport::XvfbServer& server) : name_(server.displayName()) {
+    display_ = XOpenDisplay(name_.c_str());
+    // The program's windows come and go while the test looks at them.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
+  ~X() {
+    if (display_)
+      XCloseDisplay(display_);
+  }
+  X(const X&) = delete;
+  X& operator=(const X&) = delete;
+
+  Display* display() const { return display_; }
+  const std::string& name() const { return name_; }
+
+  // The viewable top-level windows of process `pid` (by _NET_WM_PID; any
+  // process for pid 0).
+  std::vector<Window> windowsOf(pid_t pid) {
+    std::vector<Window> out;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count; i++) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable)
+        continue;
+      std::vector<long> p = cardinals(children[i], "_NET_WM_PID");
+      if (pid == 0 || (!p.empty() && p[0] == pid))
+        out.push_back(children[i]);
+    }
+    if (children)
+      XFree(children);
+    return out;
+  }
+  std::string title(Window w) {
+    char* name = nullptr;
+    std::string out;
+    if (XFetchName(display_, w, &name) && name) {
+      out = name;
+      XFree(name);
+    }
+    return out;
+  }
+  std::vector<long> cardinals(Window w, const char* property) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::vector<long> out;
+    if (XGetWindowProperty(display_, w, XInternAtom(display_, property, False), 0, 1 << 20, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+      const long* values = reinterpret_cast<const long*>(data);
+      out.assign(values, values + count);
+    }
+    if (data)
+      XFree(data);
+    return out;
+  }
+  Point origin(Window w) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+  void click(Point at) {
+    XTestFakeMotionEvent(display_, -1, at.x, at.y, 0);
+    XTestFakeButtonEvent(display_, 1, True, 0);
+    XTestFakeButtonEvent(display_, 1, False, 0);
+    XSync(display_, False);
+  }
+  void key(KeySym sym, bool control = false) {
+    const KeyCode ctrl = XKeysymToKeycode(display_, XK_Control_L);
+    const KeyCode code = XKeysymToKeycode(display_, sym);
+    if (control)
+      XTestFakeKeyEvent(display_, ctrl, True, 0);
+    XTestFakeKeyEvent(display_, code, True, 0);
+    XTestFakeKeyEvent(display_, code, False, 0);
+    if (control)
+      XTestFakeKeyEvent(display_, ctrl, False, 0);
+    XSync(display_, False);
+  }
+  void focus(Window w) {
+    XSetInputFocus(display_, w, RevertToParent, CurrentTime);
+    XSync(display_, False);
+  }
+  // What a window manager sends when the user closes the window.
+  void close(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, w, False, NoEventMask, &e);
+    XSync(display_, False);
+  }
+  // The clipboard through xclip.
+  std::string clipboard() {
+    std::string out;
+    FILE* p = popen(("DISPLAY=" + name_ + " xclip -o -selection clipboard 2>/dev/null").c_str(), "r");
+    if (!p)
+      return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+      out.append(buf, n);
+    pclose(p);
+    return out;
+  }
+  void setClipboard(const std::string& text) {
+    // xclip serves the selection from the background until someone else
+    // owns it (or the test server ends).
+    FILE* p = popen(("DISPLAY=" + name_ + " xclip -i -selection clipboard >/dev/null 2>&1").c_str(), "w");
+    ASSERT_NE(p, nullptr);
+    fwrite(text.data(), 1, text.size(), p);
+    pclose(p);
+  }
+
+private:
+  std::string name_;
+  Display* display_ = nullptr;
+};
+
+inline bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition())
+      return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return condition();
+}
+
+class ProgramXTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    server_ = &testsupport::XvfbServer::shared();
+    x_ = std::make_unique<X>(*server_);
+    ASSERT_NE(x_->display(), nullptr);
+    int event, error, major, minor;
+    ASSERT_TRUE(XTestQueryExtension(x_->display(), &event, &error, &major, &minor));
+    root_ = makeTempDir("wpc-x");
+    ASSERT_FALSE(root_.empty());
+    for (const char* dir : {"/bin", "/home", "/state", "/server", "/shots"})
+      std::filesystem::create_directories(root_ + dir);
+    program_ = root_ + "/bin/wylpermissionscreator";
+    std::filesystem::copy_file(TD_PROGRAM, program_);
+    std::filesystem::permissions(program_, std::filesystem::perms(0755));
+    apptest::installStandinServer(root_ + "/server/Xwyl");
+    // The headless measurements find the stand-in as the program will.
+    savedPath_ = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (root_ + "/server:/usr/bin:/bin").c_str(), 1);
+    setenv("WYL_STANDIN_DIR", (root_ + "/state").c_str(), 1);
+  }
+  void TearDown() override {
+    stop();
+    setenv("PATH", savedPath_.c_str(), 1);
+    unsetenv("WYL_STANDIN_DIR");
+    x_.reset();
+    removeTree(root_);
+  }
+
+  void setState(const char* file, const std::string& text) { writeFile(root_ + "/state/" + file, text); }
+  std::string state(const char* file) { return apptest::standinFile(root_ + "/state/" + file); }
+
+  // Starts the program with the arguments; its standard error is kept.
+  void start(const std::vector<std::string>& args, bool withDisplay = true) {
+    std::vector<std::string> env = {"HOME=" + root_ + "/home", "PATH=" + root_ + "/server:/usr/bin:/bin",
+                                    "LANG=C", "WYL_STANDIN_DIR=" + root_ + "/state"};
+    if (withDisplay)
+      env.push_back("DISPLAY=" + x_->name());
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    fflush(stdout);
+    fflush(stderr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(err[1], 2);
+      dup2(err[1], 1);
+      if (std::filesystem::exists("/etc/wyl") &&
+          !product::testing::enterPrivateMounts({{root_ + "/home", "/etc/wyl"}}))
+        _exit(126);
+      apptest::execProgram(program_, args, env);
+    }
+    close(err[1]);
+    err_ = err[0];
+    fcntl(err_, F_SETFL, O_NONBLOCK);
+  }
+  // The program's output so far.
+  std::string output() {
+    char buf[4096];
+    ssize_t n;
+    while (err_ >= 0 && (n = read(err_, buf, sizeof buf)) > 0)
+      output_.append(buf, static_cast<size_t>(n));
+    return output_;
+  }
+  // Its exit status once it has ended (within `limit`), else nullopt.
+  std::optional<int> exitStatus(std::chrono::milliseconds limit = 10s) {
+    if (pid_ <= 0)
+      return status_;
+    int status = 0;
+    const bool ended = waitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
+    if (!ended)
+      return std::nullopt;
+    output();
+    pid_ = -1;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return status_;
+  }
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+    if (err_ >= 0) {
+      close(err_);
+      err_ = -1;
+    }
+  }
+
+  // The dialog measured headless as the program will show it, and the
+  // program's main window (0 when none appeared).
+  struct Started {
+    Geometry g;
+    Window w = 0;
+  };
+  // Starts the program with `args` after measuring its dialog with
+  // `permissions` in the locale and text size the arguments ask for.
+  Started startProgram(const char* permissions, const std::vector<std::string>& args, const char* locale = "en",
+                       int textSize = 100) {
+    Started s;
+    s.g = measure(permissions, -1, locale, textSize);
+    start(args);
+    s.w = mainWindow();
+    return s;
+  }
+  // The live mode against the stand-in server on display 7, which holds
+  // `value`: measured, the record of the server's runs emptied, started.
+  Started startLive(const std::string& value) {
+    setState("state", value);
+    Started s;
+    s.g = measure(nullptr, 7, "en", 100);
+    setState("runs", "");
+    start({"UpdateConfigOnDisplay=7"});
+    s.w = mainWindow();
+    return s;
+  }
+
+  // The main window, once it is shown and has settled.
+  Window mainWindow() {
+    Window found = 0;
+    waitFor([&] {
+      for (Window w : x_->windowsOf(pid_)) {
+        if (x_->title(w) == kTitle)
+          found = w;
+      }
+      return found != 0;
+    });
+    if (found) {
+      std::this_thread::sleep_for(300ms);
+      origin_ = x_->origin(found);
+      x_->focus(found);
+    }
+    return found;
+  }
+  // A shown window of the program other than `except`.
+  Window otherWindow(Window except) {
+    Window found = 0;
+    waitFor([&] {
+      for (Window w : x_->windowsOf(pid_)) {
+        if (w != except)
+          found = w;
+      }
+      return found != 0;
+    });
+    if (found)
+      std::this_thread::sleep_for(300ms);
+    return found;
+  }
+  // Clicks the control `name` of the main window `main` and waits for the
+  // window that opens beside it, saved as the screenshot `shot`; 0 when
+  // none opened.
+  Window openFrom(Window main, const Geometry& g, const std::string& name, const std::string& shot) {
+    click(g, name);
+    const Window opened = otherWindow(main);
+    if (opened)
+      shoot(opened, shot);
+    return opened;
+  }
+  // Live mode on display 7 with a first read that fails: the message box
+  // (not the main window) is shot and answered with Return, and the program
+  // ends with 0.
+  void expectReadFailedMessage(const std::string& shot) {
+    start({"UpdateConfigOnDisplay=7"});
+    const Window box = otherWindow(0);
+    ASSERT_NE(box, 0u) << output();
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(x_->display(), box, &a));
+    EXPECT_LT(a.height, 300);  // the message, not the main window
+    shoot(box, shot);
+    x_->focus(box);
+    x_->key(XK_Return);
+    EXPECT_EQ(exitStatus(), 0) << output();
+  }
+  bool noOtherWindow(Window except) {
+    return waitFor([&] {
+      for (Window w : x_->windowsOf(pid_)) {
+        if (w != except)
+          return false;
+      }
+      return true;
+    });
+  }
+
+  void click(const Geometry& g, const std::string& name) { clickAt(g.at(name)); }
+  void clickAt(Point p) {
+    x_->click({origin_.x + p.x, origin_.y + p.y});
+    std::this_thread::sleep_for(150ms);
+  }
+  // The text box's text: selected and copied to the clipboard.
+  std::string textBox(const Geometry& g) {
+    click(g, "text");
+    x_->key(XK_a, true);
+    x_->key(XK_c, true);
+    std::string text;
+    waitFor([&] { return !(text = x_->clipboard()).empty(); }, 3s);
+    return text;
+  }
+  // Replaces the text box's text by pasting.
+  void typeText(const Geometry& g, const std::string& text) {
+    x_->setClipboard(text);
+    click(g, "text");
+    x_->key(XK_a, true);
+    x_->key(XK_v, true);
+    std::this_thread::sleep_for(200ms);
+  }
+  // Text mode both ways: `typed` into the text box, "Refresh Users &
+  // Groups", "Refresh Parameter"; the text box then.
+  std::string throughEditor(const Geometry& g, const std::string& typed) {
+    typeText(g, typed);
+    click(g, "second");
+    click(g, "first");
+    return textBox(g);
+  }
+  std::string shoot(Window w, const std::string& name) {
+    return testsupport::saveWindowPng(x_->display(), w, "Program-" + name);
+  }
+
+  testsupport::XvfbServer* server_ = nullptr;
+  std::unique_ptr<X> x_;
+  std::string root_;
+  std::string program_;
+  std::string savedPath_;
+  pid_t pid_ = -1;
+  int err_ = -1;
+  std::string output_;
+  std::optional<int> status_;
+  Point origin_;
+};
+
+}  // namespace apptest
