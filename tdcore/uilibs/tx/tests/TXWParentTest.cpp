@@ -100,6 +100,8 @@ TEST_F(TXWParentTest, ShownWindowPaintsItsTreeAndRepaintsAfterAnExpose) {
   // Scribble over the window behind the host's back, then expose it.
   XSetForeground(tx::display, tx::defaultGC, WhitePixel(tx::display, DefaultScreen(tx::display)));
   XFillRectangle(tx::display, host->win(), tx::defaultGC, 0, 0, 200, 150);
+  // The shared GC is the layer's: later tests find it as it was.
+  XSetForeground(tx::display, tx::defaultGC, tx::defaultFgPixel);
   EXPECT_EQ(pixel(40, 30), 0xffffffu);
   const int paints = a.paints;
   XClearArea(tx::display, host->win(), 0, 0, 0, 0, True);
