@@ -475,17 +475,24 @@ bool TXWindow::receiveIncr(const XSelectionEvent& event, WindowProperty& data, i
   // Reading the INCR property deleted it, which asks the owner for the
   // first piece. On any refusal nothing more is read or deleted: an owner
   // gets no further request for a piece.
+  auto overdue = [&] {
+    vlog.error("Selection %s not received: the transfer was not over after %lld ms (%zu bytes)", selection,
+               static_cast<long long>((plat::getMonotonicTime() - started) / plat::kTicksPerMs), bytes.size());
+    return false;
+  };
   while (true) {
+    // Checked before every read: notices that keep coming (pieces, or a
+    // property written and deleted again) do not keep the loop going.
     const int64_t now = plat::getMonotonicTime();
-    const int64_t left = deadline > now ? (deadline - now + plat::kTicksPerMs - 1) / plat::kTicksPerMs : 0;
+    if (now >= deadline)
+      return overdue();
+    const int64_t left = (deadline - now + plat::kTicksPerMs - 1) / plat::kTicksPerMs;
     const int wait = static_cast<int>(std::min<int64_t>(pieceTimeoutMs, left));
     if (!waitForNewValue(property, wait)) {
       if (wait < pieceTimeoutMs)
-        vlog.error("Selection %s not received: the transfer was not over after %lld ms (%zu bytes)", selection,
-                   static_cast<long long>((plat::getMonotonicTime() - started) / plat::kTicksPerMs), bytes.size());
-      else
-        vlog.error("Selection %s not received: the owner sent nothing for %d ms after %zu bytes", selection,
-                   pieceTimeoutMs, bytes.size());
+        return overdue();
+      vlog.error("Selection %s not received: the owner sent nothing for %d ms after %zu bytes", selection,
+                 pieceTimeoutMs, bytes.size());
       return false;
     }
     WindowProperty piece(win_, property, AnyPropertyType, true, WindowProperty::kMaxBytes - bytes.size());
@@ -525,10 +532,9 @@ bool TXWindow::receiveIncr(const XSelectionEvent& event, WindowProperty& data, i
 void TXWindow::handleSelectionNotify(const XEvent* event) {
   // Answers are taken only while a conversion waits for them: this one is
   // late, not for this window's request, or forged. Nothing is read or
-  // deleted.
-  vlog.debug("Ignoring a selection answer nobody waits for: %s %s property %s", atomName(event->xselection.selection),
-             atomName(event->xselection.target),
-             event->xselection.property != None ? atomName(event->xselection.property) : "None");
+  // deleted, and its atoms are not looked up (a round trip each).
+  vlog.debug("Ignoring a selection answer nobody waits for: selection %lu target %lu property %lu",
+             event->xselection.selection, event->xselection.target, event->xselection.property);
 }
 
 void TXWindow::selectionNotify(const XSelectionEvent*, const WindowProperty& data) {

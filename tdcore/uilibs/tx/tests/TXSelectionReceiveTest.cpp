@@ -50,6 +50,9 @@ struct Script {
   bool endless = false;
   // The wait before each piece.
   int pieceDelayMs = 0;
+  // Each piece is deleted again at once by the owner (whose deletion calls
+  // for the next): the requestor sees notice after notice and seldom a piece.
+  bool churn = false;
 };
 
 // A selection owner in another client, on its own thread, that answers every
@@ -123,6 +126,8 @@ private:
       XChangeProperty(display_, requestor_, property_, atom(piece.type), 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(piece.bytes.data()), static_cast<int>(piece.bytes.size()));
       piecesSent++;
+      if (script_.churn)
+        XDeleteProperty(display_, requestor_, property_);
       if (!script_.endless)
         next_++;
     }
@@ -360,30 +365,42 @@ TEST_F(TXSelectionReceiveTest, NulBytesInATextArriveInPlace) {
 // ---- A paste never holds the window.
 
 // An owner that sends one byte every 500 ms keeps every piece inside the
-// wait for a piece; the transfer as a whole is dropped after three seconds,
-// and the owner is asked for no further piece.
-TEST_F(TXSelectionReceiveTest, TricklingOwnerIsDroppedAfterAFewSeconds) {
-  plat::LogCapture capture("TXWindow", 0);
-  Script script;
-  script.incr = true;
-  script.announced = 1;
-  script.pieces = {{"UTF8_STRING", "x"}};
-  script.endless = true;
-  script.pieceDelayMs = 500;
-  ScriptedOwner owner(script);
-  tx::TXWindow w(10, 10);
-  const auto start = Clock::now();
-  EXPECT_EQ(paste(w), std::nullopt);
-  const auto took = Clock::now() - start;
-  EXPECT_GE(took, 2900ms);
-  EXPECT_LT(took, 3800ms);
-  EXPECT_EQ(owner.requests, 1);
-  EXPECT_TRUE(capture.contains("Selection CLIPBOARD not received: the transfer was not over after"))
-      << ::testing::PrintToString(capture.texts());
-  const int sent = owner.piecesSent;
-  EXPECT_GE(sent, 4);
-  txtest::pumpUntil([] { return false; }, 1500);
-  EXPECT_LE(owner.piecesSent, sent + 1);
+// wait for a piece; one that writes and deletes the property again and
+// again keeps notices coming. Either way the transfer as a whole is dropped
+// after three seconds, and the owner is asked for no further piece.
+TEST_F(TXSelectionReceiveTest, OwnersThatKeepATransferAliveAreDroppedAfterAFewSeconds) {
+  struct Case {
+    const char* name;
+    int pieceDelayMs;
+    bool churn;
+  };
+  for (const Case& c : {Case{"one byte every 500 ms", 500, false}, Case{"written and deleted at once", 0, true}}) {
+    SCOPED_TRACE(c.name);
+    plat::LogCapture capture("TXWindow", 0);
+    Script script;
+    script.incr = true;
+    script.announced = 1;
+    script.pieces = {{"UTF8_STRING", "x"}};
+    script.endless = true;
+    script.pieceDelayMs = c.pieceDelayMs;
+    script.churn = c.churn;
+    ScriptedOwner owner(script);
+    tx::TXWindow w(10, 10);
+    const auto start = Clock::now();
+    EXPECT_EQ(paste(w), std::nullopt);
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, 2900ms);
+    EXPECT_LT(took, 3800ms);
+    EXPECT_EQ(owner.requests, 1);
+    EXPECT_TRUE(capture.contains("Selection CLIPBOARD not received: the transfer was not over after"))
+        << ::testing::PrintToString(capture.texts());
+    if (!c.churn) {
+      const int sent = owner.piecesSent;
+      EXPECT_GE(sent, 4);
+      txtest::pumpUntil([] { return false; }, 1500);
+      EXPECT_LE(owner.piecesSent, sent + 1);
+    }
+  }
 }
 
 // An owner that sends a megabyte each time a piece is taken, past the
