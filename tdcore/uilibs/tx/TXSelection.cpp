@@ -37,10 +37,14 @@ constexpr long kRequestHeadroomBytes = 1024;
 // transfer is dropped.
 constexpr int kIncrSendTimeoutMs = 2000;
 
-// How long one conversion may take in all, its answer and every piece:
-// an owner that keeps a transfer going without ending it is dropped then,
-// so that a paste does not hold the window for longer.
+// How long one conversion may take in all, its answer and every piece: an
+// owner that keeps a transfer going without ending it is dropped then, so
+// that a paste does not hold the window for longer. Only a transfer that
+// has moved at least kFastReceiveBytesPerSecond on average goes on past it
+// (a large text from a local owner), and none past kFastReceiveLimitMs.
 constexpr int kReceiveLimitMs = 3000;
+constexpr int kFastReceiveLimitMs = 6000;
+constexpr uint64_t kFastReceiveBytesPerSecond = 2ull << 20;
 // The most room taken ahead for a text received in pieces: the size
 // announced is the owner's word.
 constexpr unsigned long kIncrReserveBytes = 1ul << 20;
@@ -366,16 +370,14 @@ const char* TXWindow::getSelection(Atom selection, size_t* length) {
 bool TXWindow::convertSelection(Atom selection, Atom target, int timeoutMs) {
   clearText();
   transferBroken_ = false;
-  // The whole transfer, answer and pieces, ends by this deadline.
-  const int64_t deadline =
-      plat::getMonotonicTime() + static_cast<int64_t>(std::max(timeoutMs, kReceiveLimitMs)) * plat::kTicksPerMs;
+  const int64_t started = plat::getMonotonicTime();
   XConvertSelection(display, selection, target, atomSelectionString(), win_, CurrentTime);
   XSelectionEvent reply;
   if (!waitForReply(selection, target, timeoutMs, &reply)) {
     vlog.debug("timed out waiting for %s %s for 0x%lx", atomName(selection), atomName(target), win_);
     return false;
   }
-  transferBroken_ = !receiveSelection(reply, timeoutMs, deadline);
+  transferBroken_ = !receiveSelection(reply, timeoutMs, started);
   return true;
 }
 
@@ -417,7 +419,7 @@ bool TXWindow::waitForNewValue(Atom property, int timeoutMs) {
                    [&] { return XCheckIfEvent(display, &event, matches, reinterpret_cast<XPointer>(&wanted)) != False; });
 }
 
-bool TXWindow::receiveSelection(const XSelectionEvent& event, int pieceTimeoutMs, int64_t deadline) {
+bool TXWindow::receiveSelection(const XSelectionEvent& event, int pieceTimeoutMs, int64_t started) {
   const char* selection = atomName(event.selection);
   WindowProperty none;
   if (event.property == None) {
@@ -443,7 +445,7 @@ bool TXWindow::receiveSelection(const XSelectionEvent& event, int pieceTimeoutMs
     selectionNotify(&event, none);
     return true;
   }
-  if (data.type == atomIncr() && !receiveIncr(event, data, pieceTimeoutMs, deadline))
+  if (data.type == atomIncr() && !receiveIncr(event, data, pieceTimeoutMs, started))
     return false;
   // A text's items are its bytes: read with another format, their count is
   // not its length.
@@ -457,7 +459,7 @@ bool TXWindow::receiveSelection(const XSelectionEvent& event, int pieceTimeoutMs
 }
 
 bool TXWindow::receiveIncr(const XSelectionEvent& event, WindowProperty& data, int pieceTimeoutMs,
-                           int64_t deadline) {
+                           int64_t started) {
   const Atom property = event.property;
   const char* selection = atomName(event.selection);
   // The size announced is a lower bound of what follows.
@@ -468,33 +470,50 @@ bool TXWindow::receiveIncr(const XSelectionEvent& event, WindowProperty& data, i
                WindowProperty::kMaxBytes);
     return false;
   }
-  const int64_t started = plat::getMonotonicTime();
   std::vector<unsigned char> bytes;
   bytes.reserve(std::min(announced, kIncrReserveBytes));
   Atom type = None;
-  // Reading the INCR property deleted it, which asks the owner for the
-  // first piece. On any refusal nothing more is read or deleted: an owner
-  // gets no further request for a piece.
+  // A caller that waits longer for each piece gives the whole as long.
+  const int64_t slowLimit =
+      started + static_cast<int64_t>(std::max(kReceiveLimitMs, pieceTimeoutMs)) * plat::kTicksPerMs;
+  const int64_t fastLimit =
+      started + static_cast<int64_t>(std::max(kFastReceiveLimitMs, pieceTimeoutMs)) * plat::kTicksPerMs;
+  // The end of the time the transfer has as it stands at `now`.
+  auto deadlineAt = [&](int64_t now) {
+    if (now < slowLimit)
+      return slowLimit;
+    const uint64_t elapsedMs = static_cast<uint64_t>(now - started) / plat::kTicksPerMs;
+    const bool fast = static_cast<uint64_t>(bytes.size()) * 1000 >= kFastReceiveBytesPerSecond * elapsedMs;
+    return fast ? fastLimit : slowLimit;
+  };
   auto overdue = [&] {
     vlog.error("Selection %s not received: the transfer was not over after %lld ms (%zu bytes)", selection,
                static_cast<long long>((plat::getMonotonicTime() - started) / plat::kTicksPerMs), bytes.size());
     return false;
   };
+  // Reading the INCR property deleted it, which asks the owner for the
+  // first piece. On any refusal nothing more is read or deleted: an owner
+  // gets no further request for a piece.
+  int64_t lastNotice = plat::getMonotonicTime();
   while (true) {
     // Checked before every read: notices that keep coming (pieces, or a
     // property written and deleted again) do not keep the loop going.
     const int64_t now = plat::getMonotonicTime();
+    const int64_t deadline = deadlineAt(now);
     if (now >= deadline)
       return overdue();
-    const int64_t left = (deadline - now + plat::kTicksPerMs - 1) / plat::kTicksPerMs;
-    const int wait = static_cast<int>(std::min<int64_t>(pieceTimeoutMs, left));
-    if (!waitForNewValue(property, wait)) {
-      if (wait < pieceTimeoutMs)
-        return overdue();
+    const int64_t pieceDeadline = lastNotice + static_cast<int64_t>(pieceTimeoutMs) * plat::kTicksPerMs;
+    if (now >= pieceDeadline) {
       vlog.error("Selection %s not received: the owner sent nothing for %d ms after %zu bytes", selection,
                  pieceTimeoutMs, bytes.size());
       return false;
     }
+    const int64_t until = std::min(deadline, pieceDeadline);
+    const int64_t waitMs = (until - now + plat::kTicksPerMs - 1) / plat::kTicksPerMs;
+    // Not yet a failure when the wait ends: the loop's start judges.
+    if (!waitForNewValue(property, static_cast<int>(std::min<int64_t>(waitMs, INT_MAX))))
+      continue;
+    lastNotice = plat::getMonotonicTime();
     WindowProperty piece(win_, property, AnyPropertyType, true, WindowProperty::kMaxBytes - bytes.size());
     if (piece.tooLarge) {
       vlog.error("Selection %s not received: it is more than the limit of %lu bytes", selection,

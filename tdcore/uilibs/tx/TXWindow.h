@@ -179,12 +179,12 @@ protected:
 private:
   void handleSelectionRequest(const XSelectionRequestEvent* request);
   void handleSelectionClear(const XSelectionClearEvent* clear);
-  // The answer to a conversion: the property read and, for INCR, its
-  // pieces, each within pieceTimeoutMs and all before deadline (monotonic
-  // ticks); then selectionNotify. False (nothing stored, an error logged)
-  // when it could not be had whole.
-  bool receiveSelection(const XSelectionEvent& event, int pieceTimeoutMs, int64_t deadline);
-  bool receiveIncr(const XSelectionEvent& event, WindowProperty& data, int pieceTimeoutMs, int64_t deadline);
+  // The answer to a conversion requested at `started` (monotonic ticks):
+  // the property read and, for INCR, its pieces, each within pieceTimeoutMs
+  // and all within the few seconds a transfer has; then selectionNotify.
+  // False (nothing stored, an error logged) when it could not be had whole.
+  bool receiveSelection(const XSelectionEvent& event, int pieceTimeoutMs, int64_t started);
+  bool receiveIncr(const XSelectionEvent& event, WindowProperty& data, int pieceTimeoutMs, int64_t started);
   // Waits up to timeoutMs for the answer to this window's request for the
   // selection as target; other events stay queued.
   bool waitForReply(Atom selection, Atom target, int timeoutMs, XSelectionEvent* out);

@@ -366,21 +366,31 @@ TEST_F(TXSelectionReceiveTest, NulBytesInATextArriveInPlace) {
 
 // An owner that sends one byte every 500 ms keeps every piece inside the
 // wait for a piece; one that writes and deletes the property again and
-// again keeps notices coming. Either way the transfer as a whole is dropped
-// after three seconds, and the owner is asked for no further piece.
+// again keeps notices coming. A transfer is dropped after three seconds
+// unless it has moved at least 2 MiB a second, and after six seconds in any
+// case; the owner is then asked for no further piece.
 TEST_F(TXSelectionReceiveTest, OwnersThatKeepATransferAliveAreDroppedAfterAFewSeconds) {
   struct Case {
     const char* name;
+    size_t pieceBytes;
     int pieceDelayMs;
     bool churn;
+    int minMs;
+    int maxMs;
   };
-  for (const Case& c : {Case{"one byte every 500 ms", 500, false}, Case{"written and deleted at once", 0, true}}) {
+  const Case cases[] = {
+      {"one byte every 500 ms", 1, 500, false, 2900, 3800},
+      {"written and deleted at once", 1, 0, true, 2900, 3800},
+      {"1 MiB a second", 256 << 10, 250, false, 2900, 3800},
+      {"5 MiB a second, for ever", 512 << 10, 100, false, 5900, 6900},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     plat::LogCapture capture("TXWindow", 0);
     Script script;
     script.incr = true;
     script.announced = 1;
-    script.pieces = {{"UTF8_STRING", "x"}};
+    script.pieces = {{"UTF8_STRING", std::string(c.pieceBytes, 'x')}};
     script.endless = true;
     script.pieceDelayMs = c.pieceDelayMs;
     script.churn = c.churn;
@@ -389,15 +399,15 @@ TEST_F(TXSelectionReceiveTest, OwnersThatKeepATransferAliveAreDroppedAfterAFewSe
     const auto start = Clock::now();
     EXPECT_EQ(paste(w), std::nullopt);
     const auto took = Clock::now() - start;
-    EXPECT_GE(took, 2900ms);
-    EXPECT_LT(took, 3800ms);
+    EXPECT_GE(took, std::chrono::milliseconds(c.minMs));
+    EXPECT_LT(took, std::chrono::milliseconds(c.maxMs));
     EXPECT_EQ(owner.requests, 1);
     EXPECT_TRUE(capture.contains("Selection CLIPBOARD not received: the transfer was not over after"))
         << ::testing::PrintToString(capture.texts());
     if (!c.churn) {
       const int sent = owner.piecesSent;
       EXPECT_GE(sent, 4);
-      txtest::pumpUntil([] { return false; }, 1500);
+      txtest::pumpUntil([] { return false; }, 1000);
       EXPECT_LE(owner.piecesSent, sent + 1);
     }
   }

@@ -574,7 +574,11 @@ TEST_F(TXSelectionTest, LargeTextsFromXclipArriveWhole) {
         const Window o = XGetSelectionOwner(tx::display, tx::atomClipboard());
         return o != None && !tx::findWindow(o);
       }, 5000));
+      // Received whole within the bound a transfer has in all.
+      const auto start = std::chrono::steady_clock::now();
       EXPECT_TRUE(sameBytes(w.getSelection(tx::atomClipboard()), text));
+      const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      std::printf("%zu bytes from xclip received in %lld ms\n", text.size(), static_cast<long long>(took.count()));
     }
     // The next xclip may come back with the same window id.
     ASSERT_TRUE(txtest::pumpUntil([] { return XGetSelectionOwner(tx::display, tx::atomClipboard()) == None; }));
