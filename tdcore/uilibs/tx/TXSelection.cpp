@@ -393,8 +393,8 @@ bool TXWindow::waitForReply(Atom selection, Atom target, int timeoutMs, XSelecti
   } wanted{win_, selection, target};
   auto matches = [](Display*, XEvent* e, XPointer arg) -> Bool {
     const Wanted& w = *reinterpret_cast<const Wanted*>(arg);
-    return e->type == SelectionNotify && e->xselection.requestor == w.window && e->xselection.selection == w.selection &&
-           e->xselection.target == w.target;
+    return e->type == SelectionNotify && e->xselection.requestor == w.window &&
+           e->xselection.selection == w.selection && e->xselection.target == w.target;
   };
   XEvent event;
   if (!waitUntil(timeoutMs,
