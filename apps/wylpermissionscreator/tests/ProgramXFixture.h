@@ -19,10 +19,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "DialogTestUtil.h"
+#include "ProgramPictures.h"
 #include "ProgramRunUtil.h"
 #include "StandinServerUtil.h"
 #include "loc/Localize.h"
@@ -32,6 +36,7 @@
 #include "product/tests/Sandbox.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/XvfbServer.h"
+#include "zoz/MuAboutDialog.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -5,39 +5,6 @@
 //
 // GoogleTest and the element layer come before Xlib, whose macros break
 // their names (this file is kept out of the unity batches).
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <map>
-#include <optional>
-#include <thread>
-
-#include "DialogTestUtil.h"
-#include "ProgramPictures.h"
-#include "ProgramRunUtil.h"
-#include "StandinServerUtil.h"
-#include "loc/Localize.h"
-#include "plat/Configuration.h"
-#include "plat/DisplayScale.h"
-#include "zoz/MuLayout.h"
-#include "product/tests/Sandbox.h"
-#include "testsupport/Screenshot.h"
-#include "testsupport/XvfbServer.h"
-#include "zoz/MuAboutDialog.h"
-
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-
 #include "ProgramXFixture.h"
 
 namespace {
@@ -47,7 +14,6 @@ using namespace std::chrono_literals;
 using product::testing::makeTempDir;
 using product::testing::removeTree;
 using product::testing::writeFile;
-
 
 TEST_F(ProgramXTest, TextModeBothWaysAndClosing) {
   const char* value = "zqb:v,%zqg:d,zqa:f";

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "plat/LogSrc.h"
@@ -36,6 +37,48 @@ constexpr long kRequestHeadroomBytes = 1024;
 // How long a requestor may take to ask for the next piece before the
 // transfer is dropped.
 constexpr int kIncrSendTimeoutMs = 2000;
+
+// How long one conversion may take in all, its answer and every piece: an
+// owner that keeps a transfer going without ending it is dropped then, so
+// that a paste does not hold the window for longer. Only a transfer that
+// has moved at least kFastReceiveBytesPerSecond on average goes on past it
+// (a large text from a local owner), and none past kFastReceiveLimitMs.
+constexpr int kReceiveLimitMs = 3000;
+constexpr int kFastReceiveLimitMs = 6000;
+constexpr uint64_t kFastReceiveBytesPerSecond = 2ull << 20;
+// The most room taken ahead for a text received in pieces: the size
+// announced is the owner's word.
+constexpr unsigned long kIncrReserveBytes = 1ul << 20;
+
+// The bytes of a text received as UTF-8 (Latin-1 for STRING, converted;
+// UTF-8 with invalid sequences replaced). NUL bytes are kept where they
+// are, for the widget that takes the text to deal with like the other
+// control characters; the conversions end at a NUL, so each run between
+// them is converted on its own.
+std::string receivedText(const char* bytes, size_t count, bool latin1) {
+  std::string out;
+  if (!bytes)
+    return out;
+  out.reserve(count);
+  const char* const end = bytes + count;
+  for (const char* p = bytes;;) {
+    const char* nul = static_cast<const char*>(memchr(p, 0, static_cast<size_t>(end - p)));
+    const char* runEnd = nul ? nul : end;
+    if (runEnd > p) {
+      if (latin1) {
+        int length = 0;
+        plat::String utf8 = plat::latin1ToUtf8(p, static_cast<int>(runEnd - p), &length);
+        out.append(utf8.c_str(), static_cast<size_t>(length));
+      } else {
+        out.append(plat::utf8Sanitize(p, runEnd).c_str());
+      }
+    }
+    if (!nul)
+      return out;
+    out.push_back('\0');
+    p = nul + 1;
+  }
+}
 
 // The largest request the server takes, in bytes.
 long maxRequestBytes() {
@@ -423,33 +466,56 @@ void TXWindow::storeCutBuffer(int len, const char* utf8) {
   XStoreBytes(display, latin1.c_str(), latin1Length);
 }
 
-const char* TXWindow::getSelection(Atom selection) {
+const char* TXWindow::getSelection(Atom selection, size_t* length) {
   auto found = owners.find(selection);
-  if (found != owners.end())
-    return found->second->selectionText();
-  // An answer that could not be had whole is not asked for again as STRING:
-  // that would only repeat the failure and the wait.
-  if (convertSelection(selection, atomUtf8String(), 1000) && (selectionText() || transferBroken_))
-    return selectionText();
-  convertSelection(selection, XA_STRING, 1000);
-  return selectionText();
+  const TXWindow* from = this;
+  if (found != owners.end()) {
+    from = found->second;
+  } else if (!convertSelection(selection, atomUtf8String(), 1000) || !(selectionText() || transferBroken_)) {
+    // An answer that could not be had whole is not asked for again as
+    // STRING: that would only repeat the failure and the wait.
+    convertSelection(selection, XA_STRING, 1000);
+  }
+  if (length)
+    *length = from->text_ ? static_cast<size_t>(from->text_->length() - 1) : 0;
+  return from->selectionText();
 }
 
 bool TXWindow::convertSelection(Atom selection, Atom target, int timeoutMs) {
   clearText();
   transferBroken_ = false;
+  const int64_t started = plat::getMonotonicTime();
   XConvertSelection(display, selection, target, atomSelectionString(), win_, CurrentTime);
-  XEvent event;
-  if (!waitForEvent(SelectionNotify, timeoutMs, &event)) {
+  XSelectionEvent reply;
+  if (!waitForReply(selection, target, timeoutMs, &reply)) {
     vlog.debug("timed out waiting for %s %s for 0x%lx", atomName(selection), atomName(target), win_);
     return false;
   }
-  transferBroken_ = !receiveSelection(event.xselection, timeoutMs);
+  transferBroken_ = !receiveSelection(reply, timeoutMs, started);
   return true;
 }
 
 bool TXWindow::waitForEvent(int type, int timeoutMs, XEvent* out) {
   return waitUntil(timeoutMs, [&] { return XCheckTypedWindowEvent(display, win_, type, out) != False; });
+}
+
+bool TXWindow::waitForReply(Atom selection, Atom target, int timeoutMs, XSelectionEvent* out) {
+  struct Wanted {
+    Window window;
+    Atom selection;
+    Atom target;
+  } wanted{win_, selection, target};
+  auto matches = [](Display*, XEvent* e, XPointer arg) -> Bool {
+    const Wanted& w = *reinterpret_cast<const Wanted*>(arg);
+    return e->type == SelectionNotify && e->xselection.requestor == w.window &&
+           e->xselection.selection == w.selection && e->xselection.target == w.target;
+  };
+  XEvent event;
+  if (!waitUntil(timeoutMs,
+                 [&] { return XCheckIfEvent(display, &event, matches, reinterpret_cast<XPointer>(&wanted)) != False; }))
+    return false;
+  *out = event.xselection;
+  return true;
 }
 
 bool TXWindow::waitForNewValue(Atom property, int timeoutMs) {
@@ -467,113 +533,153 @@ bool TXWindow::waitForNewValue(Atom property, int timeoutMs) {
                    [&] { return XCheckIfEvent(display, &event, matches, reinterpret_cast<XPointer>(&wanted)) != False; });
 }
 
-bool TXWindow::receiveSelection(const XSelectionEvent& event, int chunkTimeoutMs) {
-  pendingIncrProperty_ = None;
-  WindowProperty data;
-  if (event.property != None) {
-    data.read(win_, event.property, AnyPropertyType, true);
-    if (data.tooLarge) {
-      vlog.error("Selection %s not received: its %lu bytes are more than the limit of %lu", atomName(event.selection),
-                 data.bytesAfter, WindowProperty::kMaxBytes);
-      return false;
-    }
-    if (data.ok && data.type == atomIncr() && !receiveIncr(event, data, chunkTimeoutMs))
-      return false;
-  }
-  if (data.ok) {
-    selectionNotify(&event, data);
-  } else {
-    WindowProperty none;
+bool TXWindow::receiveSelection(const XSelectionEvent& event, int pieceTimeoutMs, int64_t started) {
+  const char* selection = atomName(event.selection);
+  WindowProperty none;
+  if (event.property == None) {
     selectionNotify(&event, none);
+    return true;
   }
+  // Only the property this window named is read: an answer naming another
+  // one (a window property such as WM_PROTOCOLS) is a refusal, and that
+  // property is left alone.
+  if (event.property != atomSelectionString()) {
+    vlog.error("Selection %s refused: the answer names the property %s, not %s", selection, atomName(event.property),
+               atomName(atomSelectionString()));
+    selectionNotify(&event, none);
+    return true;
+  }
+  WindowProperty data(win_, event.property, AnyPropertyType, true);
+  if (data.tooLarge) {
+    vlog.error("Selection %s not received: its %lu bytes are more than the limit of %lu", selection, data.bytesAfter,
+               WindowProperty::kMaxBytes);
+    return false;
+  }
+  if (!data.ok) {
+    selectionNotify(&event, none);
+    return true;
+  }
+  if (data.type == atomIncr() && !receiveIncr(event, data, pieceTimeoutMs, started))
+    return false;
+  // A text's items are its bytes: read with another format, their count is
+  // not its length.
+  if ((data.type == XA_STRING || data.type == atomUtf8String()) && data.format != 8) {
+    vlog.error("Selection %s not received: a %s answer of format %d, not 8", selection, atomName(data.type),
+               data.format);
+    return false;
+  }
+  selectionNotify(&event, data);
   return true;
 }
 
-bool TXWindow::receiveIncr(const XSelectionEvent& event, WindowProperty& data, int chunkTimeoutMs) {
+bool TXWindow::receiveIncr(const XSelectionEvent& event, WindowProperty& data, int pieceTimeoutMs,
+                           int64_t started) {
   const Atom property = event.property;
   const char* selection = atomName(event.selection);
-  // Whatever happens, later pieces are drained by the loop so that the
-  // owner is not left waiting.
-  auto abandon = [&] {
-    pendingIncrProperty_ = property;
-    return false;
-  };
-  // The size announced is a lower bound.
+  // The size announced is a lower bound of what follows.
   const unsigned long announced =
-      data.format == 32 && data.nItems > 0 ? static_cast<unsigned long>(data.longs()[0]) : 0;
+      data.format == 32 && data.nItems > 0 ? static_cast<uint32_t>(data.longs()[0]) : 0;
   if (announced > WindowProperty::kMaxBytes) {
     vlog.error("Selection %s not received: its %lu bytes are more than the limit of %lu", selection, announced,
                WindowProperty::kMaxBytes);
-    return abandon();
+    return false;
   }
   std::vector<unsigned char> bytes;
-  bytes.reserve(announced);
+  bytes.reserve(std::min(announced, kIncrReserveBytes));
   Atom type = None;
+  // A caller that waits longer for each piece gives the whole as long.
+  const int64_t slowLimit =
+      started + static_cast<int64_t>(std::max(kReceiveLimitMs, pieceTimeoutMs)) * plat::kTicksPerMs;
+  const int64_t fastLimit =
+      started + static_cast<int64_t>(std::max(kFastReceiveLimitMs, pieceTimeoutMs)) * plat::kTicksPerMs;
+  // The end of the time the transfer has as it stands at `now`.
+  auto deadlineAt = [&](int64_t now) {
+    if (now < slowLimit)
+      return slowLimit;
+    const uint64_t elapsedMs = static_cast<uint64_t>(now - started) / plat::kTicksPerMs;
+    const bool fast = static_cast<uint64_t>(bytes.size()) * 1000 >= kFastReceiveBytesPerSecond * elapsedMs;
+    return fast ? fastLimit : slowLimit;
+  };
+  auto overdue = [&] {
+    vlog.error("Selection %s not received: the transfer was not over after %lld ms (%zu bytes)", selection,
+               static_cast<long long>((plat::getMonotonicTime() - started) / plat::kTicksPerMs), bytes.size());
+    return false;
+  };
   // Reading the INCR property deleted it, which asks the owner for the
-  // first piece.
+  // first piece. On any refusal nothing more is read or deleted: an owner
+  // gets no further request for a piece.
+  int64_t lastNotice = plat::getMonotonicTime();
   while (true) {
-    if (!waitForNewValue(property, chunkTimeoutMs)) {
+    // Checked before every read: notices that keep coming (pieces, or a
+    // property written and deleted again) do not keep the loop going.
+    const int64_t now = plat::getMonotonicTime();
+    const int64_t deadline = deadlineAt(now);
+    if (now >= deadline)
+      return overdue();
+    const int64_t pieceDeadline = lastNotice + static_cast<int64_t>(pieceTimeoutMs) * plat::kTicksPerMs;
+    if (now >= pieceDeadline) {
       vlog.error("Selection %s not received: the owner sent nothing for %d ms after %zu bytes", selection,
-                 chunkTimeoutMs, bytes.size());
-      return abandon();
+                 pieceTimeoutMs, bytes.size());
+      return false;
     }
-    WindowProperty chunk(win_, property, AnyPropertyType, true, WindowProperty::kMaxBytes - bytes.size());
-    if (chunk.tooLarge) {
+    const int64_t until = std::min(deadline, pieceDeadline);
+    const int64_t waitMs = (until - now + plat::kTicksPerMs - 1) / plat::kTicksPerMs;
+    // Not yet a failure when the wait ends: the loop's start judges.
+    if (!waitForNewValue(property, static_cast<int>(std::min<int64_t>(waitMs, INT_MAX))))
+      continue;
+    lastNotice = plat::getMonotonicTime();
+    WindowProperty piece(win_, property, AnyPropertyType, true, WindowProperty::kMaxBytes - bytes.size());
+    if (piece.tooLarge) {
       vlog.error("Selection %s not received: it is more than the limit of %lu bytes", selection,
                  WindowProperty::kMaxBytes);
-      return abandon();
+      return false;
     }
     // A notice may be stale (its piece already read, or the one of the INCR
     // property itself): only an existing property is a piece.
-    if (!chunk.ok || chunk.type == None)
+    if (!piece.ok || piece.type == None)
       continue;
-    if (chunk.nItems == 0) {
-      data.assign(type != None ? type : chunk.type, std::move(bytes));
+    if (piece.nItems == 0) {
+      if (bytes.size() < announced) {
+        vlog.error("Selection %s not received: it ended after %zu of the %lu bytes announced", selection, bytes.size(),
+                   announced);
+        return false;
+      }
+      data.assign(type != None ? type : piece.type, std::move(bytes));
       return true;
     }
-    if (chunk.format != 8) {
-      vlog.error("Selection %s not received: a piece of format %d", selection, chunk.format);
-      return abandon();
+    if (piece.format != 8) {
+      vlog.error("Selection %s not received: a piece of format %d", selection, piece.format);
+      return false;
     }
-    if (type == None)
-      type = chunk.type;
-    bytes.insert(bytes.end(), chunk.data, chunk.data + chunk.nItems);
+    if (type == None) {
+      type = piece.type;
+    } else if (piece.type != type) {
+      vlog.error("Selection %s not received: a piece of type %s in a transfer of type %s", selection,
+                 atomName(piece.type), atomName(type));
+      return false;
+    }
+    bytes.insert(bytes.end(), piece.data, piece.data + piece.nItems);
   }
 }
 
 void TXWindow::handleSelectionNotify(const XEvent* event) {
-  if (event->type == SelectionNotify && event->xselection.property != None) {
-    WindowProperty data(win_, event->xselection.property, AnyPropertyType, true);
-    pendingIncrProperty_ = None;
-    if (data.ok && data.type == atomIncr()) {
-      // Nobody waits for it any more: drained, not kept.
-      vlog.info("Draining a late selection transfer in pieces");
-      pendingIncrProperty_ = event->xselection.property;
-      return;
-    }
-    if (data.ok) {
-      selectionNotify(&event->xselection, data);
-      return;
-    }
-  }
-  WindowProperty none;
-  selectionNotify(&event->xselection, none);
+  // Answers are taken only while a conversion waits for them: this one is
+  // late, not for this window's request, or forged. Nothing is read or
+  // deleted, and its atoms are not looked up (a round trip each).
+  vlog.debug("Ignoring a selection answer nobody waits for: selection %lu target %lu property %lu",
+             event->xselection.selection, event->xselection.target, event->xselection.property);
 }
 
 void TXWindow::selectionNotify(const XSelectionEvent*, const WindowProperty& data) {
   clearText();
   const char* bytes = reinterpret_cast<const char*>(data.data);
-  int count = static_cast<int>(std::min<unsigned long>(data.nItems, INT_MAX - 1));
-  if (!bytes)
-    count = 0;
+  const size_t count = bytes && data.format == 8 ? data.nItems : 0;
   if (data.type == XA_STRING) {
-    int length = 0;
-    plat::String utf8 = plat::latin1ToUtf8(bytes ? bytes : "", count, &length);
-    setText(utf8.c_str(), length);
+    const std::string utf8 = receivedText(bytes, count, true);
+    setText(utf8.data(), static_cast<int>(std::min<size_t>(utf8.size(), INT_MAX - 1)));
   } else if (data.type == atomUtf8String()) {
-    const char* start = bytes ? bytes : "";
-    plat::String utf8 = plat::utf8Sanitize(start, start + count);
-    setText(utf8.c_str(), static_cast<int>(strlen(utf8.c_str())));
+    const std::string utf8 = receivedText(bytes, count, false);
+    setText(utf8.data(), static_cast<int>(std::min<size_t>(utf8.size(), INT_MAX - 1)));
   }
 }
 
@@ -662,16 +768,6 @@ void TXWindow::handleSelectionRequest(const XSelectionRequestEvent* request) {
 void TXWindow::handleSelectionClear(const XSelectionClearEvent* clear) {
   ownedSelections_.erase(clear->selection);
   forgetOwner(clear->selection, this);
-}
-
-void TXWindow::handleIncrProperty(const XPropertyEvent* event) {
-  if (!pendingIncrProperty_ || event->atom != pendingIncrProperty_ || event->state != PropertyNewValue)
-    return;
-  // A notification may be stale (its chunk already read): only an existing,
-  // empty property is the end marker.
-  WindowProperty chunk(win_, pendingIncrProperty_, AnyPropertyType, true);
-  if (chunk.ok && chunk.type != None && chunk.nItems == 0)
-    pendingIncrProperty_ = None;
 }
 
 }  // namespace tx

@@ -180,9 +180,10 @@ bool TXWParent::isKeyDown(rfb::u32 keysym) {
   return std::any_of(pressedKeys_.begin(), pressedKeys_.end(), [keysym](const auto& k) { return k.second == keysym; });
 }
 
-const char* TXWParent::getClipboard() {
-  const char* text = getSelection(atomClipboard());
-  return text ? text : "";
+std::string_view TXWParent::getClipboard() {
+  size_t length = 0;
+  const char* text = getSelection(atomClipboard(), &length);
+  return text ? std::string_view(text, length) : std::string_view();
 }
 
 void TXWParent::setClipboard(const char* text) {

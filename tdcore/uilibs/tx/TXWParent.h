@@ -68,7 +68,7 @@ public:
   bool focusNext() override;
   bool focusPrev() override;
   bool isKeyDown(rfb::u32 keysym) override;
-  const char* getClipboard() override;
+  std::string_view getClipboard() override;
   void setClipboard(const char* text) override;
   // The process-wide root; *offset is the window's origin on the screen.
   wvw::WRoot* getRoot(rfb::Point* offset) override;

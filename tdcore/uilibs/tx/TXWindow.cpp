@@ -519,9 +519,6 @@ void TXWindow::dispatchEvent(XEvent* event) {
           resizeNotify();
       }
       break;
-    case PropertyNotify:
-      handleIncrProperty(&event->xproperty);
-      break;
     case SelectionClear:
       handleSelectionClear(&event->xselectionclear);
       break;

@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -131,16 +133,21 @@ public:
   // The text of the selection as UTF-8, or null; owned by this window and
   // valid until its next selection operation. Null too when the owner's
   // answer could not be received whole (logged as an error): never a part.
-  const char* getSelection(Atom selection);
+  // With length, *length is set to the text's length in bytes: the text may
+  // hold NUL bytes (as any other control character) before its end.
+  const char* getSelection(Atom selection, size_t* length = nullptr);
   // Asks for the selection as target and receives the answer, a large one
-  // in pieces (INCR), each piece within timeoutMs. False when no answer came
-  // in time; true otherwise, the text (possibly null) then set.
+  // in pieces (INCR), each piece within timeoutMs and the whole within a
+  // few seconds. Only the answer to this request is taken (this window, the
+  // selection and the target) and only the property named in it is read.
+  // False when no answer came in time; true otherwise, the text (possibly
+  // null) then set.
   bool convertSelection(Atom selection, Atom target, int timeoutMs);
   // Waits up to timeoutMs for an event of that type on this window; other
   // events stay queued.
   bool waitForEvent(int type, int timeoutMs, XEvent* out);
-  // A SelectionNotify that arrived outside a conversion's wait: its data
-  // becomes the text; a transfer in pieces is drained and not kept.
+  // A SelectionNotify that arrived outside a conversion's wait: late, not
+  // asked for or forged; ignored (nothing read or deleted).
   void handleSelectionNotify(const XEvent* event);
   // Writes the text as target to the requestor's property; a text longer
   // than incrChunkBytes() goes in pieces (INCR), each written when the
@@ -162,7 +169,6 @@ public:
   const char* selectionText() const { return text_ ? text_->data() : nullptr; }
   // Whether the selection text is overwritten with zeros before it is released.
   void setWipeSelectionText(bool wipe);
-  Atom getPendingIncrProperty() const { return pendingIncrProperty_; }
 
   // The window's own handling of an event, then its handlers, newest first.
   void dispatchEvent(XEvent* event);
@@ -183,12 +189,15 @@ protected:
 private:
   void handleSelectionRequest(const XSelectionRequestEvent* request);
   void handleSelectionClear(const XSelectionClearEvent* clear);
-  void handleIncrProperty(const XPropertyEvent* event);
-  // The answer to a conversion: the property read and, for INCR, its
-  // pieces; then selectionNotify. False (nothing stored, an error logged)
-  // when it could not be had whole.
-  bool receiveSelection(const XSelectionEvent& event, int chunkTimeoutMs);
-  bool receiveIncr(const XSelectionEvent& event, WindowProperty& data, int chunkTimeoutMs);
+  // The answer to a conversion requested at `started` (monotonic ticks):
+  // the property read and, for INCR, its pieces, each within pieceTimeoutMs
+  // and all within the few seconds a transfer has; then selectionNotify.
+  // False (nothing stored, an error logged) when it could not be had whole.
+  bool receiveSelection(const XSelectionEvent& event, int pieceTimeoutMs, int64_t started);
+  bool receiveIncr(const XSelectionEvent& event, WindowProperty& data, int pieceTimeoutMs, int64_t started);
+  // Waits up to timeoutMs for the answer to this window's request for the
+  // selection as target; other events stay queued.
+  bool waitForReply(Atom selection, Atom target, int timeoutMs, XSelectionEvent* out);
   // Waits up to timeoutMs for a new value of the property on this window.
   bool waitForNewValue(Atom property, int timeoutMs);
   // The Latin-1 form of the text, made on first use; null without a text.
@@ -214,7 +223,6 @@ private:
   bool overrideRedirect_;
   bool fixedSize_ = false;
   bool sizeOnlyRecorded_ = false;
-  Atom pendingIncrProperty_ = 0;
   // The last conversion was answered but could not be received whole.
   bool transferBroken_ = false;
   Window transientFor_ = 0;

@@ -378,25 +378,24 @@ bool WEdit::paste(Widget* target) {
   // Refused without asking for the clipboard (the key press bells).
   if (readOnly_)
     return false;
-  const char* clip = parent_ ? parent_->getClipboard() : nullptr;
+  const std::string_view clip = parent_ ? parent_->getClipboard() : std::string_view();
+  const char* const end = clip.data() + clip.size();
   // An empty or unreadable clipboard leaves the text and the selection alone.
-  if (!clip || !*clip || !plat::isValidUtf8(clip))
+  if (clip.empty() || !plat::isValidUtf8(clip.data(), end))
     return true;
-  const size_t clipLength = strlen(clip);
-  vlog.debug("paste length %d", static_cast<int>(std::min<size_t>(clipLength, INT32_MAX)));
-  // Control characters (U+0000 to U+001F and U+007F) are left out. In valid
-  // UTF-8 they are exactly the bytes below 0x20 and 0x7F, so the text is
-  // copied in runs between them, in one pass: a string that finds its end
-  // on every append would make a long paste quadratic.
+  vlog.debug("paste length %d", static_cast<int>(std::min<size_t>(clip.size(), INT32_MAX)));
+  // Control characters (U+0000 to U+001F, NUL among them, and U+007F) are
+  // left out. In valid UTF-8 they are exactly the bytes below 0x20 and
+  // 0x7F, so the text is copied in runs between them, in one pass.
   auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
   std::string kept;
-  kept.reserve(clipLength);
-  for (const char* p = clip; *p;) {
+  kept.reserve(clip.size());
+  for (const char* p = clip.data(); p < end;) {
     const char* run = p;
-    while (*p && !isControl(*p))
+    while (p < end && !isControl(*p))
       p++;
     kept.append(run, static_cast<size_t>(p - run));
-    while (*p && isControl(*p))
+    while (p < end && isControl(*p))
       p++;
   }
   if (!kept.empty())

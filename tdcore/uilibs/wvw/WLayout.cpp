@@ -127,7 +127,7 @@ void WLayout::setFocus(Widget* child) { setFocusChild(child, 0); }
 
 bool WLayout::isFocused(Widget* child) { return child == focusChild_ && hasFocus(); }
 
-const char* WLayout::getClipboard() { return parent_ ? parent_->getClipboard() : ""; }
+std::string_view WLayout::getClipboard() { return parent_ ? parent_->getClipboard() : std::string_view(); }
 
 void WLayout::setClipboard(const char* text) {
   if (parent_)

@@ -30,7 +30,7 @@ public:
   bool isFocused(Widget* child) override;
   bool focusNext() override;
   bool focusPrev() override;
-  const char* getClipboard() override;
+  std::string_view getClipboard() override;
   void setClipboard(const char* text) override;
   void makeVisible(Widget* child, const Rect& r) override;
 

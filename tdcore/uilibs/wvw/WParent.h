@@ -2,6 +2,8 @@
 // widget tree asks of the screen root.
 #pragma once
 
+#include <string_view>
+
 #include "rfb/Rect.h"
 #include "rfb/Types.h"
 
@@ -41,8 +43,10 @@ public:
   virtual bool focusNext() = 0;
   virtual bool focusPrev() = 0;
   virtual bool isKeyDown(rfb::u32 keysym) = 0;
-  // The clipboard text; never null.
-  virtual const char* getClipboard() = 0;
+  // The clipboard text, empty when there is none. It may hold NUL bytes
+  // like any other control character; it stays valid until the next
+  // clipboard operation.
+  virtual std::string_view getClipboard() = 0;
   virtual void setClipboard(const char* text) = 0;
   // The screen root, with *offset (when given) set to the origin of this
   // parent's area on the screen; null for a parent that knows no root.

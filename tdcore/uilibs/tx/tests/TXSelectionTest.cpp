@@ -384,7 +384,6 @@ TEST_F(TXSelectionTest, TransferInPiecesArrivesWholeWithCharactersSplitAcrossPie
   EXPECT_TRUE(txtest::pumpUntil([&] { return owner.incrDone.load(); }));
   EXPECT_EQ(owner.chunksSent, static_cast<int>((text.size() + 998) / 999) + 1);
   EXPECT_EQ(owner.requests, 1);
-  EXPECT_EQ(w.getPendingIncrProperty(), static_cast<Atom>(None));
 }
 
 // A transfer that cannot be had whole gives no text at all (never a part,
@@ -423,24 +422,30 @@ TEST_F(TXSelectionTest, TransfersThatCannotBeHadWholeGiveNoTextAndAnError) {
     EXPECT_LT(waited, std::chrono::milliseconds(c.maxMs));
     EXPECT_EQ(owner.requests, 1);
     EXPECT_TRUE(capture.contains(c.error)) << ::testing::PrintToString(capture.texts());
-    // What the owner sends later is drained, not kept.
-    EXPECT_EQ(w.getPendingIncrProperty(), tx::atomSelectionString());
+    // Nothing more is taken: at most the piece asked for by the last read
+    // comes, and it is left where it is.
+    const int sent = owner.chunksSent;
+    txtest::pumpUntil([] { return false; }, 300);
+    EXPECT_LE(owner.chunksSent, sent + 1);
     EXPECT_EQ(w.selectionText(), nullptr);
   }
 }
 
-TEST_F(TXSelectionTest, TransferInPiecesAnsweredAfterTheWaitIsDrainedNotKept) {
+// An answer that comes after the wait is nobody's: it is not read, its
+// property not deleted (so an owner sending in pieces gets no request for
+// one), and no text is set.
+TEST_F(TXSelectionTest, AnswerAfterTheWaitIsIgnored) {
   FakeOwner owner(tx::atomClipboard(), FakeOwner::Mode::Incr);
   owner.setIncrText(std::string(1000, 'q'), 300);
   owner.delayReplies(300);
   owner.start();
   tx::TXWindow w(10, 10);
   EXPECT_FALSE(w.convertSelection(tx::atomClipboard(), tx::atomUtf8String(), 50));
-  // The loop serves the late answer and its pieces until the owner has sent
-  // its end marker.
-  EXPECT_TRUE(txtest::pumpUntil([&] { return owner.incrDone.load(); }, 3000));
-  EXPECT_EQ(owner.chunksSent, 5);  // four of text and the empty one
-  EXPECT_EQ(w.getPendingIncrProperty(), static_cast<Atom>(None));
+  txtest::Peer peer;
+  EXPECT_TRUE(txtest::pumpUntil([&] { return peer.property(w.win(), tx::atomSelectionString()).exists(); }, 3000));
+  txtest::pumpUntil([] { return false; }, 500);
+  EXPECT_EQ(peer.property(w.win(), tx::atomSelectionString()).type, peer.atom("INCR"));
+  EXPECT_EQ(owner.chunksSent, 0);
   EXPECT_EQ(w.selectionText(), nullptr);
 }
 
@@ -569,7 +574,11 @@ TEST_F(TXSelectionTest, LargeTextsFromXclipArriveWhole) {
         const Window o = XGetSelectionOwner(tx::display, tx::atomClipboard());
         return o != None && !tx::findWindow(o);
       }, 5000));
+      // Received whole within the bound a transfer has in all.
+      const auto start = std::chrono::steady_clock::now();
       EXPECT_TRUE(sameBytes(w.getSelection(tx::atomClipboard()), text));
+      const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      std::printf("%zu bytes from xclip received in %lld ms\n", text.size(), static_cast<long long>(took.count()));
     }
     // The next xclip may come back with the same window id.
     ASSERT_TRUE(txtest::pumpUntil([] { return XGetSelectionOwner(tx::display, tx::atomClipboard()) == None; }));

@@ -100,7 +100,7 @@ TEST_F(TXWParentTest, ShownWindowPaintsItsTreeAndRepaintsAfterAnExpose) {
   // Scribble over the window behind the host's back, then expose it.
   XSetForeground(tx::display, tx::defaultGC, WhitePixel(tx::display, DefaultScreen(tx::display)));
   XFillRectangle(tx::display, host->win(), tx::defaultGC, 0, 0, 200, 150);
-  // The shared context is left as the display opened it, for the tests after.
+  // The shared GC is the layer's: later tests find it as it was.
   XSetForeground(tx::display, tx::defaultGC, tx::defaultFgPixel);
   EXPECT_EQ(pixel(40, 30), 0xffffffu);
   const int paints = a.paints;
@@ -370,10 +370,10 @@ TEST_F(TXWParentTest, RootOffsetIsTheWindowOriginOnTheScreen) {
 TEST_F(TXWParentTest, ClipboardTextComesBackAndTheBellRings) {
   show();
   host->setClipboard("copied text");
-  EXPECT_STREQ(host->getClipboard(), "copied text");
-  EXPECT_STREQ(b.getParent()->getClipboard(), "copied text");
+  EXPECT_EQ(host->getClipboard(), "copied text");
+  EXPECT_EQ(b.getParent()->getClipboard(), "copied text");
   host->setClipboard(nullptr);
-  EXPECT_STREQ(host->getClipboard(), "");
+  EXPECT_EQ(host->getClipboard(), "");
   a.bell();
   XSync(tx::display, False);
 }

@@ -430,9 +430,33 @@ TEST_F(EditFixture, PasteDropsControlCharactersAndReplacesTheSelection) {
   EXPECT_EQ(text(), "\xc3\xa9" "abcd]");
 }
 
+// A NUL inside the clipboard text is a control character like the others:
+// left out, and the text after it kept.
+TEST_F(EditFixture, PasteLeavesOutNulBytesAndKeepsWhatFollows) {
+  using namespace std::string_literals;
+  const struct {
+    std::string clip;
+    const char* expected;
+  } cases[] = {
+      {"alice:f\0,bob:v"s, "alice:f,bob:v"},
+      {"\0alice:f"s, "alice:f"},
+      {"alice:f\0"s, "alice:f"},
+      {"a\0\0\x01\0b"s, "ab"},
+      {"\xc3\0\xa9"s, ""},  // a NUL inside a character: not UTF-8, nothing pasted
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.clip));
+    setUp("", 0);
+    host.clipboard = c.clip;
+    EXPECT_TRUE(edit.paste(&edit));
+    EXPECT_EQ(text(), c.expected);
+  }
+}
+
 TEST_F(EditFixture, AnEmptyOrUnreadableClipboardChangesNothing) {
-  for (const char* clip : {"", "\xff\xfe", "\n\t"}) {
-    SCOPED_TRACE(clip);
+  using namespace std::string_literals;
+  for (const std::string& clip : {""s, "\xff\xfe"s, "\n\t"s, "\0\n\0"s}) {
+    SCOPED_TRACE(::testing::PrintToString(clip));
     setUp("keep", 0);
     edit.setSelection(1, 3);
     host.clipboard = clip;

@@ -311,12 +311,12 @@ TEST_F(TwoChildren, BellKeyStateClipboardAndScrollRequestsReachTheHostThroughNes
   EXPECT_TRUE(c.isShiftDown());
   inner.setClipboard("copied");
   EXPECT_EQ(host.clipboard, "copied");
-  EXPECT_STREQ(inner.getClipboard(), "copied");
+  EXPECT_EQ(inner.getClipboard(), "copied");
   host.log.clear();
   inner.makeVisible(&c, Rect(1, 1, 2, 2));
   EXPECT_EQ(host.log, (Log{"makeVisible 35,26-36,27"}));
   top.removeChild(&inner);
-  EXPECT_STREQ(inner.getClipboard(), "");
+  EXPECT_EQ(inner.getClipboard(), "");
   EXPECT_FALSE(c.isShiftDown());
 }
 

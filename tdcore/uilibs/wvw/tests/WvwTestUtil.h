@@ -145,7 +145,7 @@ public:
     return false;
   }
   bool isKeyDown(rfb::u32 keysym) override { return keysDown.count(keysym) != 0; }
-  const char* getClipboard() override { return clipboard.c_str(); }
+  std::string_view getClipboard() override { return clipboard; }
   void setClipboard(const char* text) override { clipboard = text ? text : ""; }
   wvw::WRoot* getRoot(Point* offset) override {
     if (offset)
