@@ -46,14 +46,7 @@ public:
         const long size = 1l << 20;
         XChangeProperty(display_, r.requestor, r.property, XInternAtom(display_, "INCR", False), 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&size), 1);
-        XEvent reply{};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = r.requestor;
-        reply.xselection.selection = r.selection;
-        reply.xselection.target = r.target;
-        reply.xselection.time = r.time;
-        reply.xselection.property = r.property;
-        XSendEvent(display_, r.requestor, False, 0, &reply);
+        testsupport::answerSelectionRequest(display_, r, r.property);
       } else if (e.type == PropertyNotify && e.xproperty.window == requestor_ && e.xproperty.atom == property_ &&
                  e.xproperty.state == PropertyDelete) {
         taken++;

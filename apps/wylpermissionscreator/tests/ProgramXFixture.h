@@ -35,6 +35,7 @@
 #include "zoz/MuLayout.h"
 #include "product/tests/Sandbox.h"
 #include "testsupport/Screenshot.h"
+#include "testsupport/SelectionReply.h"
 #include "testsupport/XvfbServer.h"
 #include "zoz/MuAboutDialog.h"
 

@@ -856,14 +856,7 @@ TEST_F(ProgramXTest, PasteFromAnOwnerThatStopsMidwayKeepsTheText) {
   const long size = 4l << 20;
   XChangeProperty(d, r.requestor, r.property, XInternAtom(d, "INCR", False), 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&size), 1);
-  XEvent reply{};
-  reply.xselection.type = SelectionNotify;
-  reply.xselection.requestor = r.requestor;
-  reply.xselection.selection = r.selection;
-  reply.xselection.target = r.target;
-  reply.xselection.property = r.property;
-  reply.xselection.time = r.time;
-  XSendEvent(d, r.requestor, False, 0, &reply);
+  testsupport::answerSelectionRequest(d, r, r.property);
   XSync(d, False);
 
   // Given up after the wait for a piece, with an error in the log.

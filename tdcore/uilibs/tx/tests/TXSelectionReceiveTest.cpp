@@ -104,14 +104,7 @@ private:
         XChangeProperty(display_, r.requestor, property, atom(script_.type), script_.format, PropModeReplace, items,
                         static_cast<int>(script_.bytes.size() / itemBytes));
       }
-      XEvent reply{};
-      reply.xselection.type = SelectionNotify;
-      reply.xselection.requestor = r.requestor;
-      reply.xselection.selection = r.selection;
-      reply.xselection.target = r.target;
-      reply.xselection.time = r.time;
-      reply.xselection.property = property;
-      XSendEvent(display_, r.requestor, False, 0, &reply);
+      testsupport::answerSelectionRequest(display_, r, property);
     } else if (e.type == PropertyNotify && e.xproperty.window == requestor_ && e.xproperty.atom == property_ &&
                e.xproperty.state == PropertyDelete) {
       if (next_ > script_.pieces.size())

@@ -14,6 +14,7 @@
 #include "plat/LogCapture.h"
 #include "plat/Timer.h"
 #include "plat/Utf8.h"
+#include "testsupport/SelectionReply.h"
 #include "tx/TXWindow.h"
 
 namespace {
@@ -95,13 +96,7 @@ private:
       if (replyDelayMs_)
         std::this_thread::sleep_for(std::chrono::milliseconds(replyDelayMs_));
       const XSelectionRequestEvent& r = e.xselectionrequest;
-      XEvent reply{};
-      reply.xselection.type = SelectionNotify;
-      reply.xselection.requestor = r.requestor;
-      reply.xselection.selection = r.selection;
-      reply.xselection.target = r.target;
-      reply.xselection.time = r.time;
-      reply.xselection.property = None;
+      Atom answered = None;
       if (mode_ == Mode::Incr && r.target == utf8_) {
         incrRequestor_ = r.requestor;
         incrProperty_ = r.property;
@@ -110,14 +105,14 @@ private:
         long size = announced_ >= 0 ? announced_ : static_cast<long>(incrText_.size());
         XChangeProperty(display_, r.requestor, r.property, incr_, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(&size), 1);
-        reply.xselection.property = r.property;
+        answered = r.property;
       } else if (auto found = offers_.find(r.target); mode_ == Mode::Answer && found != offers_.end()) {
         XChangeProperty(display_, r.requestor, r.property, found->second.first, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(found->second.second.data()),
                         static_cast<int>(found->second.second.size()));
-        reply.xselection.property = r.property;
+        answered = r.property;
       }
-      XSendEvent(display_, r.requestor, False, 0, &reply);
+      testsupport::answerSelectionRequest(display_, r, answered);
     } else if (e.type == PropertyNotify && e.xproperty.window == incrRequestor_ &&
                e.xproperty.atom == incrProperty_ && e.xproperty.state == PropertyDelete) {
       if (incrOffset_ > incrText_.size()) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "os/AppInfo.h"
+#include "testsupport/SelectionReply.h"
 #include "testsupport/XvfbServer.h"
 #include "tx/TXDisplay.h"
 #include "tx/TXEvent.h"
