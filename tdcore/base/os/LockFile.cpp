@@ -21,14 +21,6 @@ namespace {
 
 plat::LogSrc vlog("LockFile");
 
-std::string directoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos)
-    return ".";
-  if (slash == 0)
-    return "/";
-  return path.substr(0, slash);
-}
 
 }  // namespace
 
@@ -39,19 +31,13 @@ LockFile::LockFile(const char* path, const char* contents, bool testOnly, bool p
   if (testOnly) {
     // Only read, but still never through a planted link and never blocking
     // on a FIFO: a test reads the lock of a regular file alone.
-    fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    plat::FileCheck regular;
+    regular.kind = plat::FileCheck::Kind::kRegular;
+    fd = plat::fileOpenNoFollow(AT_FDCWD, path, O_RDONLY, regular);
     if (fd < 0) {
-      int err = errno;
-      if (err == ENOENT)
+      if (errno == ENOENT)
         return;
-      if (err == ELOOP)
-        plat::PathRefused::throwIfLinkOrNotDir(path, false);
-      throw plat::SystemExceptionFmt("open(%s)", err, path);
-    }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      close(fd);
-      throw plat::PathRefused(path, EINVAL, "not a regular file");
+      throw plat::SystemExceptionFmt("open(%s)", errno, path);
     }
   } else {
     path_ = path;
@@ -133,7 +119,7 @@ LockFile::~LockFile() {
     // renamed to; a different file now at the original path stays. The
     // folder is resolved once: each entry is checked and removed through the
     // same descriptor, so no folder swapped in meanwhile loses an entry.
-    std::string dir = directoryOf(path_);
+    const std::string dir = plat::pathFolderAndName(path_.c_str()).folder;
     int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
       if (DIR* d = fdopendir(dirFd)) {

@@ -46,19 +46,16 @@ private:
 constexpr const char* kBoundName = "s";
 
 // The folder part and the last component of a socket's path, as the system
-// resolves them: "dir/name" gives "dir" and "name", "/name" gives "/", a bare
-// name ".". A path without a usable name fails as binding to it would.
+// resolves them. A path without a usable name fails as binding to it would.
 void splitPath(const std::string& path, std::string& folder, std::string& name) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    folder = ".";
-    name = path;
-  } else {
-    folder = slash == 0 ? "/" : path.substr(0, slash);
-    name = path.substr(slash + 1);
-  }
-  if (name.empty() || name == "." || name == "..")
-    throw plat::SystemException("bind", name.empty() ? ENOENT : EADDRINUSE);
+  plat::PathFolderAndName split = plat::pathFolderAndName(path.c_str());
+  folder = std::move(split.folder);
+  name = std::move(split.name);
+  // A trailing slash names no socket.
+  if (name.empty() || path.back() == '/')
+    throw plat::SystemException("bind", ENOENT);
+  if (name == "." || name == "..")
+    throw plat::SystemException("bind", EADDRINUSE);
 }
 
 [[noreturn]] void chownFailed(const std::string& path, uint32_t owner, int error) {
@@ -88,27 +85,24 @@ public:
     }
     if (name_.empty())
       throw plat::SystemException("bind", EEXIST);
-    fd_ = openat(parentFd, name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
+    // What took the name between making and opening it is not ours to use.
+    plat::FileCheck ownDir;
+    ownDir.kind = plat::FileCheck::Kind::kDirectory;
+    ownDir.owner = geteuid();
+    FdCloser opened(plat::fileOpenNoFollow(parentFd, name_.c_str(), O_RDONLY, ownDir));
+    if (opened.fd() < 0) {
       int err = errno;
       unlinkat(parentFd, name_.c_str(), AT_REMOVEDIR);
       throw plat::SystemException("bind", err);
     }
     struct stat st {};
-    if (fstat(fd_, &st) != 0) {
-      int err = errno;
-      close(fd_);
-      fd_ = -1;
-      throw plat::SystemException("bind", err);
-    }
+    if (fstat(opened.fd(), &st) != 0)
+      throw plat::SystemException("bind", errno);
+    if ((st.st_mode & 077) != 0)
+      throw plat::PathRefused(name_.c_str(), EPERM, "open to other users");
     dev_ = st.st_dev;
     ino_ = st.st_ino;
-    // What took the name between making and opening it is not ours to use.
-    if (st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
-      close(fd_);
-      fd_ = -1;
-      throw plat::PathRefused::ownedBy(name_.c_str(), st.st_uid, geteuid());
-    }
+    fd_ = opened.release();
   }
   ~PrivateFolder() {
     if (fd_ < 0)

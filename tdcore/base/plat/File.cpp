@@ -166,16 +166,6 @@ PathRefused PathRefused::ownedBy(const char* path, unsigned owner, unsigned expe
   return PathRefused(path, EPERM, reason);
 }
 
-void PathRefused::throwIfLinkOrNotDir(const char* path, bool wantDir) {
-  struct stat st;
-  if (lstat(path, &st) != 0)
-    return;
-  if (S_ISLNK(st.st_mode))
-    throw PathRefused(path, ELOOP, "a symbolic link");
-  if (wantDir && !S_ISDIR(st.st_mode))
-    throw PathRefused(path, ENOTDIR, "not a directory");
-}
-
 void fileCheckFd(int fd, const char* path, const FileCheck& check) {
   struct stat st;
   if (fstat(fd, &st) != 0)
@@ -221,6 +211,14 @@ int fileOpenNoFollow(int dirFd, PathArg path, int flags, const FileCheck& check,
   }
   fileCheckFd(fd.fd(), path.text(), check);
   return fd.release();
+}
+
+PathFolderAndName pathFolderAndName(const char* path) {
+  const std::string p = lastComponentPath(path);
+  const size_t slash = p.rfind('/');
+  if (slash == std::string::npos)
+    return {".", p};
+  return {slash == 0 ? "/" : p.substr(0, slash), p.substr(slash + 1)};
 }
 
 const char* PathArg::checked() const {
@@ -424,10 +422,7 @@ bool mkDirMatchParent(PathArg path, bool priv) {
   const char* checked = path.checked();
   if (!checked)
     throw SystemExceptionFmt("mkDir(%s)", errno, path.text());
-  const std::string p = lastComponentPath(checked);
-  const size_t slash = p.rfind('/');
-  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
-  const std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+  const auto [parent, name] = pathFolderAndName(checked);
   // The root, or a name for an existing directory ("." or ".."): never created.
   if (name.empty() || name == "." || name == "..")
     return mkDir(path, true, false);

@@ -43,10 +43,6 @@ public:
   PathRefused(const char* path, int error, const char* reason);
   // "owned by user <owner>, not by user <expected>" (EPERM).
   static PathRefused ownedBy(const char* path, unsigned owner, unsigned expected);
-  // After an open that follows no link failed at path: throws the refusal
-  // when path is a symbolic link or (wantDir) exists but is no directory;
-  // otherwise returns and the caller reports the open's own error.
-  static void throwIfLinkOrNotDir(const char* path, bool wantDir);
 };
 
 // What fileOpenNoFollow demands of the object it opened.
@@ -77,6 +73,17 @@ int fileOpenNoFollow(int dirFd, PathArg path, int flags, const FileCheck& check,
 // The fstat check of fileOpenNoFollow on an open descriptor; path names it in
 // the refusal. Throws SystemException "fstat" when fstat fails.
 void fileCheckFd(int fd, const char* path, const FileCheck& check);
+
+// The folder and the last component of path as the system resolves them,
+// for opening the folder once and reaching the name from it: "dir/name"
+// gives "dir" and "name", "/name" gives "/", a bare name "."; trailing
+// slashes are ignored. Nothing is normalised (unlike pathParent): ".." stays
+// a name.
+struct PathFolderAndName {
+  std::string folder;
+  std::string name;
+};
+PathFolderAndName pathFolderAndName(const char* path);
 
 // Existence and attributes.
 bool fileExists(PathArg path);

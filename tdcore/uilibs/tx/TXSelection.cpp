@@ -689,14 +689,18 @@ bool TXWindow::selectionRequest(Window requestor, Atom, Atom property, Atom targ
   return setSelectionProperty(requestor, property, target, text_->length() - 1, text_->data());
 }
 
+std::shared_ptr<plat::MBuf<char>> TXWindow::latin1Of(const char* utf8, int len) const {
+  int length = 0;
+  plat::String latin1 = plat::utf8ToLatin1(utf8, len, &length);
+  auto converted = std::make_shared<plat::MBuf<char>>(latin1.c_str(), length, wipeText_);
+  if (wipeText_ && latin1.data())
+    plat::secureZero(latin1.data(), static_cast<size_t>(length));
+  return converted;
+}
+
 std::shared_ptr<const plat::MBuf<char>> TXWindow::latin1Text() {
-  if (!latin1Text_ && text_) {
-    int length = 0;
-    plat::String latin1 = plat::utf8ToLatin1(text_->data(), text_->length() - 1, &length);
-    latin1Text_ = std::make_shared<plat::MBuf<char>>(latin1.c_str(), length, wipeText_);
-    if (wipeText_ && latin1.data())
-      plat::secureZero(latin1.data(), static_cast<size_t>(length));
-  }
+  if (!latin1Text_ && text_)
+    latin1Text_ = latin1Of(text_->data(), text_->length() - 1);
   return latin1Text_;
 }
 
@@ -705,27 +709,25 @@ bool TXWindow::setSelectionProperty(Window requestor, Atom property, Atom target
   if (target != XA_STRING && target != atomUtf8String())
     return false;
   // The window's own text is shared by everything that sends it, in both
-  // forms; any other text is copied once here.
+  // forms; any other text is converted or copied once here.
   const bool ownText = text_ && utf8 == text_->data() && len == text_->length() - 1;
-  std::shared_ptr<const plat::MBuf<char>> bytes;
-  if (ownText) {
-    bytes = target == XA_STRING ? latin1Text() : text_;
-  } else if (target == XA_STRING) {
-    int length = 0;
-    plat::String latin1 = plat::utf8ToLatin1(utf8 ? utf8 : "", len, &length);
-    bytes = std::make_shared<plat::MBuf<char>>(latin1.c_str(), length, wipeText_);
-    if (wipeText_ && latin1.data())
-      plat::secureZero(latin1.data(), static_cast<size_t>(length));
+  std::shared_ptr<const plat::MBuf<char>> shared;
+  const char* bytes = utf8;
+  int length = len;
+  if (target == XA_STRING) {
+    shared = ownText ? latin1Text() : latin1Of(utf8 ? utf8 : "", len);
+    bytes = shared->data();
+    length = shared->length();
+  } else if (ownText) {
+    shared = text_;
   }
-  const int length = ownText && target == XA_STRING ? bytes->length() : len;
-  const char* start = ownText || target == XA_STRING ? bytes->data() : utf8;
   if (length > incrChunkBytes()) {
-    if (!bytes)
-      bytes = std::make_shared<plat::MBuf<char>>(utf8, length, wipeText_);
-    return IncrSender::instance().start(requestor, property, target, std::move(bytes), length);
+    if (!shared)
+      shared = std::make_shared<plat::MBuf<char>>(utf8, length, wipeText_);
+    return IncrSender::instance().start(requestor, property, target, std::move(shared), length);
   }
   XChangeProperty(display, requestor, property, target, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(length > 0 && start ? start : ""), length);
+                  reinterpret_cast<const unsigned char*>(length > 0 && bytes ? bytes : ""), length);
   return true;
 }
 

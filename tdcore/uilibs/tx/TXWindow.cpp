@@ -199,19 +199,14 @@ void TXWindow::setPosition(rfb::Point p, bool move) {
 
 void TXWindow::centreOnScreen() {
   const rfb::Point screen = getScreenRect().size();
-  // Kept inside the work area (its top left corner first, for a window
-  // larger than it), so that no part a user needs lies off the screen.
-  const rfb::Rect area = getWorkArea();
-  const auto within = [](int pos, int length, int low, int high) {
-    return std::max(low, std::min(pos, high - length));
-  };
-  int x = within((screen.x - width_ - 10) / 2, width_, area.x1, area.x2);
-  int y = within((screen.y - height_ - 30) / 2, height_, area.y1, area.y2);
+  // Kept inside the work area, so that no part a user needs lies off the screen.
+  const rfb::Point at =
+      keptInWorkArea({(screen.x - width_ - 10) / 2, (screen.y - height_ - 30) / 2}, {width_, height_});
   sizeHints_.flags |= USPosition;
-  sizeHints_.x = x;
-  sizeHints_.y = y;
+  sizeHints_.x = at.x;
+  sizeHints_.y = at.y;
   writeSizeHints();
-  XMoveWindow(display, win_, x, y);
+  XMoveWindow(display, win_, at.x, at.y);
 }
 
 void TXWindow::setGeometry(const char* userGeometry, rfb::Rect r) {

@@ -202,6 +202,9 @@ private:
   bool waitForNewValue(Atom property, int timeoutMs);
   // The Latin-1 form of the text, made on first use; null without a text.
   std::shared_ptr<const plat::MBuf<char>> latin1Text();
+  // The Latin-1 form of len bytes of UTF-8 in a buffer of its own, wiped
+  // when the selection text is.
+  std::shared_ptr<plat::MBuf<char>> latin1Of(const char* utf8, int len) const;
   void writeSizeHints();
   void setStateHint(int state);
   // The process-wide owner map of the selections (TXSelection.cpp).

@@ -2,6 +2,8 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
+
 #include "tx/ErrorCatcher.h"
 #include "tx/TXDisplay.h"
 #include "tx/TXWindow.h"
@@ -56,6 +58,12 @@ rfb::Rect getWorkArea() {
     return {x, y, x + static_cast<int>(items[2]), y + static_cast<int>(items[3])};
   }
   return getScreenRect();
+}
+
+rfb::Point keptInWorkArea(rfb::Point pos, rfb::Point size) {
+  const rfb::Rect area = getWorkArea();
+  const auto within = [](int at, int length, int low, int high) { return std::max(low, std::min(at, high - length)); };
+  return {within(pos.x, size.x, area.x1, area.x2), within(pos.y, size.y, area.y1, area.y2)};
 }
 
 bool isWmChangeEvent(const XEvent* e) {

@@ -19,6 +19,10 @@ bool isWindowManagerRunning();
 bool wmSupportsAtom(Atom a);
 // The work area of the current desktop; the whole screen without one.
 rfb::Rect getWorkArea();
+// Where a window of `size` wanted at `pos` goes to lie inside the work area:
+// moved as little as needed, its top left corner first where it is larger
+// than the area.
+rfb::Point keptInWorkArea(rfb::Point pos, rfb::Point size);
 // A PropertyNotify on the root that says the window manager or the desktop
 // settings changed.
 bool isWmChangeEvent(const XEvent* e);

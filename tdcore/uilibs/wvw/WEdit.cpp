@@ -639,10 +639,8 @@ bool WEdit::buttonUp(rfb::u8 button, Widget* target) {
   const bool wasHeld = pointerHeld_;
   pointerHeld_ = false;
   if (button == 2 && contextMenu_) {
-    if (!menu_ || menuMade_ != menuEntries()) {
-      menuMade_ = menuEntries();
-      menu_ = std::make_unique<WEditMenu>(this, menuMade_);
-    }
+    if (!menu_)
+      menu_ = std::make_unique<WEditMenu>(this, menuEntries());
     menu_->show(true, pointerPos_, this);
     return true;
   }
@@ -670,6 +668,8 @@ void WEdit::setReadOnly(bool readOnly) {
   if (readOnly == readOnly_)
     return;
   readOnly_ = readOnly;
+  // Its entries differ (Paste or not): made again when next asked for.
+  menu_.reset();
   damageAll();
 }
 

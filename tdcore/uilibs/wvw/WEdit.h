@@ -215,8 +215,6 @@ private:
   int hAlign_ = 0;
   int vAlign_ = 1;
   std::unique_ptr<WEditMenu> menu_;
-  // The entries menu_ was made with.
-  int menuMade_ = 0;
   ClickWindow clickWindow_{this};
   plat::Timer editClickTimer_{&clickWindow_};
   Point lastClick_;

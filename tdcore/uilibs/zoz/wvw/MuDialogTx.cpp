@@ -138,12 +138,8 @@ void MuDialogTx::setShown(bool show) {
       const Point origin = owner->rootPosition();
       // Centred on the owner, but not beyond the work area where the owner
       // reaches past it.
-      const rfb::Rect area = tx::getWorkArea();
-      const auto within = [](int pos, int length, int low, int high) {
-        return std::max(low, std::min(pos, high - length));
-      };
-      setPosition({within(origin.x + (owner->width() - size.x) / 2, size.x, area.x1, area.x2),
-                   within(origin.y + (owner->height() - size.y) / 2, size.y, area.y1, area.y2)},
+      setPosition(tx::keptInWorkArea(
+                      {origin.x + (owner->width() - size.x) / 2, origin.y + (owner->height() - size.y) / 2}, size),
                   true);
     } else {
       centreOnScreen();
