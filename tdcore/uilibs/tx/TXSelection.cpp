@@ -471,20 +471,26 @@ const char* TXWindow::getSelection(Atom selection, size_t* length) {
   const TXWindow* from = this;
   if (found != owners.end()) {
     from = found->second;
-  } else if (!convertSelection(selection, atomUtf8String(), 1000) || !(selectionText() || transferBroken_)) {
-    // An answer that could not be had whole is not asked for again as
-    // STRING: that would only repeat the failure and the wait.
-    convertSelection(selection, XA_STRING, 1000);
+  } else {
+    // Both requests share the time a paste has: an owner that ignores the
+    // first one and keeps the second going holds the window no longer.
+    const int64_t started = plat::getMonotonicTime();
+    if (!convertSelection(selection, atomUtf8String(), 1000, started) || !(selectionText() || transferBroken_)) {
+      // An answer that could not be had whole is not asked for again as
+      // STRING: that would only repeat the failure and the wait.
+      convertSelection(selection, XA_STRING, 1000, started);
+    }
   }
   if (length)
     *length = from->text_ ? static_cast<size_t>(from->text_->length() - 1) : 0;
   return from->selectionText();
 }
 
-bool TXWindow::convertSelection(Atom selection, Atom target, int timeoutMs) {
+bool TXWindow::convertSelection(Atom selection, Atom target, int timeoutMs, int64_t started) {
   clearText();
   transferBroken_ = false;
-  const int64_t started = plat::getMonotonicTime();
+  if (started < 0)
+    started = plat::getMonotonicTime();
   XConvertSelection(display, selection, target, atomSelectionString(), win_, CurrentTime);
   XSelectionEvent reply;
   if (!waitForReply(selection, target, timeoutMs, &reply)) {
@@ -768,6 +774,13 @@ void TXWindow::handleSelectionRequest(const XSelectionRequestEvent* request) {
 }
 
 void TXWindow::handleSelectionClear(const XSelectionClearEvent* clear) {
+  // Only the server says that another client took the selection: a clear
+  // that a client sent (send_event) would leave the selection owned by this
+  // window with nothing to answer.
+  if (clear->send_event) {
+    vlog.debug("Ignoring a SelectionClear sent by a client");
+    return;
+  }
   ownedSelections_.erase(clear->selection);
   forgetOwner(clear->selection, this);
 }

@@ -138,11 +138,11 @@ public:
   const char* getSelection(Atom selection, size_t* length = nullptr);
   // Asks for the selection as target and receives the answer, a large one
   // in pieces (INCR), each piece within timeoutMs and the whole within a
-  // few seconds. Only the answer to this request is taken (this window, the
-  // selection and the target) and only the property named in it is read.
-  // False when no answer came in time; true otherwise, the text (possibly
-  // null) then set.
-  bool convertSelection(Atom selection, Atom target, int timeoutMs);
+  // few seconds, counted from `started` (monotonic ticks; -1: now). Only the
+  // answer to this request is taken (this window, the selection and the
+  // target) and only the property named in it is read. False when no answer
+  // came in time; true otherwise, the text (possibly null) then set.
+  bool convertSelection(Atom selection, Atom target, int timeoutMs, int64_t started = -1);
   // Waits up to timeoutMs for an event of that type on this window; other
   // events stay queued.
   bool waitForEvent(int type, int timeoutMs, XEvent* out);

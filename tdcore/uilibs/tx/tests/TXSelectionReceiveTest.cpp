@@ -53,6 +53,8 @@ struct Script {
   // Each piece is deleted again at once by the owner (whose deletion calls
   // for the next): the requestor sees notice after notice and seldom a piece.
   bool churn = false;
+  // Requests for this target (an atom name) are not answered at all.
+  const char* ignoredTarget = nullptr;
 };
 
 // A selection owner in another client, on its own thread, that answers every
@@ -83,6 +85,8 @@ private:
     if (e.type == SelectionRequest) {
       requests++;
       const XSelectionRequestEvent& r = e.xselectionrequest;
+      if (script_.ignoredTarget && r.target == atom(script_.ignoredTarget))
+        return;
       const Atom property = script_.nameProperty ? atom(script_.nameProperty) : r.property;
       if (script_.incr) {
         requestor_ = r.requestor;
@@ -404,6 +408,30 @@ TEST_F(TXSelectionReceiveTest, OwnersThatKeepATransferAliveAreDroppedAfterAFewSe
       EXPECT_LE(owner.piecesSent, sent + 1);
     }
   }
+}
+
+// An owner that leaves the request for UTF8_STRING unanswered and keeps the
+// one for STRING going at 5 MiB a second: the two requests share the time a
+// paste has, so the window is held no longer than by one request.
+TEST_F(TXSelectionReceiveTest, IgnoredFirstRequestGivesTheSecondNoTimeOfItsOwn) {
+  plat::LogCapture capture("TXWindow", 0);
+  Script script;
+  script.ignoredTarget = "UTF8_STRING";
+  script.incr = true;
+  script.announced = 1;
+  script.pieces = {{"STRING", std::string(512 << 10, 's')}};
+  script.endless = true;
+  script.pieceDelayMs = 100;
+  ScriptedOwner owner(script);
+  tx::TXWindow w(10, 10);
+  const auto start = Clock::now();
+  EXPECT_EQ(paste(w), std::nullopt);
+  const auto took = Clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(5900));
+  EXPECT_LT(took, std::chrono::milliseconds(6900));
+  EXPECT_EQ(owner.requests, 2);
+  EXPECT_TRUE(capture.contains("Selection CLIPBOARD not received: the transfer was not over after"))
+      << ::testing::PrintToString(capture.texts());
 }
 
 // An owner that sends a megabyte each time a piece is taken, past the

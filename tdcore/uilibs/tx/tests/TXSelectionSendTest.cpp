@@ -392,4 +392,35 @@ TEST_F(TXSelectionSendTest, ReplacedTextLivesOnForItsTransfersOnly) {
   EXPECT_EQ(tx::TXWindow::outgoingTransfers(), 0);
 }
 
+// Only the server says that another client took a selection: a
+// SelectionClear that a client sent leaves the window owning it and
+// answering, while a real change of owner still ends that.
+TEST_F(TXSelectionSendTest, ForgedSelectionClearLeavesTheSelectionOwned) {
+  const std::string text = "alice:f";
+  tx::TXWindow owner(10, 10);
+  owner.ownPrimaryAndClipboard(static_cast<int>(text.size()), text.c_str(), tx::getServerTime());
+  txtest::Peer peer;
+  for (Atom selection : {XA_PRIMARY, tx::atomClipboard()}) {
+    XEvent forged{};
+    forged.xselectionclear.type = SelectionClear;
+    forged.xselectionclear.window = owner.win();
+    forged.xselectionclear.selection = selection;
+    forged.xselectionclear.time = CurrentTime;
+    XSendEvent(peer.display, owner.win(), False, 0, &forged);
+  }
+  XSync(peer.display, False);
+  txtest::pumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(owner.ownsSelection(XA_PRIMARY));
+  EXPECT_TRUE(owner.ownsSelection(tx::atomClipboard()));
+  tx::TXWindow other(10, 10);
+  EXPECT_STREQ(other.getSelection(tx::atomClipboard()), "alice:f");
+
+  // Taken by another client through the server: no longer owned.
+  const Window taker = XCreateSimpleWindow(peer.display, peer.root, 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(peer.display, tx::atomClipboard(), taker, CurrentTime);
+  XSync(peer.display, False);
+  EXPECT_TRUE(txtest::pumpUntil([&] { return !owner.ownsSelection(tx::atomClipboard()); }));
+  EXPECT_TRUE(owner.ownsSelection(XA_PRIMARY));
+}
+
 }  // namespace
