@@ -221,11 +221,21 @@ public:
   }
   void setClipboard(const std::string& text) {
     // xclip serves the selection from the background until someone else
-    // owns it (or the test server ends).
+    // owns it (or the test server ends). Its child may take the selection a
+    // moment after xclip returns: the text is set once the owner changed.
+    const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
+    const Window before = XGetSelectionOwner(display_, clipboard);
     FILE* p = popen(("DISPLAY=" + name_ + " xclip -i -selection clipboard >/dev/null 2>&1").c_str(), "w");
     ASSERT_NE(p, nullptr);
     fwrite(text.data(), 1, text.size(), p);
     pclose(p);
+    for (int i = 0; i < 200; i++) {
+      const Window now = XGetSelectionOwner(display_, clipboard);
+      if (now != None && now != before)
+        return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "xclip did not take the clipboard";
   }
 
 private:
@@ -278,12 +288,29 @@ protected:
   void setState(const char* file, const std::string& text) { writeFile(root_ + "/state/" + file, text); }
   std::string state(const char* file) { return apptest::standinFile(root_ + "/state/" + file); }
 
-  // Starts the program with the arguments; its standard error is kept.
-  void start(const std::vector<std::string>& args, bool withDisplay = true) {
+  // The program's environment: its private home, the stand-in server and,
+  // with a display, the test's X server.
+  std::vector<std::string> programEnv(bool withDisplay = true) const {
     std::vector<std::string> env = {"HOME=" + root_ + "/home", "PATH=" + root_ + "/server:/usr/bin:/bin",
                                     "LANG=C", "WYL_STANDIN_DIR=" + root_ + "/state"};
     if (withDisplay)
       env.push_back("DISPLAY=" + x_->name());
+    return env;
+  }
+
+  // Starts the program with the arguments; its standard error is kept.
+  void start(const std::vector<std::string>& args, bool withDisplay = true) {
+    startWith(args, programEnv(withDisplay), [this] {
+      return !std::filesystem::exists("/etc/wyl") ||
+             product::testing::enterPrivateMounts({{root_ + "/home", "/etc/wyl"}});
+    });
+  }
+
+  // Starts the program with the arguments and environment in a child that
+  // first runs `prepare` (the child ends with status 126 when it fails);
+  // its standard error is kept.
+  void startWith(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                 const std::function<bool()>& prepare) {
     int err[2];
     ASSERT_EQ(pipe(err), 0);
     fflush(stdout);
@@ -292,8 +319,7 @@ protected:
     if (pid_ == 0) {
       dup2(err[1], 2);
       dup2(err[1], 1);
-      if (std::filesystem::exists("/etc/wyl") &&
-          !product::testing::enterPrivateMounts({{root_ + "/home", "/etc/wyl"}}))
+      if (!prepare())
         _exit(126);
       apptest::execProgram(program_, args, env);
     }

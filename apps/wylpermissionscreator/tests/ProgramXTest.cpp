@@ -385,7 +385,7 @@ protected:
     const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
     // Another owner first, so that the program's copy shows as a new owner.
     x_->setClipboard("<stale>");
-    EXPECT_TRUE(waitFor([&] { return XGetSelectionOwner(d, clipboard) != w; }));
+    EXPECT_NE(XGetSelectionOwner(d, clipboard), w);
     x_->key(XK_c, true);
     EXPECT_TRUE(waitFor([&] {
       return XGetSelectionOwner(d, clipboard) == w && XGetSelectionOwner(d, XA_PRIMARY) == w;
@@ -559,29 +559,15 @@ protected:
   void startInPrivateTmp(const std::vector<std::string>& args, bool asNobody) {
     if (asNobody)
       product::testing::giveToNobody(root_ + "/home");
-    std::vector<std::string> env = {"HOME=" + root_ + "/home", "PATH=" + root_ + "/server:/usr/bin:/bin",
-                                    "LANG=C", "WYL_STANDIN_DIR=" + root_ + "/state", "DISPLAY=" + x_->name()};
     std::vector<std::pair<std::string, std::string>> binds = {
         {"/tmp/.X11-unix", tmp_ + "/.X11-unix"},
         {root_, tmp_ + "/" + std::filesystem::path(root_).filename().string()},
         {tmp_, "/tmp"}};
     if (std::filesystem::exists("/etc/wyl"))
       binds.emplace_back(root_ + "/etcwyl", "/etc/wyl");
-    int err[2];
-    ASSERT_EQ(pipe(err), 0);
-    fflush(stdout);
-    fflush(stderr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(err[1], 2);
-      dup2(err[1], 1);
-      if (!product::testing::enterPrivateMounts(binds) || (asNobody && !product::testing::becomeNobody()))
-        _exit(126);
-      apptest::execProgram(program_, args, env);
-    }
-    close(err[1]);
-    err_ = err[0];
-    fcntl(err_, F_SETFL, O_NONBLOCK);
+    startWith(args, programEnv(), [&] {
+      return product::testing::enterPrivateMounts(binds) && (!asNobody || product::testing::becomeNobody());
+    });
   }
 
   std::string tmp_;

@@ -88,18 +88,24 @@ public:
     return out;
   }
 
+  // Waits up to 2 s for a new value of the property, serving the layer's
+  // events meanwhile.
+  bool awaitNewValue(Window w, Atom property) {
+    XEvent e;
+    return peer_.waitFor(
+        &e,
+        [&](const XEvent& ev) {
+          return ev.type == PropertyNotify && ev.xproperty.window == w && ev.xproperty.atom == property &&
+                 ev.xproperty.state == PropertyNewValue;
+        },
+        2000, [] { tx::processPendingEvents(); });
+  }
+
   // Waits for the property to announce a transfer in pieces, as on a
   // window whose answer goes to another client; the size announced, or -1.
   long awaitIncr(Window w, Atom property) {
     flush();
-    XEvent e;
-    if (!peer_.waitFor(
-            &e,
-            [&](const XEvent& ev) {
-              return ev.type == PropertyNotify && ev.xproperty.window == w && ev.xproperty.atom == property &&
-                     ev.xproperty.state == PropertyNewValue;
-            },
-            2000, [] { tx::processPendingEvents(); }))
+    if (!awaitNewValue(w, property))
       return -1;
     txtest::Peer::Property p = peer_.property(w, property);
     return p.type == incr_ && p.longs.size() == 1 ? p.longs[0] : -1;
@@ -110,14 +116,7 @@ public:
   bool takePiece(Window w, Atom property, std::string* piece) {
     XDeleteProperty(peer_.display, w, property);
     XSync(peer_.display, False);
-    XEvent e;
-    if (!peer_.waitFor(
-            &e,
-            [&](const XEvent& ev) {
-              return ev.type == PropertyNotify && ev.xproperty.window == w && ev.xproperty.atom == property &&
-                     ev.xproperty.state == PropertyNewValue;
-            },
-            2000, [] { tx::processPendingEvents(); }))
+    if (!awaitNewValue(w, property))
       return false;
     *piece = peer_.property(w, property).bytes;
     return true;
