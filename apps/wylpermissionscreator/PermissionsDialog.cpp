@@ -346,6 +346,7 @@ bool PermissionsDialog::editorFromText() {
   plat::StringParameter& param = smisc::permissionsParam();
   const bool hadPreference = param.hasPriority(plat::kPriorityPreference);
   const plat::String previous = param.getStringAt(plat::kPriorityPreference);
+  const std::optional<std::string> unreadBefore = unreadValue_;
   bool refused = false;
   try {
     param.setParam(text.c_str(), plat::kPriorityPreference);
@@ -362,6 +363,9 @@ bool PermissionsDialog::editorFromText() {
   else
     param.unsetParam(plat::kPriorityPreference, true);
   reloadScheme();
+  // Everything is as before the refused text, also the value the scheme
+  // could not read (the list reloaded is one edited over it).
+  unreadValue_ = unreadBefore;
   showInvalid();
   return false;
 }

@@ -451,6 +451,24 @@ TEST(PermissionsDialog, AChangedListReplacesAnUnreadableValueOnlyAfterYes) {
   }
 }
 
+TEST(PermissionsDialog, ARefusedRefreshLeavesTheValueUnread) {
+  // After No the text box still holds the value; read back, it is refused,
+  // and the next "Refresh Parameter" asks again.
+  DialogSetup setup(kSsoValue);
+  PermissionsDialog& d = *setup.dialog;
+  addThroughDialog(setup, "zqnew");
+  setup.answer = 0;
+  setup.click(d.getFirstButton());
+  setup.click(d.getSecondButton());
+  ASSERT_EQ(setup.messages.size(), 2u);
+  EXPECT_EQ(setup.messages[1].rfind("16 The following string is invalid:", 0), 0u) << setup.messages[1];
+  EXPECT_EQ(setup.rows(), "Unknown user (zqnew)|user");
+  setup.click(d.getFirstButton());
+  ASSERT_EQ(setup.messages.size(), 3u);
+  EXPECT_EQ(setup.messages[2], replaceQuestion(kSsoValue));
+  EXPECT_EQ(setup.text(), kSsoValue);
+}
+
 TEST(PermissionsDialog, TheQuestionShowsAnExcerptAroundTheFirstEntryNotRead) {
   std::string value;
   for (int i = 0; i < 100; ++i)
