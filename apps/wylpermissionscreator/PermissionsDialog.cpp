@@ -374,9 +374,7 @@ std::string PermissionsDialog::withExcerpt(const char* key, std::string_view box
   // A bounded excerpt, so that the box fits on the screen whatever the length.
   const size_t at = getCurrentScheme() == systemScheme_ ? firstUnreadableEntry(boxText)
                                                         : std::string_view::npos;
-  return plat::DString::format("%s\n\n%s", LOC_TR(key),
-                               textExcerpt(boxText, at).c_str())
-      .c_str();
+  return plat::DString::format("%s\n\n%s", LOC_TR(key), textExcerpt(boxText, at).c_str()).c_str();
 }
 
 void PermissionsDialog::showInvalid() {
