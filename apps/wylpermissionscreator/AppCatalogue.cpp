@@ -11,6 +11,9 @@ constexpr loc::CatalogueRow kRows[] = {
     {"de", "about_link", "Info"},
     {"de", "edit_permissions", "Berechtigungsparameter:"},
     {"de", "getconfig_failed", "Fehler beim Abfragen von Berechtigungen von angezeigtem Server: "},
+    {"de", "replace_unreadable_value",
+     "Der aktuelle Berechtigungswert konnte nicht gelesen werden. "
+     "Durch die angezeigte Liste ersetzen?"},
     {"de", "scheme_cloud_sso", "Single Sign-on (IdP über Tandoro Services)"},
     {"de", "scheme_label", "Authentifizierungsschema:"},
     {"de", "scheme_system", "Systemauthentifizierung"},
@@ -22,6 +25,9 @@ constexpr loc::CatalogueRow kRows[] = {
     {"es", "about_link", "Acerca de"},
     {"es", "edit_permissions", "Parámetro de permisos:"},
     {"es", "getconfig_failed", "No se pudieron obtener los permisos del servidor en la pantalla: "},
+    {"es", "replace_unreadable_value",
+     "No se pudo leer el valor actual de los permisos. "
+     "¿Reemplazarlo por la lista mostrada?"},
     {"es", "scheme_cloud_sso", "Inicio de sesión único (IdP a través de Tandoro Services)"},
     {"es", "scheme_label", "Esquema de autenticación:"},
     {"es", "scheme_system", "Autenticación del sistema"},
@@ -33,6 +39,9 @@ constexpr loc::CatalogueRow kRows[] = {
     {"fr", "about_link", "À propos"},
     {"fr", "edit_permissions", "Paramètre d'autorisations :"},
     {"fr", "getconfig_failed", "Impossible d'obtenir les autorisations du serveur sur l'affichage : "},
+    {"fr", "replace_unreadable_value",
+     "Impossible de lire la valeur actuelle des autorisations. "
+     "La remplacer par la liste affichée ?"},
     {"fr", "scheme_cloud_sso", "Authentification unique (IdP via Tandoro Services)"},
     {"fr", "scheme_label", "Schéma d'authentification :"},
     {"fr", "scheme_system", "Authentification système"},
@@ -44,6 +53,9 @@ constexpr loc::CatalogueRow kRows[] = {
     {"en", "about_link", "About"},
     {"en", "edit_permissions", "Permissions Parameter:"},
     {"en", "getconfig_failed", "Failed to get permissions from server on display: "},
+    {"en", "replace_unreadable_value",
+     "The current permissions value could not be read. "
+     "Replace it with the list shown?"},
     {"en", "scheme_cloud_sso", "Single Sign-on (IdP via Tandoro Services)"},
     {"en", "scheme_label", "Authentication scheme:"},
     {"en", "scheme_system", "System authentication"},
@@ -55,6 +67,9 @@ constexpr loc::CatalogueRow kRows[] = {
     {"pt", "about_link", "Sobre"},
     {"pt", "edit_permissions", "Parâmetro de permissões:"},
     {"pt", "getconfig_failed", "Falha ao obter as permissões do servidor na tela: "},
+    {"pt", "replace_unreadable_value",
+     "Não foi possível ler o valor atual das permissões. "
+     "Substituí-lo pela lista mostrada?"},
     {"pt", "scheme_cloud_sso", "Logon único (IdP via Tandoro Services)"},
     {"pt", "scheme_label", "Esquema de autenticação:"},
     {"pt", "scheme_system", "Autenticação do sistema"},

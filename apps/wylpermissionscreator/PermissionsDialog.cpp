@@ -55,6 +55,10 @@ struct DialogStatics {
   }
 } dialogStatics;
 
+// The question before an unread value is replaced: No is the default.
+constexpr uint32_t kQuestionYesNo =
+    zoz::MuMessageBox::IconQuestion | zoz::MuMessageBox::ButtonsYesNo | zoz::MuMessageBox::DefaultNegative;
+
 // Units scaled by the text size, then to pixels.
 int scaledText(int units) { return zoz::Zoz::scale(plat::textSizeFactor.getValue() * units / 100); }
 
@@ -211,6 +215,7 @@ void PermissionsDialog::relayoutMain() {
 
 void PermissionsDialog::selectScheme(sui::PermissionsScheme* scheme) {
   setScheme(scheme);
+  noteLoadedValue();
   showEditorControls();
   disablePermissionChecks(false);
   relayoutMain();
@@ -224,10 +229,16 @@ void PermissionsDialog::onEvent(zoz::MuElement* source, int code) {
 }
 
 void PermissionsDialog::onChange(zoz::MuElement* element) {
-  if (element == schemeChoice_)
+  if (element == schemeChoice_) {
+    // A list edited over a value its scheme could not read is not carried
+    // over: the scheme chosen next reads the value itself.
+    plat::StringParameter& param = smisc::permissionsParam();
+    if (unreadValue_ && unreadValue_ != param.getValue())
+      param.setParam(unreadValue_->c_str(), plat::kPriorityPreference);
     selectScheme(schemeChoice_->getSelected() == 1 ? cloudScheme_ : systemScheme_);
-  else
+  } else {
     sui::PermissionsEditor::onChange(element);
+  }
 }
 
 void PermissionsDialog::onDialogClosed(zoz::MuDialog* dialog) {
@@ -272,25 +283,38 @@ bool PermissionsDialog::listMisses(std::string_view value) {
   return value.find_first_not_of(" \t\r\n") != std::string_view::npos && getList()->rowCount() == 0;
 }
 
-bool PermissionsDialog::valueUnreadable() {
-  // Every save of an empty list stores the empty text, so a non-blank value
-  // beside an empty list is one the scheme could not read, unchanged.
-  return listMisses(smisc::permissionsParam().getValue());
+void PermissionsDialog::noteLoadedValue() {
+  const std::string_view value = smisc::permissionsParam().getValue();
+  sui::PermissionsScheme* scheme = getCurrentScheme();
+  if (scheme && !scheme->readWholeValue() && value.find_first_not_of(" \t\r\n") != std::string_view::npos)
+    unreadValue_.emplace(value);
+  else
+    unreadValue_.reset();
 }
 
 void PermissionsDialog::textFromEditor() {
   sui::PermissionsScheme* scheme = getCurrentScheme();
-  if (valueUnreadable()) {
-    // Saving the empty list would swap the value for nothing: the text box
-    // keeps showing it, and the server keeps it.
-    if (live_)
-      os::AppLoop::quit(0);
-    return;
+  if (unreadValue_) {
+    // Every change of the list saves it in the scheme's own form, so the
+    // value is still the unread one only while the user changed nothing.
+    const bool untouched = unreadValue_ == smisc::permissionsParam().getValue();
+    if (untouched && getList()->rowCount() == 0) {
+      // Saving the empty list would swap the value for nothing: the text
+      // box keeps showing it, and the server keeps it.
+      if (live_)
+        os::AppLoop::quit(0);
+      return;
+    }
+    // No leaves everything as it was: the user may still cancel, edit or
+    // choose another scheme.
+    if (!replaceUnreadConfirmed())
+      return;
   }
   if (scheme)
     scheme->save(0, 0);
   const char* value = smisc::permissionsParam().getValue();
   text_->setText(escapeForTextBox(value).c_str());
+  unreadValue_.reset();
   if (live_) {
     setConfig(value);
     os::AppLoop::quit(0);
@@ -311,6 +335,7 @@ void PermissionsDialog::reloadScheme() {
   // Each inserted row was selected (and scrolled to) in turn.
   showListFromTop();
   relayoutMain();
+  noteLoadedValue();
 }
 
 bool PermissionsDialog::editorFromText() {
@@ -321,6 +346,7 @@ bool PermissionsDialog::editorFromText() {
   plat::StringParameter& param = smisc::permissionsParam();
   const bool hadPreference = param.hasPriority(plat::kPriorityPreference);
   const plat::String previous = param.getStringAt(plat::kPriorityPreference);
+  const std::optional<std::string> unreadBefore = unreadValue_;
   bool refused = false;
   try {
     param.setParam(text.c_str(), plat::kPriorityPreference);
@@ -337,19 +363,27 @@ bool PermissionsDialog::editorFromText() {
   else
     param.unsetParam(plat::kPriorityPreference, true);
   reloadScheme();
+  // Everything is as before the refused text, also the value the scheme
+  // could not read (the list reloaded is one edited over it).
+  unreadValue_ = unreadBefore;
   showInvalid();
   return false;
 }
 
-void PermissionsDialog::showInvalid() {
+std::string PermissionsDialog::withExcerpt(const char* key, std::string_view boxText) {
   // A bounded excerpt, so that the box fits on the screen whatever the length.
-  const std::string_view text = text_->getText();
-  const size_t at = getCurrentScheme() == systemScheme_ ? firstUnreadableEntry(text)
+  const size_t at = getCurrentScheme() == systemScheme_ ? firstUnreadableEntry(boxText)
                                                         : std::string_view::npos;
-  const std::string message = plat::DString::format("%s\n\n%s", LOC_TR("update_ui_invalid_string"),
-                                                    textExcerpt(text, at).c_str())
-                                  .c_str();
-  showMessage(message.c_str(), kErrorOk);
+  return plat::DString::format("%s\n\n%s", LOC_TR(key), textExcerpt(boxText, at).c_str()).c_str();
+}
+
+void PermissionsDialog::showInvalid() {
+  showMessage(withExcerpt("update_ui_invalid_string", text_->getText()).c_str(), kErrorOk);
+}
+
+bool PermissionsDialog::replaceUnreadConfirmed() {
+  const std::string shown = escapeForTextBox(unreadValue_->c_str());
+  return showMessage(withExcerpt("replace_unreadable_value", shown).c_str(), kQuestionYesNo) != 0;
 }
 
 void PermissionsDialog::insertRow(int index, const char* text, const char* icon) {

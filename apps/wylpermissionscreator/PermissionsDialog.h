@@ -9,6 +9,11 @@
 // text can be selected and copied. An "About" link under the text box shows
 // the about box.
 //
+// A value that the current scheme could not read when it loaded it is not
+// replaced unasked: OK and "Refresh Parameter" first ask, No the default,
+// with an excerpt of the value; an untouched empty list beside it is not
+// written at all.
+//
 // Return presses the first button, except while the text box has the
 // keyboard focus: there it reads the box into the editor in text mode (what
 // was typed is applied, not overwritten) and does nothing in live mode.
@@ -16,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -114,20 +120,27 @@ private:
   void relayoutMain();
   // Loads the current scheme from Permissions again and reselects the row.
   void reloadScheme();
-  // "Refresh Parameter" / OK. Neither saves over a value the scheme could
-  // not read: the text box keeps it, and OK writes nothing.
+  // After every load of the current scheme: keeps the loaded value when the
+  // scheme could not read all of it (a blank one has nothing to lose).
+  void noteLoadedValue();
+  // "Refresh Parameter" / OK. Over a value the scheme could not read,
+  // neither saves an untouched empty list (the text box keeps the value,
+  // and OK writes nothing and ends the program), and anything else only
+  // when the user agrees to replace the value.
   void textFromEditor();
+  // The question whether the unread value is to be replaced by the list;
+  // true for Yes.
+  bool replaceUnreadConfirmed();
   // "Refresh Users & Groups" (text mode). False when the text was refused.
   bool editorFromText();
   // The list is empty although `value` holds more than blanks.
   bool listMisses(std::string_view value);
-  // The current scheme shows no principal of a non-blank Permissions value:
-  // it could not read it, and the user has changed nothing since (every
-  // change of the list saves it: adding a principal, even one removed
-  // again, leaves a value the scheme wrote).
-  bool valueUnreadable();
   // "update_ui_invalid_string" with an excerpt of the text box's text.
   void showInvalid();
+  // The text of `key`, a blank line and a bounded excerpt of `boxText` (a
+  // value in the text box's form) around the first entry the current scheme
+  // cannot read.
+  std::string withExcerpt(const char* key, std::string_view boxText);
 
   const bool live_;
   std::unique_ptr<zoz::MuDialog> dialog_;
@@ -143,6 +156,9 @@ private:
   sui::PermissionsScheme* cloudScheme_ = nullptr;
   smisc::NameResolverSystemAuth resolver_;
   int selectedIndex_ = 0;
+  // The value the current scheme could not wholly read when it last loaded
+  // it, until a value is written; none while the scheme read it all.
+  std::optional<std::string> unreadValue_;
 };
 
 }  // namespace wylpermissionscreator

@@ -26,18 +26,23 @@ PermissionsSchemeCloudSso::PermissionsSchemeCloudSso(sui::PermissionsSchemeEdito
 
 PermissionsSchemeCloudSso::~PermissionsSchemeCloudSso() = default;
 
-void PermissionsSchemeCloudSso::parse(const char* value) {
+bool PermissionsSchemeCloudSso::parse(const char* value) {
   // The principals are read through the list's own text form
   // ("uuid:perms,..."), which sorts them in one pass.
   displayNames_.clear();
   std::string principalText;
+  bool whole = true;
   for (std::string_view rest = value ? value : ""; !rest.empty();) {
     const size_t comma = rest.find(',');
     const std::string_view piece = rest.substr(0, comma);
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     const size_t first = piece.find(':');
-    if (first == std::string_view::npos || first == 0)
+    if (first == std::string_view::npos || first == 0) {
+      // Skipped; a save would drop what it holds.
+      if (piece.find_first_not_of(" \t\r\n") != std::string_view::npos)
+        whole = false;
       continue;
+    }
     const size_t last = piece.rfind(':');
     const std::string_view uuid = piece.substr(0, first);
     const std::string_view displayName = first == last ? uuid : piece.substr(first + 1, last - first - 1);
@@ -48,15 +53,17 @@ void PermissionsSchemeCloudSso::parse(const char* value) {
     displayNames_.insert_or_assign(std::string(uuid), std::string(displayName));
   }
   principals_.fromString(principalText.c_str(), false);
+  return whole;
 }
 
 void PermissionsSchemeCloudSso::load() {
   locked_ = sui::isSetByPolicy(*parameter_);
   try {
-    parse(parameter_->getValue());
+    readWhole_ = parse(parameter_->getValue());
   } catch (const plat::Exception&) {
     // Permissions that do not parse: show nothing; the value stays as it is
     // until the next save.
+    readWhole_ = false;
     principals_.clear();
     displayNames_.clear();
   }
@@ -110,6 +117,8 @@ void PermissionsSchemeCloudSso::onButton(const char* id) {
 }
 
 bool PermissionsSchemeCloudSso::isLocked() { return locked_; }
+
+bool PermissionsSchemeCloudSso::readWholeValue() { return readWhole_; }
 
 void PermissionsSchemeCloudSso::onEvent(zoz::MuElement* source, int code) {
   // The dialog is let go (deleted from the main loop) whatever the outcome.

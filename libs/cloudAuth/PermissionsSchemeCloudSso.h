@@ -50,6 +50,9 @@ public:
   // "add": showAddDialog; "remove": the selected group and its display name go.
   void onButton(const char* id) override;
   bool isLocked() override;
+  // False after a load that skipped a piece holding more than blanks or met
+  // permissions that do not parse (an empty list).
+  bool readWholeValue() override;
 
   // ---- zoz::MuObserver
 
@@ -72,14 +75,16 @@ public:
 
 private:
   // Replaces the list and the map with the value's entries; throws a
-  // plat::Exception for permissions that do not parse.
-  void parse(const char* value);
+  // plat::Exception for permissions that do not parse. False when it
+  // skipped a piece holding more than blanks.
+  bool parse(const char* value);
   // The display name stored under the principal's name, else its name.
   const std::string& shownName(const sysauth::SecurityPrincipal& principal) const;
   sui::PermissionsSchemeEditor* editor_;
   plat::StringParameter* parameter_;
   sysauth::SecurityPrincipalList principals_;
   bool locked_ = false;
+  bool readWhole_ = true;
   sui::SchemeAddDialog<CloudSsoAddDlg> addDialog_;
   std::map<std::string, std::string> displayNames_;
 };

@@ -39,14 +39,17 @@ PermissionsSchemeSystemAuth::~PermissionsSchemeSystemAuth() = default;
 
 void PermissionsSchemeSystemAuth::load() {
   locked_ = sui::isSetByPolicy(*parameter_);
+  readWhole_ = false;
   try {
     // A malformed string is found before any name is looked up, however
     // many principals come before the bad piece.
     const char* value = parameter_->getValue();
-    if (sysauth::SecurityPrincipalList::firstUnreadable(value ? value : "") != std::string_view::npos)
+    if (sysauth::SecurityPrincipalList::firstUnreadable(value ? value : "") != std::string_view::npos) {
       principals_.clear();
-    else
+    } else {
       principals_.fromString(value, false);
+      readWhole_ = true;
+    }
   } catch (const plat::Exception&) {
     // A malformed permission string: show nothing; the value stays as it is
     // until the next save.
@@ -92,6 +95,8 @@ void PermissionsSchemeSystemAuth::onButton(const char* id) {
 }
 
 bool PermissionsSchemeSystemAuth::isLocked() { return locked_; }
+
+bool PermissionsSchemeSystemAuth::readWholeValue() { return readWhole_; }
 
 void PermissionsSchemeSystemAuth::onEvent(zoz::MuElement* source, int code) {
   // The dialog is let go (deleted from the main loop) whatever the outcome.

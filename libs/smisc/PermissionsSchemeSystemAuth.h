@@ -44,6 +44,8 @@ public:
   // "add": showAddDialog; "remove": the selected principal goes.
   void onButton(const char* id) override;
   bool isLocked() override;
+  // False after a load of a value that does not parse (an empty list).
+  bool readWholeValue() override;
 
   // ---- zoz::MuObserver
 
@@ -68,6 +70,7 @@ private:
   sysauth::SecurityPrincipalList principals_;
   sui::SchemeAddDialog<SystemAuthAddDlg> addDialog_;
   bool locked_ = false;
+  bool readWhole_ = true;
 };
 
 }  // namespace smisc

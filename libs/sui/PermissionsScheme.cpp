@@ -12,4 +12,8 @@ bool PermissionsScheme::isLocked() {
   return false;
 }
 
+bool PermissionsScheme::readWholeValue() {
+  return true;
+}
+
 }  // namespace sui

@@ -42,6 +42,10 @@ public:
   virtual void onActivate();
   // True when the scheme's list cannot be changed; false by default.
   virtual bool isLocked();
+  // False when the last load could not read the whole stored value, so that
+  // the list shows less than the value holds and a save would drop the
+  // rest; true by default and before any load.
+  virtual bool readWholeValue();
 };
 
 }  // namespace sui

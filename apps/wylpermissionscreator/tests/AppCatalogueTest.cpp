@@ -12,16 +12,17 @@ namespace {
 
 std::map<std::string, std::string> allTexts(const char* locale) {
   std::map<std::string, std::string> texts;
-  for (const char* prefix : {"about_", "edit_", "getconfig_", "scheme_", "setconfig_", "update_", "wylpermissionscreator_"})
+  for (const char* prefix : {"about_", "edit_", "getconfig_", "replace_", "scheme_", "setconfig_", "update_",
+                             "wylpermissionscreator_"})
     texts.merge(loc::testing::catalogueTexts(locale, prefix));
   return texts;
 }
 
 TEST(AppCatalogue, HoldsEveryKeyInEveryLanguage) {
   const std::vector<std::string> keys = {
-      "about_link",       "edit_permissions",   "getconfig_failed", "scheme_cloud_sso",
-      "scheme_label",     "scheme_system",      "setconfig_failed", "update_text_button",
-      "update_ui_button", "update_ui_invalid_string", "wylpermissionscreator_app_name_r",
+      "about_link",       "edit_permissions",   "getconfig_failed", "replace_unreadable_value",
+      "scheme_cloud_sso", "scheme_label",       "scheme_system",    "setconfig_failed",
+      "update_text_button", "update_ui_button", "update_ui_invalid_string", "wylpermissionscreator_app_name_r",
   };
 
   std::map<std::string, std::string> english = allTexts("en");
@@ -58,6 +59,8 @@ TEST(AppCatalogue, EnglishAndGermanTexts) {
       {"edit_permissions", "Permissions Parameter:", "Berechtigungsparameter:"},
       {"getconfig_failed", "Failed to get permissions from server on display: ",
        "Fehler beim Abfragen von Berechtigungen von angezeigtem Server: "},
+      {"replace_unreadable_value", "The current permissions value could not be read. Replace it with the list shown?",
+       "Der aktuelle Berechtigungswert konnte nicht gelesen werden. Durch die angezeigte Liste ersetzen?"},
       {"scheme_cloud_sso", "Single Sign-on (IdP via Tandoro Services)", nullptr},
       {"scheme_label", "Authentication scheme:", "Authentifizierungsschema:"},
       {"scheme_system", "System authentication", "Systemauthentifizierung"},

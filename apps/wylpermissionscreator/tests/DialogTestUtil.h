@@ -1,7 +1,7 @@
 // The main dialog built headless for tests: the widget bindings in every
 // element hook but the dialog's (a headless dialog), the feature letters
 // registered, a main loop that only records quit requests, and the
-// exchange's messages recorded instead of shown.
+// messages recorded and answered instead of shown.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -77,7 +77,7 @@ struct DialogSetup {
     wylpermissionscreator::registerFeatureLetters();
     wylpermissionscreator::setMessageHandler([this](const char* text, uint32_t flags) {
       messages.push_back(std::to_string(flags) + " " + text);
-      return 1;
+      return answer;
     });
     dialog = std::make_unique<wylpermissionscreator::PermissionsDialog>();
     dialog->show();
@@ -114,6 +114,8 @@ struct DialogSetup {
   ParamsGuard params;
   os::AppLoop loop;
   std::vector<std::string> messages;
+  // What every message box answers: 1 for OK or Yes, 0 for No.
+  int answer = 1;
   std::unique_ptr<wylpermissionscreator::PermissionsDialog> dialog;
 };
 

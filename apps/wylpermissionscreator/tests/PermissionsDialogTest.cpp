@@ -11,6 +11,7 @@
 
 #include "DialogTestUtil.h"
 #include "StandinServerUtil.h"
+#include "cloudAuth/PermissionsSchemeCloudSso.h"
 #include "plat/DisplayScale.h"
 #include "product/tests/Sandbox.h"
 #include "smisc/PermissionsSchemeSystemAuth.h"
@@ -307,6 +308,43 @@ TEST_F(LiveDialog, OkKeepsAValueTheSchemeCouldNotRead) {
   EXPECT_TRUE(setup.quitRequested());
 }
 
+TEST_F(LiveDialog, OkAsksBeforeAChangedListReplacesAValueTheSchemeCannotRead) {
+  // 'Q' is no permission letter: the System scheme reads none of it.
+  const std::string value = "alice:f,carol:vQ,%staff:v";
+  for (int answer : {0, 1}) {
+    SCOPED_TRACE(answer ? "Yes" : "No");
+    setState("state", value);
+    setState("runs", "");
+    DialogSetup setup(nullptr, 7);
+    ASSERT_EQ(setup.rows(), "");
+    PermissionsDialog& d = *setup.dialog;
+    setup.click(d.getButtons()->find("add"));
+    auto* scheme = static_cast<smisc::PermissionsSchemeSystemAuth*>(d.getSystemScheme());
+    ASSERT_TRUE(scheme->getAddDialog()->getDialog()->find("name")->action("settext", "zqbob"));
+    ASSERT_TRUE(scheme->getAddDialog()->getDialog()->find("buttons.ok")->action("click", nullptr));
+    setup.timers.processTimers();
+    setup.answer = answer;
+    setup.click(d.getFirstButton());
+    ASSERT_EQ(setup.messages.size(), 1u);
+    EXPECT_EQ(setup.messages[0].rfind("292 ", 0), 0u) << setup.messages[0];
+    if (answer) {
+      EXPECT_EQ(state("runs"), "-getconfig Permissions\n-setconfig -\n-getconfig Permissions\n");
+      EXPECT_EQ(state("state"), "zqbob:d");
+      EXPECT_TRUE(setup.quitRequested());
+      continue;
+    }
+    // No: nothing written, the dialog open as it was; Cancel ends it.
+    EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+    EXPECT_FALSE(setup.quitRequested());
+    EXPECT_EQ(setup.text(), value);
+    EXPECT_EQ(setup.rows(), "Unknown user (zqbob)|user");
+    setup.click(d.getSecondButton());
+    EXPECT_TRUE(setup.quitRequested());
+    EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+    EXPECT_EQ(state("state"), value);
+  }
+}
+
 TEST_F(LiveDialog, FailedReadShowsTheMessageAndQuits) {
   setState("mode", "silent\n");
   DialogSetup setup(nullptr, 7);
@@ -373,9 +411,16 @@ TEST(PermissionsDialog, RefreshParameterNeverSwapsAnUnreadableValueForAnEmptyOne
   EXPECT_FALSE(setup.quitRequested());
 }
 
-TEST(PermissionsDialog, AChangedListIsWrittenOverAnUnreadableValue) {
+// The question before a value the scheme could not read is replaced, as the
+// message handler records it: the flags (question icon, Yes and No, No the
+// default) and the text with the value.
+std::string replaceQuestion(const std::string& value) {
+  return "292 The current permissions value could not be read. Replace it with the list shown?\n\n" + value;
+}
+
+TEST(PermissionsDialog, AChangedListReplacesAnUnreadableValueOnlyAfterYes) {
   // Adding a principal is a change, also when it is removed again: the
-  // emptied list is what the user asked for.
+  // emptied list is what the user may choose.
   for (bool removeAgain : {false, true}) {
     SCOPED_TRACE(removeAgain ? "added and removed" : "added");
     DialogSetup setup(kSsoValue);
@@ -387,10 +432,106 @@ TEST(PermissionsDialog, AChangedListIsWrittenOverAnUnreadableValue) {
       setup.click(d.getButtons()->find("remove"));
       ASSERT_EQ(setup.rows(), "");
     }
+    const std::string list = removeAgain ? "" : "zqnew:d";
+    // No: the text box keeps the value, the list stays as it is.
+    setup.answer = 0;
     setup.click(d.getFirstButton());
-    EXPECT_EQ(setup.text(), removeAgain ? "" : "zqnew:d");
-    EXPECT_EQ(setup.value(), removeAgain ? "" : "zqnew:d");
+    EXPECT_EQ(setup.messages, std::vector<std::string>{replaceQuestion(kSsoValue)});
+    EXPECT_EQ(setup.text(), kSsoValue);
+    EXPECT_EQ(setup.rows(), removeAgain ? "" : "Unknown user (zqnew)|user");
+    // Yes: the list's string; written, it is asked about no more.
+    setup.answer = 1;
+    setup.click(d.getFirstButton());
+    EXPECT_EQ(setup.messages.size(), 2u);
+    EXPECT_EQ(setup.text(), list);
+    EXPECT_EQ(setup.value(), list);
+    setup.click(d.getFirstButton());
+    EXPECT_EQ(setup.messages.size(), 2u);
+    EXPECT_FALSE(setup.quitRequested());
   }
+}
+
+TEST(PermissionsDialog, ARefusedRefreshLeavesTheValueUnread) {
+  // After No the text box still holds the value; read back, it is refused,
+  // and the next "Refresh Parameter" asks again.
+  DialogSetup setup(kSsoValue);
+  PermissionsDialog& d = *setup.dialog;
+  addThroughDialog(setup, "zqnew");
+  setup.answer = 0;
+  setup.click(d.getFirstButton());
+  setup.click(d.getSecondButton());
+  ASSERT_EQ(setup.messages.size(), 2u);
+  EXPECT_EQ(setup.messages[1].rfind("16 The following string is invalid:", 0), 0u) << setup.messages[1];
+  EXPECT_EQ(setup.rows(), "Unknown user (zqnew)|user");
+  setup.click(d.getFirstButton());
+  ASSERT_EQ(setup.messages.size(), 3u);
+  EXPECT_EQ(setup.messages[2], replaceQuestion(kSsoValue));
+  EXPECT_EQ(setup.text(), kSsoValue);
+}
+
+TEST(PermissionsDialog, TheQuestionShowsAnExcerptAroundTheFirstEntryNotRead) {
+  std::string value;
+  for (int i = 0; i < 100; ++i)
+    value += "zqu" + std::to_string(i) + ":f,";
+  value += "zqbad:vQ,zqlast:d";
+  DialogSetup setup(value.c_str());
+  addThroughDialog(setup, "zqnew");
+  setup.answer = 0;
+  setup.click(setup.dialog->getFirstButton());
+  ASSERT_EQ(setup.messages.size(), 1u);
+  const std::string& shown = setup.messages[0];
+  EXPECT_LT(shown.size(), 600u);
+  EXPECT_NE(shown.find("zqbad:vQ,zqlast:d"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("zqu0:f"), std::string::npos) << shown;
+}
+
+TEST(PermissionsDialog, AReadableValueIsReplacedWithoutAQuestion) {
+  // Also a value read after a scheme switch, and one typed in and read.
+  DialogSetup setup("zqa:f");
+  PermissionsDialog& d = *setup.dialog;
+  addThroughDialog(setup, "zqnew");
+  setup.click(d.getFirstButton());
+  EXPECT_EQ(setup.text(), "zqa:f,zqnew:d");
+  setup.type("zqb:v");
+  setup.click(d.getSecondButton());
+  setup.click(d.getFirstButton());
+  EXPECT_EQ(setup.text(), "zqb:v");
+  ASSERT_TRUE(d.getSchemeChoice()->action("select", "1"));
+  setup.click(d.getFirstButton());
+  EXPECT_EQ(setup.text(), "zqb:zqb:v");
+  EXPECT_TRUE(setup.messages.empty());
+}
+
+TEST(PermissionsDialog, ASchemeSwitchReadsTheValueNotTheListEditedOverIt) {
+  // Under System the single sign-on value is not read; the principal added
+  // there is not carried over: the scheme chosen next reads the value itself
+  // and writes it without a question.
+  DialogSetup setup(kSsoValue);
+  PermissionsDialog& d = *setup.dialog;
+  addThroughDialog(setup, "zqnew");
+  setup.answer = 0;
+  setup.click(d.getFirstButton());
+  ASSERT_EQ(setup.messages.size(), 1u);
+  ASSERT_TRUE(d.getSchemeChoice()->action("select", "1"));
+  EXPECT_EQ(setup.rows(), "Sales|group");
+  setup.click(d.getFirstButton());
+  EXPECT_EQ(setup.messages.size(), 1u);
+  EXPECT_EQ(setup.text(), kSsoValue);
+}
+
+TEST(PermissionsDialog, AValueTheChosenSchemeCannotReadIsAskedAboutThereToo) {
+  const char* unknownLetter = "alice:f,carol:vQ";
+  DialogSetup other(unknownLetter);
+  PermissionsDialog& o = *other.dialog;
+  ASSERT_TRUE(o.getSchemeChoice()->action("select", "1"));
+  ASSERT_EQ(other.rows(), "");
+  static_cast<cloudAuth::PermissionsSchemeCloudSso*>(o.getCloudScheme())
+      ->addGroup("a0000000-0000-0000-0000-000000000001", "First");
+  other.answer = 0;
+  other.click(o.getFirstButton());
+  // (Its excerpt starts at the beginning of the value.)
+  EXPECT_EQ(other.messages, std::vector<std::string>{replaceQuestion(unknownLetter)});
+  EXPECT_EQ(other.text(), unknownLetter);
 }
 
 TEST(PermissionsDialog, ReturnAwayFromTheTextBoxPressesTheFirstButton) {

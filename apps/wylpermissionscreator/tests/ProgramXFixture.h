@@ -38,6 +38,8 @@
 #include "testsupport/SelectionReply.h"
 #include "testsupport/XvfbServer.h"
 #include "zoz/MuAboutDialog.h"
+#include "zoz/MuButtonBar.h"
+#include "zoz/MuMessageBox.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -104,6 +106,18 @@ inline Geometry measure(const char* permissions, int display, const char* locale
   plat::textSizeFactor.unsetParam(plat::kPriorityPreference, false);
   plat::Configuration::global().setParam("Locale", "en", plat::kPriorityPreference);
   return g;
+}
+
+// The centre of the button `flag` (zoz::MuButtonBar) in the message box
+// that shows `message` with `flags`, relative to the box's window: the box
+// built headless in English, as the program builds it.
+inline Point buttonOfBox(const std::string& message, uint32_t flags, uint32_t flag) {
+  loc::Localize::instance().init({});
+  plat::Configuration::global().setParam("Locale", "en", plat::kPriorityPreference);
+  apptest::DialogSetup setup("");
+  zoz::MuMessageBox box(message.c_str(), flags, nullptr, nullptr, true, nullptr);
+  box.dialog()->setShown(true);
+  return centreOf(box.buttons()->getElement(flag, nullptr));
 }
 
 class X {
@@ -377,13 +391,17 @@ protected:
     return s;
   }
   // The live mode against the stand-in server on display 7, which holds
-  // `value`: measured, the record of the server's runs emptied, started.
-  Started startLive(const std::string& value) {
+  // `value`: measured, the record of the server's runs emptied, started
+  // (in the language `locale`).
+  Started startLive(const std::string& value, const char* locale = "en") {
     setState("state", value);
     Started s;
-    s.g = measure(nullptr, 7, "en", 100);
+    s.g = measure(nullptr, 7, locale, 100);
     setState("runs", "");
-    start({"UpdateConfigOnDisplay=7"});
+    std::vector<std::string> args = {"UpdateConfigOnDisplay=7"};
+    if (std::string(locale) != "en")
+      args.push_back(std::string("Locale=") + locale);
+    start(args);
     s.w = mainWindow();
     return s;
   }
@@ -452,6 +470,37 @@ protected:
       }
       return true;
     });
+  }
+
+  // Adds the user `name` (lower-case letters and digits) through the
+  // System scheme's add dialog, typed and accepted with Return.
+  void addUser(Window main, const Geometry& g, const std::string& name) {
+    click(g, "add");
+    const Window add = otherWindow(main);
+    ASSERT_NE(add, 0u) << "no add dialog";
+    x_->focus(add);
+    for (char c : name)
+      x_->key(XStringToKeysym(std::string(1, c).c_str()));
+    x_->key(XK_Return);
+    ASSERT_TRUE(noOtherWindow(main));
+    x_->focus(main);
+  }
+  // Chooses the single sign-on scheme, the second item of the scheme
+  // choice's list, which opens under it.
+  void chooseCloudScheme(Window main, const Geometry& g) {
+    click(g, "scheme");
+    Window items = 0;
+    waitFor([&] {
+      for (Window other : x_->windowsOf(0))
+        items = other != main ? other : items;
+      return items != 0;
+    });
+    ASSERT_NE(items, 0u);
+    XWindowAttributes list;
+    ASSERT_TRUE(XGetWindowAttributes(x_->display(), items, &list));
+    const Point at = x_->origin(items);
+    x_->click({at.x + list.width / 2, at.y + list.height * 3 / 4});
+    ASSERT_TRUE(noOtherWindow(main));
   }
 
   void click(const Geometry& g, const std::string& name) { clickAt(g.at(name)); }

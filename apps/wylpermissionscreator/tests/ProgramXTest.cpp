@@ -113,6 +113,107 @@ TEST_F(ProgramXTest, LiveModeKeepsAValueTheSchemeCannotRead) {
   EXPECT_EQ(state("state"), sso);
 }
 
+// ---- A value the scheme cannot read is replaced only after Yes.
+
+// 'Q' is no permission letter: the System scheme reads none of this.
+const std::string kUnknownLetter = "alice:f,carol:vQ,%staff:v";
+
+// Where Yes is in the question the program asks before replacing `value`.
+Point yesOfQuestion(const std::string& value) {
+  return buttonOfBox("The current permissions value could not be read. Replace it with the list shown?\n\n" + value,
+                     zoz::MuMessageBox::IconQuestion | zoz::MuMessageBox::ButtonsYesNo |
+                         zoz::MuMessageBox::DefaultNegative,
+                     zoz::MuButtonBar::Yes);
+}
+
+TEST_F(ProgramXTest, LiveModeAsksBeforeReplacingAValueTheSchemeCannotRead) {
+  // Return answers No: nothing is written and the dialog stays; Cancel then
+  // ends the program. In English and German.
+  for (const char* locale : {"en", "de"}) {
+    SCOPED_TRACE(locale);
+    const auto [g, w] = startLive(kUnknownLetter, locale);
+    ASSERT_NE(w, 0u) << output();
+    addUser(w, g, "zqbob");
+    const Window box = openFrom(w, g, "first", std::string("replace-unreadable-question-") + locale);
+    ASSERT_NE(box, 0u) << output();
+    EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+    x_->focus(box);
+    x_->key(XK_Return);
+    EXPECT_TRUE(noOtherWindow(w));
+    EXPECT_FALSE(exitStatus(500ms).has_value()) << "still open";
+    EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+    x_->focus(w);
+    click(g, "second");
+    EXPECT_EQ(exitStatus(), 0) << output();
+    EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+    EXPECT_EQ(state("state"), kUnknownLetter);
+    stop();
+  }
+
+  // Yes writes the list once, and the program ends with 0.
+  const Point yes = yesOfQuestion(kUnknownLetter);
+  const auto [g, w] = startLive(kUnknownLetter);
+  ASSERT_NE(w, 0u) << output();
+  addUser(w, g, "zqbob");
+  click(g, "first");
+  const Window box = otherWindow(w);
+  ASSERT_NE(box, 0u) << output();
+  const Point at = x_->origin(box);
+  x_->click({at.x + yes.x, at.y + yes.y});
+  EXPECT_EQ(exitStatus(), 0) << output();
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n-setconfig -\n-getconfig Permissions\n");
+  EXPECT_EQ(state("stdin"), "Permissions=zqbob:d");
+}
+
+TEST_F(ProgramXTest, TextModeAsksBeforeReplacingAValueTheSchemeCannotRead) {
+  const Point yes = yesOfQuestion(kUnknownLetter);
+  const auto [g, w] = startProgram(kUnknownLetter.c_str(), {"Permissions=" + kUnknownLetter});
+  ASSERT_NE(w, 0u) << output();
+  addUser(w, g, "zqbob");
+  // No (Return): the text box keeps the value.
+  Window box = openFrom(w, g, "first", "replace-unreadable-question-text-mode");
+  ASSERT_NE(box, 0u) << output();
+  x_->focus(box);
+  x_->key(XK_Return);
+  ASSERT_TRUE(noOtherWindow(w));
+  x_->focus(w);
+  EXPECT_EQ(textBox(g), kUnknownLetter);
+  // Yes: it holds the list's string.
+  click(g, "first");
+  box = otherWindow(w);
+  ASSERT_NE(box, 0u) << output();
+  const Point at = x_->origin(box);
+  x_->click({at.x + yes.x, at.y + yes.y});
+  ASSERT_TRUE(noOtherWindow(w));
+  x_->focus(w);
+  EXPECT_EQ(textBox(g), "zqbob:d");
+  x_->close(w);
+  EXPECT_EQ(exitStatus(), 0);
+  EXPECT_EQ(state("runs"), "<none>");
+}
+
+TEST_F(ProgramXTest, ASingleSignOnValueIsAskedAboutUnderSystemAndWrittenUnderItsOwnScheme) {
+  const std::string sso = "6f1c2b8e-0d3a-4c55-9e61-1a2b3c4d5e6f:Sales team:f";
+  const auto [g, w] = startLive(sso);
+  ASSERT_NE(w, 0u) << output();
+  addUser(w, g, "zqbob");
+  click(g, "first");
+  const Window box = otherWindow(w);
+  ASSERT_NE(box, 0u) << output();
+  x_->focus(box);
+  x_->key(XK_Return);
+  ASSERT_TRUE(noOtherWindow(w));
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n");
+  // The single sign-on scheme reads the value (not the list edited under
+  // System): OK writes it without a question.
+  x_->focus(w);
+  chooseCloudScheme(w, g);
+  click(g, "first");
+  EXPECT_EQ(exitStatus(), 0) << output();
+  EXPECT_EQ(state("runs"), "-getconfig Permissions\n-setconfig -\n-getconfig Permissions\n");
+  EXPECT_EQ(state("stdin"), "Permissions=" + sso);
+}
+
 TEST_F(ProgramXTest, FailedExchangesShowTheirMessagesAndEndWithZero) {
   // The first read fails: the message, then the end.
   setState("mode", "silent\n");
@@ -166,21 +267,7 @@ TEST_F(ProgramXTest, StartFailuresEndWithOne) {
 TEST_F(ProgramXTest, CloudSchemeRoundTripAndAddDialog) {
   const auto [g, w] = startProgram("", {});
   ASSERT_NE(w, 0u) << output();
-  // The scheme choice's list of two items opens under it; the second is
-  // "Cloud SSO".
-  click(g, "scheme");
-  Window items = 0;
-  waitFor([&] {
-    for (Window other : x_->windowsOf(0))
-      items = other != w ? other : items;
-    return items != 0;
-  });
-  ASSERT_NE(items, 0u);
-  XWindowAttributes list;
-  ASSERT_TRUE(XGetWindowAttributes(x_->display(), items, &list));
-  const Point at = x_->origin(items);
-  x_->click({at.x + list.width / 2, at.y + list.height * 3 / 4});
-  ASSERT_TRUE(noOtherWindow(w));
+  chooseCloudScheme(w, g);
   EXPECT_EQ(throughEditor(g, "b0000000-0000-0000-0000-000000000002:Second group:v,"
                              "a0000000-0000-0000-0000-000000000001:First group:f"),
             "a0000000-0000-0000-0000-000000000001:First group:f,"

@@ -70,6 +70,7 @@ TEST(PermissionsSchemeCloudSso, ReadsEntriesAndWritesThemInTheThreeFieldForm) {
     const char* rows;
     Names names;
     const char* saved;
+    bool whole = true;  // every piece read
   } cases[] = {
       {"550e8400-e29b-41d4-a716-446655440000:Sales:f", "Sales|group",
        {{kSales, "Sales"}}, "550e8400-e29b-41d4-a716-446655440000:Sales:f"},
@@ -83,7 +84,11 @@ TEST(PermissionsSchemeCloudSso, ReadsEntriesAndWritesThemInTheThreeFieldForm) {
       {"abc:", "abc|group", {{"abc", "abc"}}, "abc:abc:d"},
       {"abc:Name:", "Name|group", {{"abc", "Name"}}, "abc:Name:d"},
       // Empty pieces, pieces without ':' and with an empty UUID are skipped.
-      {",,abc,:f,def:D e f:v,", "D e f|group", {{"def", "D e f"}}, "def:D e f:v"},
+      // (What they hold is not read.)
+      {",,abc,:f,def:D e f:v,", "D e f|group", {{"def", "D e f"}}, "def:D e f:v", false},
+      {":f,def:v", "def|group", {{"def", "def"}}, "def:def:v", false},
+      // Empty and blank pieces hold nothing.
+      {",, \t,def:v,", "def|group", {{"def", "def"}}, "def:def:v"},
       // Ordered by UUID without regard to case (no resolver installed).
       {"B:two:v,a:one:f,C:three:d", "one|group,two|group,three|group",
        {{"B", "two"}, {"C", "three"}, {"a", "one"}}, "a:one:f,B:two:v,C:three:d"},
@@ -102,6 +107,7 @@ TEST(PermissionsSchemeCloudSso, ReadsEntriesAndWritesThemInTheThreeFieldForm) {
     CloudScheme s(c.value);
     EXPECT_EQ(s.host.rows(), c.rows);
     EXPECT_EQ(s.scheme->getDisplayNames(), c.names);
+    EXPECT_EQ(s.scheme->readWholeValue(), c.whole);
     EXPECT_EQ(s.host.editor.getSelectedIndex(), sui::GlobalIndex);
     // Loading alone stores nothing.
     EXPECT_EQ(s.value(), c.value);
@@ -110,6 +116,7 @@ TEST(PermissionsSchemeCloudSso, ReadsEntriesAndWritesThemInTheThreeFieldForm) {
     // load(save(x)) == x.
     s.host.editor.setScheme(s.scheme);
     EXPECT_EQ(s.host.rows(), c.rows);
+    EXPECT_TRUE(s.scheme->readWholeValue());
     s.scheme->save(0, 0);
     EXPECT_EQ(s.value(), c.saved);
   }
@@ -128,9 +135,11 @@ TEST(PermissionsSchemeCloudSso, AValueThatDoesNotParseShowsAnEmptyListWithItsBut
     EXPECT_FALSE(s.host.button("remove")->isEnabled());
     EXPECT_EQ(s.host.editor.getSelectedIndex(), sui::GlobalIndex);
     EXPECT_EQ(s.value(), value);
-    // The list still takes new groups.
+    EXPECT_FALSE(s.scheme->readWholeValue());
+    // The list still takes new groups; what the last load read stays known.
     s.add(kSales, "Sales");
     EXPECT_EQ(s.host.rows(), "Sales|group");
+    EXPECT_FALSE(s.scheme->readWholeValue());
   }
 }
 

@@ -122,6 +122,13 @@ TEST(PermissionsSchemeSystemAuth, AValueThatDoesNotParseShowsAnEmptyListAndStays
     EXPECT_FALSE(s.host.button("remove")->isEnabled());
     EXPECT_EQ(s.host.editor.getSelectedIndex(), sui::GlobalIndex);
     EXPECT_EQ(s.value(), value);
+    // The load reports it; a save of the (empty) list does not change that,
+    // the next load of the saved value does.
+    EXPECT_FALSE(s.scheme->readWholeValue());
+    s.scheme->save(0, 0);
+    EXPECT_FALSE(s.scheme->readWholeValue());
+    s.host.editor.setScheme(s.scheme);
+    EXPECT_TRUE(s.scheme->readWholeValue());
   }
 }
 
@@ -377,6 +384,7 @@ TEST(PermissionsSchemeSystemAuth, SavedValuesLoadBackToTheSameList) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     SystemScheme s(c.value);
+    EXPECT_TRUE(s.scheme->readWholeValue());
     s.scheme->save(0, 0);
     EXPECT_EQ(s.value(), c.saved);
     const std::string rows = s.host.rows();
