@@ -30,9 +30,9 @@ plat::LogSrc vlog("TXWindow");
 std::map<Atom, TXWindow*> owners;
 
 // The server time at which the last paste given up for its time ended
-// (CurrentTime: none since the last paste asked for after one), and whether
+// (CurrentTime: none, or a paste asked for after then has come), and whether
 // a paste has been dropped for it. Pastes asked for before then waited
-// behind it: each would hold the window as long again.
+// behind it, and each would hold the window as long again.
 struct GivenUpPaste {
   Time at = CurrentTime;
   bool dropLogged = false;
