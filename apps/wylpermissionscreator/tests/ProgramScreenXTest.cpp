@@ -11,6 +11,8 @@
 
 #include "ProgramXFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace apptest;
@@ -237,7 +239,9 @@ TEST_F(ProgramScreenXTest, TheMainWindowUsesOnlyASensibleWorkArea) {
     EXPECT_GE(f.origin.y, c.y1);
     EXPECT_LE(f.origin.x + f.width, c.x2);
     EXPECT_LE(f.origin.y + f.height, c.y2);
-    shoot(w, std::string("main-work-area-") + c.name);
+    std::string shot = std::string("main-work-area-") + c.name;
+    std::replace_if(shot.begin(), shot.end(), [](char ch) { return ch == ' ' || ch == ','; }, '-');
+    shoot(w, shot);
     x_->close(w);
     EXPECT_EQ(exitStatus(), 0);
     stop();
