@@ -1,7 +1,7 @@
 // The real program's copy asked for by hostile requestors on the same
 // display: a client that asks for a large copy a hundred times and takes a
-// piece now and then, and one that floods the program with requests and
-// then goes. The program's memory, its answers to the user meanwhile and
+// piece now and then, one that floods the program with requests and then
+// goes, and one that names the program's window or the root as requestor. The program's memory, its answers to the user meanwhile and
 // its processor use afterwards are measured from /proc.
 #include "ProgramXFixture.h"
 
@@ -107,6 +107,12 @@ public:
     const Atom property = properties_[n % kProperties];
     XConvertSelection(display_, clipboard_, targets_[asString ? 1 : 0], property, from, CurrentTime);
     return property;
+  }
+  // Asks for the answer as `target` in the property named so, on any
+  // window it names; answer not awaited.
+  void askInto(Window from, const char* property, const char* target) {
+    XConvertSelection(display_, clipboard_, XInternAtom(display_, target, False), XInternAtom(display_, property, False),
+                      from, CurrentTime);
   }
   void flush() { XFlush(display_); }
 
@@ -224,6 +230,69 @@ protected:
 
   std::string copy_;
 };
+
+// Requests that name the program's main window or the root window as their
+// requestor are refused and logged: the window keeps its WM_PROTOCOLS (so it
+// still closes), its title and its other properties; the root's
+// RESOURCE_MANAGER is left as it was. Other clients still get the copy.
+TEST_F(ProgramCopyRequestorsXTest, RequestsNamingTheProgramsWindowOrTheRootAreRefused) {
+  const auto [g, w] = startProgram("zqa:f", {"Permissions=zqa:f"});
+  ASSERT_NE(w, 0u) << output();
+  Display* d = x_->display();
+  // The program owns the clipboard with the text box's text.
+  ASSERT_EQ(textBox(g), "zqa:f");
+  ASSERT_EQ(XGetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False)), w);
+  const Window root = DefaultRootWindow(d);
+  const struct {
+    Window window;
+    const char* property;
+    const char* target;
+  } cases[] = {
+      {w, "WM_PROTOCOLS", "TARGETS"},       {w, "WM_NAME", "TIMESTAMP"},
+      {w, "_NET_WM_NAME", "UTF8_STRING"},   {w, "WM_NAME", "STRING"},
+      {root, "RESOURCE_MANAGER", "UTF8_STRING"}, {root, "RESOURCE_MANAGER", "TARGETS"},
+  };
+  const std::string protocolsBefore = x_->protocols(w);
+  ASSERT_NE(protocolsBefore.find("WM_DELETE_WINDOW"), std::string::npos) << protocolsBefore;
+  std::vector<std::string> before;
+  for (const auto& c : cases)
+    before.push_back(x_->rawProperty(c.window, c.property));
+
+  CopyRequestor requestor(x_->name());
+  ASSERT_TRUE(requestor.ok());
+  for (const auto& c : cases)
+    requestor.askInto(c.window, c.property, c.target);
+  requestor.flush();
+  char ownRefused[96], rootRefused[96];
+  snprintf(ownRefused, sizeof ownRefused, "Refused a selection request from 0x%lx: it is a window of this program", w);
+  snprintf(rootRefused, sizeof rootRefused, "Refused a selection request from 0x%lx: it is the root window", root);
+  auto count = [](const std::string& log, const char* line) {
+    int n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+      n++;
+    return n;
+  };
+  // Every request refused, each logged.
+  EXPECT_TRUE(waitFor([&] {
+    const std::string log = output();
+    return count(log, ownRefused) == 4 && count(log, rootRefused) == 2;
+  }, 5s)) << output();
+  EXPECT_EQ(textBox(g), "zqa:f");
+  for (size_t i = 0; i < std::size(cases); i++)
+    EXPECT_EQ(x_->rawProperty(cases[i].window, cases[i].property), before[i])
+        << cases[i].property << " as " << cases[i].target;
+  EXPECT_EQ(x_->protocols(w), protocolsBefore);
+  EXPECT_EQ(x_->title(w), kTitle);
+  // A requestor with a window of its own is served as before.
+  const Window own = requestor.newWindow();
+  requestor.ask(own, 0);
+  requestor.flush();
+  const std::vector<CopyRequestor::Answer> answers = requestor.answers(1, 5s);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_NE(answers[0].property, static_cast<Atom>(None));
+  x_->close(w);
+  EXPECT_EQ(exitStatus(), 0) << output();
+}
 
 TEST_F(ProgramCopyRequestorsXTest, HundredRequestsForALargeCopyLeaveTheMemoryAlmostAsItWas) {
   const auto [g, w] = startWithLargeCopy();

@@ -38,6 +38,7 @@ public:
       XNextEvent(display_, &e);
       if (e.type == SelectionRequest) {
         const XSelectionRequestEvent& r = e.xselectionrequest;
+        requests++;
         requestor_ = r.requestor;
         property_ = r.property;
         if (!firstRequest)
@@ -63,7 +64,9 @@ public:
   }
 
   std::optional<Clock::time_point> firstRequest;
-  // Pieces sent, and deletions of the property seen (requests for the next).
+  // Conversion requests, pieces sent, and deletions of the property seen
+  // (requests for the next).
+  int requests = 0;
   int pieces = 0;
   int taken = 0;
 
@@ -74,33 +77,6 @@ private:
   Atom property_ = 0;
   std::optional<Clock::time_point> nextPiece_;
 };
-
-std::string atomNames(Display* d, const std::vector<long>& atoms) {
-  std::string out;
-  for (long a : atoms) {
-    char* name = XGetAtomName(d, static_cast<Atom>(a));
-    out += (out.empty() ? ""s : " "s) + (name ? name : "?");
-    if (name)
-      XFree(name);
-  }
-  return out;
-}
-
-// The window's WM_PROTOCOLS by name.
-std::string protocols(Display* d, Window w) {
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  std::vector<long> atoms;
-  if (XGetWindowProperty(d, w, XInternAtom(d, "WM_PROTOCOLS", False), 0, 64, False, XA_ATOM, &type, &format, &count,
-                         &after, &data) == Success &&
-      data && format == 32)
-    atoms.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
-  if (data)
-    XFree(data);
-  return atomNames(d, atoms);
-}
 
 // With an owner that trickles its answer, "About" clicked one second into the
 // paste opens its box within six seconds; the paste is dropped and the text
@@ -158,6 +134,63 @@ TEST_F(ProgramPasteXTest, TricklingOwnerDoesNotHoldTheWindow) {
   EXPECT_EQ(exitStatus(), 0);
 }
 
+// Five Ctrl+V pressed against an owner that trickles its answer, then
+// "About" clicked: the first paste is given up after its few seconds, the
+// four pressed while it held the window are dropped without a request to
+// the owner and logged once, and the box opens well before the five pastes'
+// 15 s. A press after the window answered again pastes from a good owner.
+TEST_F(ProgramPasteXTest, PastesPressedWhileATrickledPasteHeldTheWindowAreDropped) {
+  const auto [g, w] = startProgram("zqa:f", {"Permissions=zqa:f"});
+  ASSERT_NE(w, 0u) << output();
+  Point about = g.at("about");
+  about = {origin_.x + about.x, origin_.y + about.y};
+  Window box = 0;
+  Clock::duration opened{};
+  int requests = 0;
+  {
+    TricklingOwner owner(x_->name());
+    click(g, "text");
+    x_->key(XK_a, true);
+    const auto pressed = Clock::now();
+    for (int i = 0; i < 5; i++)
+      x_->key(XK_v, true);
+    x_->click(about);
+    while (!box && Clock::now() - pressed < 20s) {
+      owner.serve();
+      for (Window other : x_->windowsOf(pid_)) {
+        if (other != w)
+          box = other;
+      }
+    }
+    opened = Clock::now() - pressed;
+    // Whatever the window still had queued has been handled by now.
+    const auto after = Clock::now();
+    while (Clock::now() - after < 1s)
+      owner.serve();
+    requests = owner.requests;
+  }
+  std::printf("About box opened %lld ms after five Ctrl+V against a trickling owner, which had %d requests\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(opened).count()),
+              requests);
+  ASSERT_NE(box, 0u) << output();
+  EXPECT_LT(opened, 8s);
+  EXPECT_EQ(requests, 1);
+  x_->focus(box);
+  x_->key(XK_Return);
+  EXPECT_TRUE(noOtherWindow(w));
+  const std::string dropped = "Pastes asked for while a paste held the window are dropped";
+  const std::string log = output();
+  const size_t first = log.find(dropped);
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(dropped, first + 1), std::string::npos) << log;
+  // Pressed after the window answered again: pasted.
+  x_->focus(w);
+  typeText(g, "bob:v");
+  EXPECT_EQ(textBox(g), "bob:v");
+  x_->close(w);
+  EXPECT_EQ(exitStatus(), 0);
+}
+
 // A forged SelectionNotify, outside a paste or as the answer to one, naming
 // the window's WM_PROTOCOLS or WM_NAME, leaves them as they are: closing
 // through WM_DELETE_WINDOW still works.
@@ -165,7 +198,7 @@ TEST_F(ProgramPasteXTest, ForgedAnswersLeaveTheWindowsPropertiesAlone) {
   const auto [g, w] = startProgram("zqa:f", {"Permissions=zqa:f"});
   ASSERT_NE(w, 0u) << output();
   Display* d = x_->display();
-  const std::string before = protocols(d, w);
+  const std::string before = x_->protocols(w);
   ASSERT_NE(before.find("WM_DELETE_WINDOW"), std::string::npos) << before;
   auto notify = [&](Window requestor, Atom selection, Atom target, const char* property) {
     XEvent e{};
@@ -184,7 +217,7 @@ TEST_F(ProgramPasteXTest, ForgedAnswersLeaveTheWindowsPropertiesAlone) {
   for (const char* property : {"WM_PROTOCOLS", "WM_NAME"})
     notify(w, clipboard, utf8, property);
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(protocols(d, w), before);
+  EXPECT_EQ(x_->protocols(w), before);
   EXPECT_EQ(x_->title(w), kTitle);
 
   // The answers to a paste name WM_PROTOCOLS (for UTF8_STRING, then STRING).
@@ -212,7 +245,7 @@ TEST_F(ProgramPasteXTest, ForgedAnswersLeaveTheWindowsPropertiesAlone) {
   XSync(d, False);
   EXPECT_TRUE(waitFor([&] { return output().find("names the property WM_PROTOCOLS") != std::string::npos; }, 3s))
       << output();
-  EXPECT_EQ(protocols(d, w), before);
+  EXPECT_EQ(x_->protocols(w), before);
   EXPECT_EQ(x_->title(w), kTitle);
   EXPECT_EQ(textBox(g), "zqa:f");
   x_->close(w);

@@ -1,7 +1,8 @@
 // The real program on a 1280 x 1024 screen without a window manager: the
 // boxes of strings it cannot read fit on the screen whatever the string's
-// length, what they covered is painted again whole when they close, and the
-// main window and the about box open within the screen at any text size.
+// length, what they covered is painted again whole when they close, the
+// main window and the about box open within the screen at any text size,
+// and a work area another client set is used only where it makes sense.
 //
 // The element layer comes before the fixture, which brings in Xlib.
 #include "zoz/MuButtonBar.h"
@@ -9,6 +10,8 @@
 #include "zoz/MuMessageBox.h"
 
 #include "ProgramXFixture.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -159,6 +162,86 @@ TEST_F(ProgramScreenXTest, TheMainWindowAndTheAboutBoxOpenWithinTheScreen) {
     x_->focus(about);
     x_->key(XK_Return);
     EXPECT_TRUE(noOtherWindow(w));
+    x_->close(w);
+    EXPECT_EQ(exitStatus(), 0);
+    stop();
+  }
+}
+
+// _NET_WORKAREA set on the root by another client: an area within the
+// screen and at least half its width and height holds the main window; one
+// too small, off the screen or with values that overflow is ignored, and the
+// window opens as on a screen without one.
+TEST_F(ProgramScreenXTest, TheMainWindowUsesOnlyASensibleWorkArea) {
+  Display* d = x_->display();
+  const Atom workArea = XInternAtom(d, "_NET_WORKAREA", False);
+  struct Cleanup {
+    Display* d;
+    Atom a;
+    ~Cleanup() {
+      XDeleteProperty(d, DefaultRootWindow(d), a);
+      XSync(d, False);
+    }
+  } cleanup{d, workArea};
+  const struct {
+    const char* name;
+    std::vector<long> items;  // none: no property
+    // The area the window must lie in; whether it keeps its size; whether
+    // its place and size are those it has without a work area.
+    int x1, y1, x2, y2;
+    bool keepsSize;
+    bool asWithout;
+  } cases[] = {
+      {"none", {}, 0, 0, kScreenWidth, kScreenHeight, true, true},
+      {"one pixel", {0, 0, 1, 1}, 0, 0, kScreenWidth, kScreenHeight, true, true},
+      {"far off the screen", {4000000000, 4000000000, 100, 100}, 0, 0, kScreenWidth, kScreenHeight, true, true},
+      {"largest signed values", {2147483647, 2147483647, 2147483647, 2147483647}, 0, 0, kScreenWidth, kScreenHeight,
+       true, true},
+      // Centred on the screen the window would begin above the area.
+      {"a panel at the top", {0, 200, kScreenWidth, kScreenHeight - 200}, 0, 200, kScreenWidth, kScreenHeight, true,
+       false},
+      {"exactly half, bottom right", {kScreenWidth / 2, kScreenHeight / 2, kScreenWidth / 2, kScreenHeight / 2},
+       kScreenWidth / 2, kScreenHeight / 2, kScreenWidth, kScreenHeight, false, false},
+  };
+  Frame without;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    XDeleteProperty(d, DefaultRootWindow(d), workArea);
+    if (!c.items.empty())
+      XChangeProperty(d, DefaultRootWindow(d), workArea, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(c.items.data()), static_cast<int>(c.items.size()));
+    XSync(d, False);
+    const auto [g, w] = startProgram("zqa:f", {"Permissions=zqa:f"});
+    ASSERT_NE(w, 0u) << output();
+    const Frame f = frameOf(w);
+    std::printf("[ work area ] %s: the main window at %d,%d, %d x %d\n", c.name, f.origin.x, f.origin.y, f.width,
+                f.height);
+    if (c.items.empty())
+      without = f;
+    if (c.keepsSize) {
+      EXPECT_EQ(f.width, without.width);
+      EXPECT_EQ(f.height, without.height);
+    } else {
+      // Held to the area less the margin.
+      EXPECT_EQ(f.width, std::min(without.width, c.x2 - c.x1 - zoz::MuDialog::kScreenMargin.x));
+      EXPECT_EQ(f.height, std::min(without.height, c.y2 - c.y1 - zoz::MuDialog::kScreenMargin.y));
+      EXPECT_LT(f.height, without.height);
+    }
+    if (c.asWithout) {
+      EXPECT_EQ(f.origin.x, without.origin.x);
+      EXPECT_EQ(f.origin.y, without.origin.y);
+      // Its controls are where they are without a work area: "Refresh
+      // Parameter" writes the list into the text box.
+      click(g, "first");
+      EXPECT_EQ(textBox(g), "zqa:f");
+    }
+    EXPECT_GE(f.origin.x, c.x1);
+    EXPECT_GE(f.origin.y, c.y1);
+    EXPECT_LE(f.origin.x + f.width, c.x2);
+    EXPECT_LE(f.origin.y + f.height, c.y2);
+    std::string shot = std::string("main-work-area-") + c.name;
+    std::replace_if(shot.begin(), shot.end(), [](char ch) { return ch == ' ' || ch == ','; }, '-');
+    shoot(w, shot);
     x_->close(w);
     EXPECT_EQ(exitStatus(), 0);
     stop();

@@ -181,6 +181,46 @@ public:
       XFree(data);
     return out;
   }
+  // The window's WM_PROTOCOLS by name, separated by spaces.
+  std::string protocols(Window w) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(display_, w, XInternAtom(display_, "WM_PROTOCOLS", False), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+      for (unsigned long i = 0; i < count; i++) {
+        char* name = XGetAtomName(display_, static_cast<Atom>(reinterpret_cast<long*>(data)[i]));
+        out += (out.empty() ? "" : " ") + std::string(name ? name : "?");
+        if (name)
+          XFree(name);
+      }
+    }
+    if (data)
+      XFree(data);
+    return out;
+  }
+  // A property of any type as its raw bytes (format-32 items as longs),
+  // prefixed by its type and format; empty when the window has none.
+  std::string rawProperty(Window w, const char* name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(display_, w, XInternAtom(display_, name, False), 0, 1 << 20, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        type != None) {
+      const size_t unit = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
+      out = std::to_string(type) + "/" + std::to_string(format) + ":" +
+            std::string(reinterpret_cast<char*>(data), data ? count * unit : 0);
+    }
+    if (data)
+      XFree(data);
+    return out;
+  }
   Point origin(Window w) {
     int x = 0, y = 0;
     Window child;

@@ -28,6 +28,7 @@ HandlerList<TXEventHandler> rootHandlers;
 std::map<TXEventHandler*, long> rootMasks;
 bool focused = false;
 Time cutBufferTime = 0;
+Time inputTime = CurrentTime;
 
 const char* const kEventNames[] = {
     "Error",         "Reply",           "KeyPress",         "KeyRelease",       "ButtonPress",
@@ -152,6 +153,10 @@ void handleXEvent(XEvent* event) {
     focused = true;
   else if (event->type == FocusOut)
     focused = false;
+  if (event->type == KeyPress || event->type == KeyRelease)
+    inputTime = event->xkey.time;
+  else if (event->type == ButtonPress || event->type == ButtonRelease)
+    inputTime = event->xbutton.time;
 
   globalHandlers.call(false, [event](TXEventHandler* h) {
     h->handleEvent(event);
@@ -253,6 +258,8 @@ void retargetEvent(XEvent* event, TXWindow* w) {
 
 bool hasFocus() { return focused; }
 
+Time lastInputTime() { return inputTime; }
+
 bool CutBufferEventHandler::handleEvent(XEvent* event) {
   if (event->type == PropertyNotify && event->xproperty.atom == XA_CUT_BUFFER0)
     cutBufferTime = event->xproperty.time;
@@ -272,6 +279,7 @@ void forgetEventState() {
   rootMasks.clear();
   focused = false;
   cutBufferTime = 0;
+  inputTime = CurrentTime;
 }
 
 }  // namespace tx

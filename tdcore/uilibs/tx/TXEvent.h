@@ -41,6 +41,10 @@ bool isDeleteWindowEvent(const XEvent* e);
 void retargetEvent(XEvent* event, TXWindow* w);
 // Whether one of the process's windows has the input focus.
 bool hasFocus();
+// The X time of the last key or button event dispatched (CurrentTime before
+// the first): when the user made the request that the code running in its
+// dispatch answers.
+Time lastInputTime();
 
 // Notes the time of the last change of CUT_BUFFER0 on the root.
 class CutBufferEventHandler : public TXEventHandler {
@@ -55,7 +59,8 @@ public:
 // time `ticks` (100 ns since 1601, shown in UTC).
 void formatEventTrace(char* out, int size, const XEvent* event, int64_t ticks);
 
-// Forgets the registered handlers and the focus flag; the connection is going away.
+// Forgets the registered handlers, the focus flag and the input time; the
+// connection is going away.
 void forgetEventState();
 
 }  // namespace tx

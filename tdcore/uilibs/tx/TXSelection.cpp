@@ -29,6 +29,16 @@ plat::LogSrc vlog("TXWindow");
 // The window of this process that owns each selection.
 std::map<Atom, TXWindow*> owners;
 
+// The server time at which the last paste given up for its time ended
+// (CurrentTime: none, or a paste asked for after then has come), and whether
+// a paste has been dropped for it. Pastes asked for before then waited
+// behind it, and each would hold the window as long again.
+struct GivenUpPaste {
+  Time at = CurrentTime;
+  bool dropLogged = false;
+};
+GivenUpPaste givenUp;
+
 // The largest piece of a text sent in pieces.
 constexpr int kIncrChunkBytes = 256 * 1024;
 // Room left in a request for its header when a piece is sized to the
@@ -104,6 +114,32 @@ bool waitUntil(int timeoutMs, Check check) {
     waitForInput(static_cast<int>(std::min<int64_t>(remaining, INT_MAX)));
   }
 }
+
+// Whether a paste asked for at `asked` came before the last paste given up
+// for its time ended; the first such one is logged.
+bool askedBeforeAPasteGivenUp(Time asked) {
+  if (asked == CurrentTime || givenUp.at == CurrentTime)
+    return false;
+  // Server times are 32-bit and wrap around.
+  if (static_cast<int32_t>(static_cast<uint32_t>(asked - givenUp.at)) > 0) {
+    // Asked for after the window answered again: so is every later one.
+    givenUp = {};
+    return false;
+  }
+  if (!givenUp.dropLogged) {
+    vlog.error("Pastes asked for while a paste held the window are dropped (this one at %lu; the paste was given up "
+               "at %lu)",
+               asked, givenUp.at);
+    givenUp.dropLogged = true;
+  }
+  return true;
+}
+
+// The root window or one of this process's windows: no requestor of a
+// selection this process owns. Its properties (RESOURCE_MANAGER,
+// WM_PROTOCOLS, WM_NAME and the others) are not another client's to have
+// written.
+bool isOwnOrRoot(Window w) { return w == root || findWindow(w) != nullptr; }
 
 // Drops the SelectionRequest events still queued whose requestor is
 // `gone`: its window no longer exists, so they can be neither served nor
@@ -239,23 +275,11 @@ private:
     bool finished = false;
   };
 
-  // How the sender listens to a requestor's window while transfers go to
-  // it, and how that is undone after the last one.
+  // What this process selected on a requestor's window before the sender
+  // listened to it: put back after the last transfer to it.
   struct Watch {
-    enum class Kind {
-      Root,     // through the root's handlers: the root keeps what they select
-      Own,      // a window of this process: it selects property changes already
-      Foreign,  // another client's window: its selection is put back as it was
-    };
-    Kind kind = Kind::Foreign;
     long savedMask = 0;
     bool changed = false;
-  };
-
-  // Not a handler of its own: it only adds what the sender needs to the
-  // events the root's handlers select, and takes it away again.
-  struct RootNeeds final : TXEventHandler {
-    bool handleEvent(XEvent*) override { return false; }
   };
 
   static constexpr long kRequestorEvents = PropertyChangeMask | StructureNotifyMask;
@@ -265,26 +289,20 @@ private:
   }
 
   // Starts listening for the requestor's property deletions and its
-  // destruction, leaving what this process selects on a window it listens
-  // to itself as it is; false when the window is gone. Called inside an
-  // ErrorCatcher.
+  // destruction; false when the window is gone. The requestor is another
+  // client's window (requests from this process's windows and the root are
+  // refused before). Called inside an ErrorCatcher.
   bool watch(Window w) {
+    PLAT_ASSERT(!isOwnOrRoot(w));
     Watch how;
-    if (w == root) {
-      how.kind = Watch::Kind::Root;
-      setRootEventHandler(&rootNeeds_, true, PropertyChangeMask);
-    } else if (findWindow(w)) {
-      how.kind = Watch::Kind::Own;
-    } else {
-      // Also the check that the window exists.
-      XWindowAttributes attributes;
-      if (!XGetWindowAttributes(display, w, &attributes))
-        return false;
-      how.savedMask = attributes.your_event_mask;
-      if ((how.savedMask & kRequestorEvents) != kRequestorEvents) {
-        XSelectInput(display, w, how.savedMask | kRequestorEvents);
-        how.changed = true;
-      }
+    // Also the check that the window exists.
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, w, &attributes))
+      return false;
+    how.savedMask = attributes.your_event_mask;
+    if ((how.savedMask & kRequestorEvents) != kRequestorEvents) {
+      XSelectInput(display, w, how.savedMask | kRequestorEvents);
+      how.changed = true;
     }
     watched_[w] = how;
     return true;
@@ -297,9 +315,7 @@ private:
       return;
     const Watch how = found->second;
     watched_.erase(found);
-    if (how.kind == Watch::Kind::Root) {
-      setRootEventHandler(&rootNeeds_, false, 0);
-    } else if (how.kind == Watch::Kind::Foreign && how.changed) {
+    if (how.changed) {
       ErrorCatcher ec(100);
       XSelectInput(display, w, how.savedMask);
     }
@@ -383,7 +399,6 @@ private:
 
   std::vector<std::unique_ptr<Transfer>> transfers_;
   std::map<Window, Watch> watched_;
-  RootNeeds rootNeeds_;
   plat::Timer timer_{this};
 };
 
@@ -403,6 +418,7 @@ void TXWindow::forgetOwner(Atom selection, TXWindow* w) {
 
 void TXWindow::forgetAllOwners() {
   owners.clear();
+  givenUp = {};
   IncrSender::instance().forget();
 }
 
@@ -466,7 +482,12 @@ void TXWindow::storeCutBuffer(int len, const char* utf8) {
   XStoreBytes(display, latin1.c_str(), latin1Length);
 }
 
-const char* TXWindow::getSelection(Atom selection, size_t* length) {
+const char* TXWindow::getSelection(Atom selection, size_t* length, Time asked) {
+  if (askedBeforeAPasteGivenUp(asked)) {
+    if (length)
+      *length = 0;
+    return nullptr;
+  }
   auto found = owners.find(selection);
   const TXWindow* from = this;
   if (found != owners.end()) {
@@ -475,11 +496,15 @@ const char* TXWindow::getSelection(Atom selection, size_t* length) {
     // Both requests share the time a paste has: an owner that ignores the
     // first one and keeps the second going holds the window no longer.
     const int64_t started = plat::getMonotonicTime();
+    bool timedOut = false;
     if (!convertSelection(selection, atomUtf8String(), 1000, started) || !(selectionText() || transferBroken_)) {
+      timedOut = timedOut_;
       // An answer that could not be had whole is not asked for again as
       // STRING: that would only repeat the failure and the wait.
       convertSelection(selection, XA_STRING, 1000, started);
     }
+    if (!selectionText() && (timedOut || timedOut_))
+      givenUp = {getServerTime(), false};
   }
   if (length)
     *length = from->text_ ? static_cast<size_t>(from->text_->length() - 1) : 0;
@@ -489,12 +514,14 @@ const char* TXWindow::getSelection(Atom selection, size_t* length) {
 bool TXWindow::convertSelection(Atom selection, Atom target, int timeoutMs, int64_t started) {
   clearText();
   transferBroken_ = false;
+  timedOut_ = false;
   if (started < 0)
     started = plat::getMonotonicTime();
   XConvertSelection(display, selection, target, atomSelectionString(), win_, CurrentTime);
   XSelectionEvent reply;
   if (!waitForReply(selection, target, timeoutMs, &reply)) {
     vlog.debug("timed out waiting for %s %s for 0x%lx", atomName(selection), atomName(target), win_);
+    timedOut_ = true;
     return false;
   }
   transferBroken_ = !receiveSelection(reply, timeoutMs, started);
@@ -607,6 +634,7 @@ bool TXWindow::receiveIncr(const XSelectionEvent& event, WindowProperty& data, i
     return fast ? fastLimit : slowLimit;
   };
   auto overdue = [&] {
+    timedOut_ = true;
     vlog.error("Selection %s not received: the transfer was not over after %lld ms (%zu bytes)", selection,
                static_cast<long long>((plat::getMonotonicTime() - started) / plat::kTicksPerMs), bytes.size());
     return false;
@@ -624,6 +652,7 @@ bool TXWindow::receiveIncr(const XSelectionEvent& event, WindowProperty& data, i
       return overdue();
     const int64_t pieceDeadline = lastNotice + static_cast<int64_t>(pieceTimeoutMs) * plat::kTicksPerMs;
     if (now >= pieceDeadline) {
+      timedOut_ = true;
       vlog.error("Selection %s not received: the owner sent nothing for %d ms after %zu bytes", selection,
                  pieceTimeoutMs, bytes.size());
       return false;
@@ -750,7 +779,12 @@ void TXWindow::handleSelectionRequest(const XSelectionRequestEvent* request) {
   Atom property = request->property != None ? request->property : request->target;
 
   auto owned = ownedSelections_.find(request->selection);
-  if (owned == ownedSelections_.end()) {
+  if (isOwnOrRoot(request->requestor)) {
+    // Nothing is written there; the refusal goes to the window as any other.
+    vlog.error("Refused a selection request from 0x%lx: it is %s", request->requestor,
+               request->requestor == root ? "the root window" : "a window of this program");
+    property = None;
+  } else if (owned == ownedSelections_.end()) {
     property = None;
   } else if (request->target == atomTargets()) {
     Atom targets[3] = {atomTimestamp(), atomUtf8String(), XA_STRING};

@@ -182,7 +182,9 @@ bool TXWParent::isKeyDown(rfb::u32 keysym) {
 
 std::string_view TXWParent::getClipboard() {
   size_t length = 0;
-  const char* text = getSelection(atomClipboard(), &length);
+  // Asked for by the key or click being handled: a paste asked for while
+  // an earlier one held the window is dropped once that was given up.
+  const char* text = getSelection(atomClipboard(), &length, lastInputTime());
   return text ? std::string_view(text, length) : std::string_view();
 }
 

@@ -135,7 +135,10 @@ public:
   // answer could not be received whole (logged as an error): never a part.
   // With length, *length is set to the text's length in bytes: the text may
   // hold NUL bytes (as any other control character) before its end.
-  const char* getSelection(Atom selection, size_t* length = nullptr);
+  // `asked` is the X time of the user's request (CurrentTime: none): a
+  // paste asked for before the last paste given up for its time ended
+  // waited behind it, and is dropped (null, logged once for all of them).
+  const char* getSelection(Atom selection, size_t* length = nullptr, Time asked = CurrentTime);
   // Asks for the selection as target and receives the answer, a large one
   // in pieces (INCR), each piece within timeoutMs and the whole within a
   // few seconds, counted from `started` (monotonic ticks; -1: now). Only the
@@ -151,7 +154,9 @@ public:
   void handleSelectionNotify(const XEvent* event);
   // Writes the text as target to the requestor's property; a text longer
   // than incrChunkBytes() goes in pieces (INCR), each written when the
-  // requestor has taken the one before. The window's own text is not
+  // requestor has taken the one before. The requestor is another client's
+  // window: requests naming the root or a window of this process are
+  // refused before they come here. The window's own text is not
   // copied for that: every transfer of it shares it. False (nothing
   // written) for a target other than STRING and UTF8_STRING, and for a
   // transfer in pieces past the bounds below or to a window that is gone.
@@ -228,6 +233,9 @@ private:
   bool sizeOnlyRecorded_ = false;
   // The last conversion was answered but could not be received whole.
   bool transferBroken_ = false;
+  // The last conversion was given up for its time: no answer, or not all
+  // of it, within the time it had.
+  bool timedOut_ = false;
   Window transientFor_ = 0;
   // The selection text with its NUL, null when there is none. Never changed
   // once made, so that transfers still sending it share it; a new text is a

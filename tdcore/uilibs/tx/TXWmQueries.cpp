@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "tx/ErrorCatcher.h"
 #include "tx/TXDisplay.h"
@@ -45,19 +46,36 @@ bool wmSupportsAtom(Atom a) {
   return false;
 }
 
+rfb::Rect workAreaOnScreen(const rfb::Rect& screen, uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+  // In 64 bits: the sums and doubles of 32-bit items do not fit an int.
+  const int64_t left = x;
+  const int64_t top = y;
+  const int64_t right = left + width;
+  const int64_t bottom = top + height;
+  const int64_t screenWidth = int64_t{screen.x2} - screen.x1;
+  const int64_t screenHeight = int64_t{screen.y2} - screen.y1;
+  const bool within = left >= screen.x1 && top >= screen.y1 && right <= screen.x2 && bottom <= screen.y2;
+  const bool largeEnough = 2 * int64_t{width} >= screenWidth && 2 * int64_t{height} >= screenHeight;
+  if (!within || !largeEnough)
+    return screen;
+  // Within the screen, so every coordinate fits an int.
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+}
+
 rfb::Rect getWorkArea() {
+  const rfb::Rect screen = getScreenRect();
   uint32_t desktop = 0;
   if (!getCardinalProperty(root, atomNetCurrentDesktop(), XA_CARDINAL, &desktop))
     desktop = 0;
   WindowProperty area(root, atomNetWorkarea(), XA_CARDINAL, false);
-  unsigned long first = 4ul * desktop;
+  const uint64_t first = uint64_t{4} * desktop;
   if (area.ok && area.format == 32 && area.nItems >= first + 4) {
+    // Each item is a 32-bit CARDINAL, whatever sign the long that holds it got.
     const long* items = area.longs() + first;
-    int x = static_cast<int>(items[0]);
-    int y = static_cast<int>(items[1]);
-    return {x, y, x + static_cast<int>(items[2]), y + static_cast<int>(items[3])};
+    return workAreaOnScreen(screen, static_cast<uint32_t>(items[0]), static_cast<uint32_t>(items[1]),
+                            static_cast<uint32_t>(items[2]), static_cast<uint32_t>(items[3]));
   }
-  return getScreenRect();
+  return screen;
 }
 
 rfb::Point keptInWorkArea(rfb::Point pos, rfb::Point size) {

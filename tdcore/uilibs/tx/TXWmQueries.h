@@ -6,6 +6,8 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
+
 #include "rfb/Rect.h"
 
 namespace tx {
@@ -17,8 +19,13 @@ Window getWmCheckWindow();
 bool isWindowManagerRunning();
 // Whether the window manager lists `a` in _NET_SUPPORTED.
 bool wmSupportsAtom(Atom a);
-// The work area of the current desktop; the whole screen without one.
+// The work area of the current desktop (_NET_WORKAREA, which any client may
+// set) as workAreaOnScreen takes it; the whole screen without one.
 rfb::Rect getWorkArea();
+// The work area given by x, y, width and height on `screen`: used only when
+// it lies within the screen and covers at least half its width and half its
+// height; otherwise the whole screen. Any 32-bit values may come.
+rfb::Rect workAreaOnScreen(const rfb::Rect& screen, uint32_t x, uint32_t y, uint32_t width, uint32_t height);
 // Where a window of `size` wanted at `pos` goes to lie inside the work area:
 // moved as little as needed, its top left corner first where it is larger
 // than the area.

@@ -5,6 +5,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -57,10 +58,15 @@ public:
 
   // Asks, answer not awaited; the property is "TD_HOSTILE_<n>".
   Atom ask(Window from, int n, const char* target = "UTF8_STRING") {
-    const Atom property = peer_.atom(("TD_HOSTILE_" + std::to_string(n)).c_str());
+    return askInto(from, ("TD_HOSTILE_" + std::to_string(n)).c_str(), target);
+  }
+  // Asks for the answer in the property named so, answer not awaited.
+  Atom askInto(Window from, const char* propertyName, const char* target) {
+    const Atom property = peer_.atom(propertyName);
     XConvertSelection(peer_.display, tx::atomClipboard(), peer_.atom(target), property, from, CurrentTime);
     return property;
   }
+  txtest::Peer::Property property(Window w, const char* name) { return peer_.property(w, name); }
   void flush() { XSync(peer_.display, False); }
 
   struct Answer {
@@ -260,7 +266,6 @@ TEST_F(TXSelectionSendTest, RequestorWindowsTheLayerListensToKeepTheirEventMasks
   const std::string text = largeText(size_t(600) << 10);
   tx::TXWindow owner(10, 10);
   owner.ownPrimaryAndClipboard(static_cast<int>(text.size()), text.c_str(), tx::getServerTime());
-  tx::TXWindow ownOther(10, 10);
   HostileRequestor hostile;
   // A window of the hostile client on which the layer selected input itself.
   const Window watchedByLayer = hostile.newWindow();
@@ -268,20 +273,13 @@ TEST_F(TXSelectionSendTest, RequestorWindowsTheLayerListensToKeepTheirEventMasks
   XSelectInput(tx::display, watchedByLayer, ExposureMask | PropertyChangeMask);
   const Window plain = hostile.newWindow();
   hostile.flush();
-  // The transfer is taken whole where the requestor can see the pieces;
-  // the layer's own windows answer themselves, and there the transfer ends
-  // as it may (drained or lapsed).
   struct Case {
     const char* name;
     Window window;
-    bool takeWhole;
   };
   const Case cases[] = {
-      {"the root window", tx::root, true},
-      {"the owner's own window", owner.win(), false},
-      {"another window of the process", ownOther.win(), false},
-      {"a window the layer listens to", watchedByLayer, true},
-      {"a window the layer does not listen to", plain, true},
+      {"a window the layer listens to", watchedByLayer},
+      {"a window the layer does not listen to", plain},
   };
   plat::TimerManager timers(true);
   for (const Case& c : cases) {
@@ -292,13 +290,11 @@ TEST_F(TXSelectionSendTest, RequestorWindowsTheLayerListensToKeepTheirEventMasks
     hostile.watch(c.window);
     const Atom property = hostile.ask(c.window, 1);
     hostile.flush();
-    if (c.takeWhole) {
-      EXPECT_EQ(hostile.awaitIncr(c.window, property), static_cast<long>(text.size()));
-      EXPECT_EQ(ownMaskOn(c.window) & PropertyChangeMask, PropertyChangeMask);
-      std::string whole;
-      ASSERT_TRUE(hostile.takeAll(c.window, property, &whole));
-      EXPECT_TRUE(whole == text);
-    }
+    EXPECT_EQ(hostile.awaitIncr(c.window, property), static_cast<long>(text.size()));
+    EXPECT_EQ(ownMaskOn(c.window) & PropertyChangeMask, PropertyChangeMask);
+    std::string whole;
+    ASSERT_TRUE(hostile.takeAll(c.window, property, &whole));
+    EXPECT_TRUE(whole == text);
     ASSERT_TRUE(txtest::pumpUntil(
         [&] {
           timers.processTimers();
@@ -313,8 +309,86 @@ TEST_F(TXSelectionSendTest, RequestorWindowsTheLayerListensToKeepTheirEventMasks
     XDeleteProperty(hostile.display(), c.window, property);
     hostile.flush();
   }
-  // The root still tells the layer's root handlers what they asked for.
-  EXPECT_EQ(ownMaskOn(tx::root) & PropertyChangeMask, PropertyChangeMask);
+}
+
+struct NoClose : tx::TXDeleteWindowCallback {
+  void deleteWindow(tx::TXWindow*) override {}
+};
+
+// A request naming the root window or one of the layer's own windows as
+// its requestor is refused (property None) and logged: nothing is written
+// there, whatever the target and the property (a window's WM_PROTOCOLS or
+// title, the root's RESOURCE_MANAGER), and no transfer in pieces starts.
+TEST_F(TXSelectionSendTest, RequestsNamingTheRootOrAWindowOfThisProcessAreRefused) {
+  NoClose noClose;
+  tx::TXWindow owner(10, 10);
+  owner.setupToplevel("Owner", &noClose);
+  tx::TXWindow ownOther(10, 10);
+  ownOther.setupToplevel("Other");
+  HostileRequestor hostile;
+  const std::string resources = "Xft.dpi:\t96\n";
+  XChangeProperty(hostile.display(), tx::root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+  hostile.flush();
+  const long rootMask = ownMaskOn(tx::root);
+  struct Case {
+    const char* name;
+    Window window;
+    const char* property;
+    const char* target;
+    bool large;
+  };
+  const Case cases[] = {
+      {"TARGETS into the owner's WM_PROTOCOLS", owner.win(), "WM_PROTOCOLS", "TARGETS", false},
+      {"TIMESTAMP into the owner's WM_NAME", owner.win(), "WM_NAME", "TIMESTAMP", false},
+      {"UTF8_STRING into the owner's _NET_WM_NAME", owner.win(), "_NET_WM_NAME", "UTF8_STRING", false},
+      {"STRING into another window's WM_NAME", ownOther.win(), "WM_NAME", "STRING", false},
+      {"a large copy into another window's property", ownOther.win(), "TD_HOSTILE_1", "UTF8_STRING", true},
+      {"STRING into the root's RESOURCE_MANAGER", tx::root, "RESOURCE_MANAGER", "STRING", false},
+      {"TARGETS into the root's RESOURCE_MANAGER", tx::root, "RESOURCE_MANAGER", "TARGETS", false},
+      {"a large copy into the root's RESOURCE_MANAGER", tx::root, "RESOURCE_MANAGER", "UTF8_STRING", true},
+  };
+  const std::string large = largeText(size_t(600) << 10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = c.large ? large : std::string("zqa:f");
+    owner.ownPrimaryAndClipboard(static_cast<int>(text.size()), text.c_str(), tx::getServerTime());
+    plat::LogCapture capture("TXWindow", 100);
+    const txtest::Peer::Property before = hostile.property(c.window, c.property);
+    hostile.askInto(c.window, c.property, c.target);
+    hostile.flush();
+    char refused[96];
+    snprintf(refused, sizeof refused, "Refused a selection request from 0x%lx: it is %s", c.window,
+             c.window == tx::root ? "the root window" : "a window of this program");
+    ASSERT_TRUE(txtest::pumpUntil([&] { return capture.contains(refused); })) << ::testing::PrintToString(capture.texts());
+    // The refusal reaches a window of the layer as an answer naming no property.
+    if (c.window != tx::root) {
+      EXPECT_TRUE(txtest::pumpUntil([&] { return capture.contains("nobody waits for: selection"); }));
+    }
+    for (const std::string& line : capture.texts()) {
+      if (line.find("nobody waits for") != std::string::npos) {
+        EXPECT_NE(line.find(" property 0"), std::string::npos) << line;
+      }
+    }
+    const txtest::Peer::Property after = hostile.property(c.window, c.property);
+    EXPECT_EQ(after.type, before.type);
+    EXPECT_EQ(after.format, before.format);
+    EXPECT_EQ(after.bytes, before.bytes);
+    EXPECT_EQ(after.longs, before.longs);
+    EXPECT_EQ(tx::TXWindow::outgoingTransfers(), 0);
+    EXPECT_FALSE(capture.contains("Sending ")) << ::testing::PrintToString(capture.texts());
+  }
+  // The window still closes through WM_DELETE_WINDOW and keeps its title.
+  char* name = nullptr;
+  ASSERT_TRUE(XFetchName(hostile.display(), owner.win(), &name));
+  EXPECT_STREQ(name, "Owner");
+  XFree(name);
+  const std::vector<long> protocols = hostile.property(owner.win(), "WM_PROTOCOLS").longs;
+  const long deleteWindow = static_cast<long>(XInternAtom(hostile.display(), "WM_DELETE_WINDOW", False));
+  EXPECT_NE(std::find(protocols.begin(), protocols.end(), deleteWindow), protocols.end());
+  EXPECT_EQ(ownMaskOn(tx::root), rootMask);
+  XDeleteProperty(hostile.display(), tx::root, XA_RESOURCE_MANAGER);
+  hostile.flush();
 }
 
 TEST_F(TXSelectionSendTest, RequestsQueuedByARequestorThatWentAreNotServed) {

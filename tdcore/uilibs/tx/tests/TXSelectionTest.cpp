@@ -356,6 +356,66 @@ TEST_F(TXSelectionTest, SilentOwnerCostsTwoSecondsAndGivesNoText) {
   EXPECT_LT(waited, std::chrono::milliseconds(3000));
 }
 
+// Pastes the user asked for while a paste held the window waited behind it.
+// Once that paste is given up for its time (no answer, or no piece, in
+// time), those asked for before its end are dropped at once, without a
+// request to the owner, and logged once for all; a paste asked for after
+// its end, or without a time of the user's, is made. A paste refused at
+// once was not given up for its time and drops nothing.
+TEST_F(TXSelectionTest, PastesAskedForBeforeAPasteWasGivenUpAreDroppedAndLoggedOnce) {
+  struct Case {
+    const char* name;
+    FakeOwner::Mode mode;
+    int stopAfter;
+    bool givenUp;
+  };
+  const Case cases[] = {
+      {"owner never answers", FakeOwner::Mode::Silent, -1, true},
+      {"owner stops sending pieces", FakeOwner::Mode::Incr, 1, true},
+      {"owner refuses", FakeOwner::Mode::Answer, -1, false},
+  };
+  const std::string dropped = "Pastes asked for while a paste held the window are dropped";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::LogCapture capture("TXWindow", 0);
+    tx::TXWindow w(10, 10);
+    // The time of the user's first key; the others came before the first
+    // paste ended, at the same time or earlier.
+    const Time asked = tx::getServerTime();
+    {
+      FakeOwner held(tx::atomClipboard(), c.mode);
+      held.setIncrText(std::string(10000, 'q'), 1000);
+      held.stopAfterChunks(c.stopAfter);
+      held.start();
+      EXPECT_EQ(w.getSelection(tx::atomClipboard(), nullptr, asked), nullptr);
+      EXPECT_GE(held.requests, 1);
+    }
+    FakeOwner good(tx::atomClipboard(), FakeOwner::Mode::Answer);
+    good.offer(tx::atomUtf8String(), tx::atomUtf8String(), "pasted");
+    good.start();
+    for (Time queued : {asked, asked - 1, asked}) {
+      const auto start = std::chrono::steady_clock::now();
+      size_t length = 99;
+      const char* text = w.getSelection(tx::atomClipboard(), &length, queued);
+      if (c.givenUp) {
+        EXPECT_EQ(text, nullptr);
+        EXPECT_EQ(length, 0u);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+      } else {
+        EXPECT_STREQ(text, "pasted");
+      }
+    }
+    EXPECT_EQ(good.requests, c.givenUp ? 0 : 3);
+    int lines = 0;
+    for (const std::string& line : capture.texts())
+      lines += line.find(dropped) != std::string::npos;
+    EXPECT_EQ(lines, c.givenUp ? 1 : 0) << ::testing::PrintToString(capture.texts());
+    // Without a time of the user's, and asked for after the end: made.
+    EXPECT_STREQ(w.getSelection(tx::atomClipboard(), nullptr, CurrentTime), "pasted");
+    EXPECT_STREQ(w.getSelection(tx::atomClipboard(), nullptr, tx::getServerTime()), "pasted");
+  }
+}
+
 TEST_F(TXSelectionTest, SelectionWithoutOwnerGivesNoText) {
   txtest::Peer peer;
   Atom unowned = peer.atom("TD_NOBODYS_SELECTION");

@@ -76,6 +76,10 @@ TEST_F(TXWmQueriesTest, WorkAreaOfTheCurrentDesktopOrTheWholeScreen) {
       {"second desktop", {0, 24, 1920, 1000, 10, 0, 1800, 1080}, 1, {10, 0, 1810, 1080}},
       {"desktop without its items", {0, 24, 1920, 1000}, 1, {0, 0, 1920, 1080}},
       {"short list", {0, 24, 1920}, {}, {0, 0, 1920, 1080}},
+      // Set by another client to what no window fits in, or beyond the screen.
+      {"one pixel", {0, 0, 1, 1}, {}, {0, 0, 1920, 1080}},
+      {"far off the screen", {4000000000, 4000000000, 100, 100}, {}, {0, 0, 1920, 1080}},
+      {"largest signed values", {2147483647, 2147483647, 2147483647, 2147483647}, {}, {0, 0, 1920, 1080}},
   };
   txtest::Peer peer;
   for (const WorkAreaCase& c : cases) {
@@ -92,8 +96,53 @@ TEST_F(TXWmQueriesTest, WorkAreaOfTheCurrentDesktopOrTheWholeScreen) {
 }
 
 TEST_F(TXWmQueriesTest, WorkAreaFromTheWindowManager) {
-  FakeWindowManager wm({true, {}, {0, 0, 100, 100, 5, 6, 70, 80}, 1});
-  EXPECT_EQ(tx::getWorkArea(), rfb::Rect(5, 6, 75, 86));
+  FakeWindowManager wm({true, {}, {0, 0, 100, 100, 5, 6, 1800, 1000}, 1});
+  EXPECT_EQ(tx::getWorkArea(), rfb::Rect(5, 6, 1805, 1006));
+}
+
+struct WorkAreaOnScreenCase {
+  const char* what;
+  rfb::Rect screen;
+  uint32_t x, y, width, height;
+  rfb::Rect expected;
+};
+
+// A work area counts only when it lies within the screen and covers at
+// least half its width and half its height; the arithmetic holds for every
+// 32-bit value.
+TEST(WorkAreaOnScreen, OnlyAnAreaWithinTheScreenAndAtLeastHalfOfItCounts) {
+  const rfb::Rect screen{0, 0, 1920, 1080};
+  const rfb::Rect odd{0, 0, 1025, 769};
+  const uint32_t most = 4294967295u;
+  const WorkAreaOnScreenCase cases[] = {
+      {"a panel at the top", screen, 0, 24, 1920, 1056, {0, 24, 1920, 1080}},
+      {"panels left and below", screen, 64, 0, 1856, 1040, {64, 0, 1920, 1040}},
+      {"the whole screen", screen, 0, 0, 1920, 1080, screen},
+      {"exactly half", screen, 0, 0, 960, 540, {0, 0, 960, 540}},
+      {"exactly half, at the far corner", screen, 960, 540, 960, 540, {960, 540, 1920, 1080}},
+      {"one pixel narrower than half", screen, 0, 0, 959, 1080, screen},
+      {"one pixel lower than half", screen, 0, 0, 1920, 539, screen},
+      {"half of an odd width, rounded down", odd, 0, 0, 512, 769, odd},
+      {"half of an odd height, rounded down", odd, 0, 0, 1025, 384, odd},
+      {"half of odd sizes, rounded up", odd, 0, 0, 513, 385, {0, 0, 513, 385}},
+      {"one pixel", screen, 0, 0, 1, 1, screen},
+      {"empty", screen, 0, 0, 0, 0, screen},
+      {"one pixel past the right edge", screen, 1, 0, 1920, 1080, screen},
+      {"one pixel past the bottom", screen, 0, 24, 1920, 1057, screen},
+      {"far off the screen", screen, 4000000000u, 4000000000u, 100, 100, screen},
+      {"largest signed values", screen, 2147483647u, 2147483647u, 2147483647u, 2147483647u, screen},
+      {"largest values", screen, most, most, most, most, screen},
+      {"an end that wraps to the screen's edge in 32 bits", screen, 1920, 1080, most - 1919, most - 1079, screen},
+      {"an end that wraps to within the screen in 32 bits", screen, 100, 100, most, most, screen},
+  };
+  for (const WorkAreaOnScreenCase& c : cases) {
+    const rfb::Rect got = tx::workAreaOnScreen(c.screen, c.x, c.y, c.width, c.height);
+    EXPECT_EQ(got, c.expected) << c.what;
+    // Whatever came, the answer lies within the screen.
+    EXPECT_TRUE(c.screen.encloses(got)) << c.what;
+    EXPECT_GE(2 * int64_t{got.width()}, c.screen.width()) << c.what;
+    EXPECT_GE(2 * int64_t{got.height()}, c.screen.height()) << c.what;
+  }
 }
 
 TEST_F(TXWmQueriesTest, StateChangesGoToTheWindowManagerOnlyWhileMapped) {

@@ -81,8 +81,9 @@ TEST(DialogOnScreen, AShownBoxWhoseContentGrowsStaysOnTheScreen) {
   EXPECT_EQ(dialog->getSize(), Size(480, 568));
 }
 
-// The real window on a screen whose work area is small: a message box with a
-// huge message opens inside it, at once, with its OK button reachable.
+// The real window on a screen whose work area is small (the smallest that
+// counts: half the screen's width and height): a message box with a huge
+// message opens inside it, at once, with its OK button reachable.
 class DialogOnScreenX : public screentest::WindowTest {
 protected:
   void SetUp() override {
@@ -93,7 +94,9 @@ protected:
 
 TEST_F(DialogOnScreenX, AHugeMessageBoxOpensInsideTheWorkArea) {
   txtest::FakeWindowManager::Options options;
-  options.workArea = {0, 0, 640, 480};
+  constexpr int kAreaWidth = 960;
+  constexpr int kAreaHeight = 540;
+  options.workArea = {0, 0, kAreaWidth, kAreaHeight};
   options.currentDesktop = 0;
   txtest::FakeWindowManager wm(options);
   const struct {
@@ -121,12 +124,12 @@ TEST_F(DialogOnScreenX, AHugeMessageBoxOpensInsideTheWorkArea) {
     int x = 0, y = 0;
     Window child;
     XTranslateCoordinates(tx::display, d->win(), DefaultRootWindow(tx::display), 0, 0, &x, &y, &child);
-    EXPECT_LE(a.width, 640 - MuDialog::kScreenMargin.x);
-    EXPECT_LE(a.height, 480 - MuDialog::kScreenMargin.y);
+    EXPECT_LE(a.width, kAreaWidth - MuDialog::kScreenMargin.x);
+    EXPECT_LE(a.height, kAreaHeight - MuDialog::kScreenMargin.y);
     EXPECT_GE(x, 0);
     EXPECT_GE(y, 0);
-    EXPECT_LE(x + a.width, 640);
-    EXPECT_LE(y + a.height, 480);
+    EXPECT_LE(x + a.width, kAreaWidth);
+    EXPECT_LE(y + a.height, kAreaHeight);
     // OK lies inside the window, and a real click on it answers the box.
     zoz::MuElement* ok = box.buttons()->getElement(zoz::MuButtonBar::Ok, nullptr);
     ASSERT_NE(ok, nullptr);
