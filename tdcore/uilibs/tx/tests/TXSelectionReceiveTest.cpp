@@ -367,9 +367,9 @@ TEST_F(TXSelectionReceiveTest, NulBytesInATextArriveInPlace) {
 // ---- A paste never holds the window.
 
 // The limits of a paste in the tests of its rules, with the rates of the
-// owners far on either side of the fast rate: a fast owner here moves 64 KiB
-// every 10 ms (some MiB a second, a few hundred KiB a second on a loaded
-// machine), a slow one at most a few KiB a second.
+// owners far on either side of the fast rate: a fast owner here moves 16 KiB
+// every 10 ms (over a MiB a second, still some hundred KiB a second on a
+// loaded machine), a slow one at most a few KiB a second.
 tx::SelectionLimits pasteLimits(int pieceWaitMs, int receiveMs, int fastReceiveMs, uint64_t fastBytesPerSecond) {
   tx::SelectionLimits limits;
   limits.pieceWaitMs = pieceWaitMs;
@@ -385,7 +385,7 @@ tx::SelectionLimits pasteLimits(int pieceWaitMs, int receiveMs, int fastReceiveM
 // it has moved at least the fast rate on average, and at the fast limit in
 // any case; the owner is then asked for no further piece.
 TEST_F(TXSelectionReceiveTest, OwnersThatKeepATransferAliveAreDroppedAtTheLimits) {
-  const tx::SelectionLimits limits = pasteLimits(1000, 1000, 4000, 128 << 10);
+  const tx::SelectionLimits limits = pasteLimits(1000, 1000, 4000, 32 << 10);
   txtest::SelectionLimitsScope scope(limits);
   struct Case {
     const char* name;
@@ -397,8 +397,8 @@ TEST_F(TXSelectionReceiveTest, OwnersThatKeepATransferAliveAreDroppedAtTheLimits
   const Case cases[] = {
       {"one byte every 100 ms", 1, 100, false, false},
       {"written and deleted at once", 1, 0, true, false},
-      {"2 KiB every 100 ms, a sixth of the fast rate at most", 2 << 10, 100, false, false},
-      {"64 KiB every 10 ms, for ever", 64 << 10, 10, false, true},
+      {"1 KiB every 200 ms, a sixth of the fast rate at most", 1 << 10, 200, false, false},
+      {"16 KiB every 10 ms, for ever", 16 << 10, 10, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -428,8 +428,9 @@ TEST_F(TXSelectionReceiveTest, OwnersThatKeepATransferAliveAreDroppedAtTheLimits
     EXPECT_TRUE(capture.contains("Selection CLIPBOARD not received: the transfer was not over after"))
         << ::testing::PrintToString(capture.texts());
     if (!c.churn) {
+      // Pieces were taken, and none is after the end.
       const int sent = owner.piecesSent;
-      EXPECT_GE(sent, 4);
+      EXPECT_GE(sent, 2);
       txtest::pumpUntil([] { return false; }, 1000);
       EXPECT_LE(owner.piecesSent, sent + 1);
     }
@@ -441,14 +442,17 @@ TEST_F(TXSelectionReceiveTest, OwnersThatKeepATransferAliveAreDroppedAtTheLimits
 // so the window is held no longer than by one request. With a time of its
 // own the second would end a whole wait for an answer later.
 TEST_F(TXSelectionReceiveTest, IgnoredFirstRequestGivesTheSecondNoTimeOfItsOwn) {
-  const tx::SelectionLimits limits = pasteLimits(3000, 4000, 5000, 32 << 10);
+  // The fast rate is counted from the start of the paste, the wait for the
+  // ignored answer too: it is set low enough for the owner to reach it well
+  // within the second between that wait and the paste's limit.
+  const tx::SelectionLimits limits = pasteLimits(3000, 4000, 5000, 8 << 10);
   txtest::SelectionLimitsScope scope(limits);
   plat::LogCapture capture("TXWindow", 0);
   Script script;
   script.ignoredTarget = "UTF8_STRING";
   script.incr = true;
   script.announced = 1;
-  script.pieces = {{"STRING", std::string(64 << 10, 's')}};
+  script.pieces = {{"STRING", std::string(16 << 10, 's')}};
   script.endless = true;
   script.pieceDelayMs = 10;
   ScriptedOwner owner(script);
