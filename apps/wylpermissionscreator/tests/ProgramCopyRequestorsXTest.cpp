@@ -245,14 +245,34 @@ TEST_F(ProgramCopyRequestorsXTest, HundredRequestsForALargeCopyLeaveTheMemoryAlm
   // Some are served, the rest refused at once.
   EXPECT_GT(started.size(), 0u);
   EXPECT_LT(started.size(), 100u);
-  // A piece from each now and then, six times (of the sixteen pieces).
-  for (int round = 0; round < 6; round++) {
-    for (long size : requestor.takePieces(started, 20s))
-      EXPECT_GT(size, 0);
+  // A piece from each now and then, six times (of the sixteen pieces). On
+  // a busy machine the answers to all hundred requests may take longer than
+  // the two seconds a transfer waits for its next request: the program then
+  // drops the transfers that waited too long (and says so), and serves the
+  // others.
+  std::vector<CopyRequestor::Answer> alive = started;
+  int pieces = 0;
+  for (int round = 0; round < 6 && !alive.empty(); round++) {
+    const std::vector<long> sizes = requestor.takePieces(alive, 10s);
+    std::vector<CopyRequestor::Answer> still;
+    for (size_t i = 0; i < alive.size(); i++) {
+      if (sizes[i] > 0) {
+        pieces++;
+        still.push_back(alive[i]);
+        continue;
+      }
+      char dropped[128];
+      snprintf(dropped, sizeof dropped, "Stopped sending the selection to 0x%lx: no request for the next piece",
+               alive[i].window);
+      EXPECT_EQ(sizes[i], -1);
+      EXPECT_NE(output().find(dropped), std::string::npos) << output();
+    }
+    alive = std::move(still);
     sample();
     std::this_thread::sleep_for(250ms);
     sample();
   }
+  EXPECT_GT(pieces, 0);
   const long grownKiB = most - before;
   std::printf("%zu of 100 requests for a 4 MiB copy served in pieces; resident size %ld KiB before, "
               "grown by %ld KiB at most\n",
