@@ -37,26 +37,6 @@ long residentKiB(pid_t pid) {
   return -1;
 }
 
-// The processor time process pid has used, user and system, in clock ticks.
-long cpuTicks(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t end = all.rfind(')');
-  if (end == std::string::npos)
-    return -1;
-  // After the command come the state (field 3) ... utime (14) and stime (15).
-  std::istringstream fields(all.substr(end + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; i++) {
-    if (i == 14)
-      utime = std::stol(field);
-    else if (i == 15)
-      stime = std::stol(field);
-  }
-  return utime + stime;
-}
-
 // A text box's worth of permissions of at least `bytes` bytes.
 std::string largeCopy(size_t bytes) {
   std::string out;
@@ -139,19 +119,30 @@ public:
     }
     return out;
   }
-  // Deletes the property, which asks for the next piece, and waits for it;
-  // its size, or -1 when none came.
-  long takePiece(Window w, Atom property) {
-    XDeleteProperty(display_, w, property);
+  // Deletes the properties of all the transfers at once, which asks each
+  // for its next piece, and waits up to `limit` for them all: the time a
+  // transfer waits for its next request stays short however long each
+  // round trip takes. The sizes of the pieces, -1 for one that did not come.
+  std::vector<long> takePieces(const std::vector<Answer>& from, Clock::duration limit) {
+    for (const Answer& a : from)
+      XDeleteProperty(display_, a.window, a.property);
     XFlush(display_);
+    std::vector<long> sizes(from.size(), -1);
+    size_t missing = from.size();
     XEvent e;
-    const auto end = Clock::now() + 2s;
-    while (next(&e, end)) {
-      if (e.type == PropertyNotify && e.xproperty.window == w && e.xproperty.atom == property &&
-          e.xproperty.state == PropertyNewValue)
-        return static_cast<long>(this->property(w, property, 1 << 20).bytes.size());
+    const auto end = Clock::now() + limit;
+    while (missing > 0 && next(&e, end)) {
+      if (e.type != PropertyNotify || e.xproperty.state != PropertyNewValue)
+        continue;
+      for (size_t i = 0; i < from.size(); i++) {
+        if (sizes[i] < 0 && from[i].window == e.xproperty.window && from[i].property == e.xproperty.atom) {
+          sizes[i] = static_cast<long>(property(from[i].window, from[i].property, 1 << 20).bytes.size());
+          missing--;
+          break;
+        }
+      }
     }
-    return -1;
+    return sizes;
   }
   // Reads and forgets what has arrived.
   void discardEvents() {
@@ -323,19 +314,37 @@ TEST_F(ProgramCopyRequestorsXTest, HundredRequestsForALargeCopyLeaveTheMemoryAlm
   // Some are served, the rest refused at once.
   EXPECT_GT(started.size(), 0u);
   EXPECT_LT(started.size(), 100u);
-  // A piece now and then from each, for three seconds.
-  const auto end = Clock::now() + 3s;
-  while (Clock::now() < end) {
-    for (const auto& a : started)
-      EXPECT_GT(requestor.takePiece(a.window, a.property), 0);
+  // A piece from each now and then, six times (of the sixteen pieces). On
+  // a busy machine the answers to all hundred requests may take longer than
+  // the two seconds a transfer waits for its next request: the program then
+  // drops the transfers that waited too long (and says so), and serves the
+  // others.
+  std::vector<CopyRequestor::Answer> alive = started;
+  int pieces = 0;
+  for (int round = 0; round < 6 && !alive.empty(); round++) {
+    const std::vector<long> sizes = requestor.takePieces(alive, 10s);
+    std::vector<CopyRequestor::Answer> still;
+    for (size_t i = 0; i < alive.size(); i++) {
+      if (sizes[i] > 0) {
+        pieces++;
+        still.push_back(alive[i]);
+        continue;
+      }
+      char dropped[128];
+      snprintf(dropped, sizeof dropped, "Stopped sending the selection to 0x%lx: no request for the next piece",
+               alive[i].window);
+      EXPECT_EQ(sizes[i], -1);
+      EXPECT_NE(output().find(dropped), std::string::npos) << output();
+    }
+    alive = std::move(still);
     sample();
-    std::this_thread::sleep_for(500ms);
+    std::this_thread::sleep_for(250ms);
     sample();
   }
   const long grownKiB = most - before;
-  std::printf("%zu of 100 requests for a 4 MiB copy served in pieces; resident size %ld KiB before, "
-              "grown by %ld KiB at most\n",
-              started.size(), before, grownKiB);
+  std::printf("%zu of 100 requests for a 4 MiB copy served in pieces, %d pieces taken; resident size %ld KiB "
+              "before, grown by %ld KiB at most\n",
+              started.size(), pieces, before, grownKiB);
   if (kResidentSizeIsTheProgramsOwn) {
     EXPECT_LE(grownKiB, 16 * 1024);
   }

@@ -85,15 +85,18 @@ TEST_F(ProgramScreenXTest, InvalidStringBoxesFitTheScreenAndWhatTheyCoveredIsRep
     const Point ok = okOfInvalidBox(c.typed);
     typeText(g, c.typed);
     const auto asked = std::chrono::steady_clock::now();
+    const long ticksBefore = cpuTicks(pid_);
     click(g, "second");
     const Window box = otherWindow(w);
     ASSERT_NE(box, 0u) << output();
     const auto opened = std::chrono::steady_clock::now() - asked;
+    const long usedMs = (cpuTicks(pid_) - ticksBefore) * 1000 / sysconf(_SC_CLK_TCK);
     // Laying the whole text out in the message took minutes, and looking up
-    // the names of the 47,023 entries before the bad one seconds.
-    EXPECT_LT(opened, 5s);
-    std::printf("[ box ] %s opened after %lld ms\n", c.name,
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(opened).count()));
+    // the names of the 47,023 entries before the bad one seconds. The
+    // program's own processor time tells that, however busy the machine.
+    EXPECT_LT(usedMs, 5000);
+    std::printf("[ box ] %s opened after %lld ms, %ld ms of the program's processor time\n", c.name,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(opened).count()), usedMs);
     Frame f = frameOf(box);
     expectOnScreen(f);
     EXPECT_LT(f.height, 400);

@@ -17,10 +17,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +57,26 @@ using product::testing::removeTree;
 using product::testing::writeFile;
 
 inline const char* const kTitle = "WYL Permissions Creator";
+
+// The processor time process pid has used, user and system, in clock ticks.
+inline long cpuTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t end = all.rfind(')');
+  if (end == std::string::npos)
+    return -1;
+  // After the command come the state (field 3) ... utime (14) and stime (15).
+  std::istringstream fields(all.substr(end + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; i++) {
+    if (i == 14)
+      utime = std::stol(field);
+    else if (i == 15)
+      stime = std::stol(field);
+  }
+  return utime + stime;
+}
 
 struct Point {
   int x = 0;

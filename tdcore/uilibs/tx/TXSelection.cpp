@@ -44,18 +44,10 @@ constexpr int kIncrChunkBytes = 256 * 1024;
 // Room left in a request for its header when a piece is sized to the
 // server's largest request.
 constexpr long kRequestHeadroomBytes = 1024;
-// How long a requestor may take to ask for the next piece before the
-// transfer is dropped.
-constexpr int kIncrSendTimeoutMs = 2000;
+// The time limits of the transfers (TXWindow.h): how long a requestor may
+// take to ask for the next piece, and how long a paste may hold the window.
+SelectionLimits transferLimits;
 
-// How long one conversion may take in all, its answer and every piece: an
-// owner that keeps a transfer going without ending it is dropped then, so
-// that a paste does not hold the window for longer. Only a transfer that
-// has moved at least kFastReceiveBytesPerSecond on average goes on past it
-// (a large text from a local owner), and none past kFastReceiveLimitMs.
-constexpr int kReceiveLimitMs = 3000;
-constexpr int kFastReceiveLimitMs = 6000;
-constexpr uint64_t kFastReceiveBytesPerSecond = 2ull << 20;
 // The most room taken ahead for a text received in pieces: the size
 // announced is the owner's word.
 constexpr unsigned long kIncrReserveBytes = 1ul << 20;
@@ -285,7 +277,7 @@ private:
   static constexpr long kRequestorEvents = PropertyChangeMask | StructureNotifyMask;
 
   static int64_t deadlineFromNow() {
-    return plat::getMonotonicTime() + static_cast<int64_t>(kIncrSendTimeoutMs) * plat::kTicksPerMs;
+    return plat::getMonotonicTime() + static_cast<int64_t>(transferLimits.sendStallMs) * plat::kTicksPerMs;
   }
 
   // Starts listening for the requestor's property deletions and its
@@ -354,7 +346,7 @@ private:
         return false;
       vlog.error("Stopped sending the selection to 0x%lx: no request for the next piece for %d ms after %d of %d "
                  "bytes",
-                 t.requestor, kIncrSendTimeoutMs, t.sent, t.length);
+                 t.requestor, transferLimits.sendStallMs, t.sent, t.length);
       return true;
     });
   }
@@ -394,7 +386,7 @@ private:
     for (const auto& t : transfers_)
       earliest = std::min(earliest, t->deadline);
     const int64_t ms = (earliest - plat::getMonotonicTime() + plat::kTicksPerMs - 1) / plat::kTicksPerMs;
-    timer_.start(static_cast<int>(std::clamp<int64_t>(ms, 1, kIncrSendTimeoutMs)));
+    timer_.start(static_cast<int>(std::clamp<int64_t>(ms, 1, std::max(transferLimits.sendStallMs, 1))));
   }
 
   std::vector<std::unique_ptr<Transfer>> transfers_;
@@ -409,6 +401,10 @@ int TXWindow::incrChunkBytes() {
 }
 
 int TXWindow::outgoingTransfers() { return IncrSender::instance().count(); }
+
+const SelectionLimits& TXWindow::selectionLimits() { return transferLimits; }
+
+void TXWindow::setSelectionLimits(const SelectionLimits& l) { transferLimits = l; }
 
 void TXWindow::forgetOwner(Atom selection, TXWindow* w) {
   auto found = owners.find(selection);
@@ -497,11 +493,12 @@ const char* TXWindow::getSelection(Atom selection, size_t* length, Time asked) {
     // first one and keeps the second going holds the window no longer.
     const int64_t started = plat::getMonotonicTime();
     bool timedOut = false;
-    if (!convertSelection(selection, atomUtf8String(), 1000, started) || !(selectionText() || transferBroken_)) {
+    if (!convertSelection(selection, atomUtf8String(), transferLimits.pieceWaitMs, started) ||
+        !(selectionText() || transferBroken_)) {
       timedOut = timedOut_;
       // An answer that could not be had whole is not asked for again as
       // STRING: that would only repeat the failure and the wait.
-      convertSelection(selection, XA_STRING, 1000, started);
+      convertSelection(selection, XA_STRING, transferLimits.pieceWaitMs, started);
     }
     if (!selectionText() && (timedOut || timedOut_))
       givenUp = {getServerTime(), false};
@@ -621,16 +618,17 @@ bool TXWindow::receiveIncr(const XSelectionEvent& event, WindowProperty& data, i
   bytes.reserve(std::min(announced, kIncrReserveBytes));
   Atom type = None;
   // A caller that waits longer for each piece gives the whole as long.
+  const SelectionLimits l = transferLimits;
   const int64_t slowLimit =
-      started + static_cast<int64_t>(std::max(kReceiveLimitMs, pieceTimeoutMs)) * plat::kTicksPerMs;
+      started + static_cast<int64_t>(std::max(l.receiveMs, pieceTimeoutMs)) * plat::kTicksPerMs;
   const int64_t fastLimit =
-      started + static_cast<int64_t>(std::max(kFastReceiveLimitMs, pieceTimeoutMs)) * plat::kTicksPerMs;
+      started + static_cast<int64_t>(std::max(l.fastReceiveMs, pieceTimeoutMs)) * plat::kTicksPerMs;
   // The end of the time the transfer has as it stands at `now`.
   auto deadlineAt = [&](int64_t now) {
     if (now < slowLimit)
       return slowLimit;
     const uint64_t elapsedMs = static_cast<uint64_t>(now - started) / plat::kTicksPerMs;
-    const bool fast = static_cast<uint64_t>(bytes.size()) * 1000 >= kFastReceiveBytesPerSecond * elapsedMs;
+    const bool fast = static_cast<uint64_t>(bytes.size()) * 1000 >= l.fastBytesPerSecond * elapsedMs;
     return fast ? fastLimit : slowLimit;
   };
   auto overdue = [&] {

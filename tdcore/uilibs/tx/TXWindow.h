@@ -33,6 +33,25 @@ public:
 
 extern plat::BoolParameter noGrab;
 
+// The time limits of the selection transfers with other clients. The
+// defaults are the product's; tests set others to check the rules that use
+// them far from their edges.
+struct SelectionLimits {
+  // A paste waits that long for the owner's answer to each request and for
+  // each piece of a transfer in pieces.
+  int pieceWaitMs = 1000;
+  // A paste in all, its answer and every piece: an owner that keeps a
+  // transfer going without ending it is dropped then, unless the transfer
+  // has moved at least fastBytesPerSecond on average (a large text from a
+  // local owner); that one goes on up to fastReceiveMs.
+  int receiveMs = 3000;
+  int fastReceiveMs = 6000;
+  uint64_t fastBytesPerSecond = 2ull << 20;
+  // A transfer in pieces to another client is dropped when its requestor
+  // asks for no next piece for that long.
+  int sendStallMs = 2000;
+};
+
 class TXWindow {
 public:
   // parent null: a window on the root. With create, the X window is made at
@@ -170,6 +189,10 @@ public:
   // at most that many to one requestor window; requests past them are refused.
   static constexpr int kMaxOutgoingTransfers = 16;
   static constexpr int kMaxOutgoingTransfersPerRequestor = 4;
+  // The limits of every selection transfer of the process, to and from
+  // other clients; a transfer under way keeps the deadline it has.
+  static const SelectionLimits& selectionLimits();
+  static void setSelectionLimits(const SelectionLimits& limits);
   // The window's selection text (null when there is none).
   const char* selectionText() const { return text_ ? text_->data() : nullptr; }
   // Whether the selection text is overwritten with zeros before it is released.

@@ -47,19 +47,22 @@ std::vector<uint8_t> bytesOf(rdr::MemOutStream& out) {
   return std::vector<uint8_t>(out.data(), out.data() + out.length());
 }
 
-// Stale clean-up runs once per process, at its first creation of a segment, so
-// tests of it run the test binary again as a fresh process that runs one of the
-// SharedMemFreshProcess tests below; the environment tells that test where the
-// runtime directory is and which log lines to expect. True when it passed.
-bool runFreshProcess(const char* test, const std::string& dir, const std::string& cleaned,
+// Stale clean-up runs once per process, at its first creation of a segment,
+// so a test of it runs the test binary again as a fresh process, filtered to
+// that same test. There the environment names the runtime directory, the
+// kind of segment to create first and the log lines to expect, and the test
+// only does that (freshProcessPart). True when the fresh process passed.
+bool runFreshProcess(const char* kind, const std::string& dir, const std::string& cleaned,
                      const std::string& kept) {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
   fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
+    setenv("SHMTEST_FIRST_SEGMENT", kind, 1);
     setenv("SHMTEST_RUNTIME_DIR", dir.c_str(), 1);
     setenv("SHMTEST_CLEANED", cleaned.c_str(), 1);
     setenv("SHMTEST_KEPT", kept.c_str(), 1);
-    std::string filter = std::string("--gtest_filter=SharedMemFreshProcess.") + test;
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     execl("/proc/self/exe", "plat_tests", filter.c_str(), static_cast<char*>(nullptr));
@@ -70,28 +73,34 @@ bool runFreshProcess(const char* test, const std::string& dir, const std::string
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The part of a stale clean-up test that runs in the fresh process.
+// Creates the first segment of the process in the runtime directory named
+// and checks what the stale clean-up logged.
 template <typename Segment>
 void createFirstSegmentAndCheckCleaning(const char* source) {
-  const char* dir = getenv("SHMTEST_RUNTIME_DIR");
-  if (!dir)
-    GTEST_SKIP() << "runs only as the fresh process of a stale clean-up test";
-  runtimeDir = dir;
-  plat::SharedMem::setRuntimeDirProvider(testRuntimeDir);
-  if (!os::isAppInfoComplete())
-    os::setAppInfo("plattest", "Tandoro", "wyl", nullptr, nullptr);
-  plat::LogCapture capture(source, 30);
-  Segment mem(64);
-  EXPECT_TRUE(capture.contains(std::string("Cleaning old shared memory ") + getenv("SHMTEST_CLEANED")));
-  EXPECT_FALSE(capture.contains(std::string("Cleaning old shared memory ") + getenv("SHMTEST_KEPT")));
+  const std::string ownDir = runtimeDir;
+  runtimeDir = getenv("SHMTEST_RUNTIME_DIR");
+  {
+    plat::LogCapture capture(source, 30);
+    Segment mem(64);
+    EXPECT_TRUE(capture.contains(std::string("Cleaning old shared memory ") + getenv("SHMTEST_CLEANED")));
+    EXPECT_FALSE(capture.contains(std::string("Cleaning old shared memory ") + getenv("SHMTEST_KEPT")));
+  }
+  // The test's own folder, not the one of the process that runs it, is
+  // removed after it.
+  runtimeDir = ownDir;
 }
 
-TEST(SharedMemFreshProcess, CreatesASysVSegment) {
-  createFirstSegmentAndCheckCleaning<plat::SharedMemSysV>("SharedMemSysV");
-}
-
-TEST(SharedMemFreshProcess, CreatesAPosixObject) {
-  createFirstSegmentAndCheckCleaning<plat::SharedMemPosix>("SharedMemPosix");
+// The part of a stale clean-up test that runs in the fresh process; false
+// (nothing done) in the test's own process.
+bool freshProcessPart() {
+  const char* kind = getenv("SHMTEST_FIRST_SEGMENT");
+  if (!kind)
+    return false;
+  if (std::strcmp(kind, "SysV") == 0)
+    createFirstSegmentAndCheckCleaning<plat::SharedMemSysV>("SharedMemSysV");
+  else
+    createFirstSegmentAndCheckCleaning<plat::SharedMemPosix>("SharedMemPosix");
+  return true;
 }
 
 class SharedMemTest : public ::testing::Test {
@@ -240,6 +249,8 @@ TEST_F(SharedMemTest, CreationFailsWithoutARuntimeDirectoryAndLeavesNothing) {
 }
 
 TEST_F(SharedMemTest, StaleSysVSegmentsAreCleanedAtTheFirstCreation) {
+  if (freshProcessPart())
+    return;
   const std::string dir = runtimeDir + "/shm/SysV";
   ASSERT_TRUE(plat::mkDirs(dir, true, false));
   // A segment nobody has attached, with its marker: stale.
@@ -259,7 +270,7 @@ TEST_F(SharedMemTest, StaleSysVSegmentsAreCleanedAtTheFirstCreation) {
   close(plat::fileOpenFd(sysvMarker(gone), O_RDWR | O_CREAT, 0600));
   close(plat::fileOpenFd(dir + "/notanumber", O_RDWR | O_CREAT, 0600));
 
-  EXPECT_TRUE(runFreshProcess("CreatesASysVSegment", runtimeDir, std::to_string(stale),
+  EXPECT_TRUE(runFreshProcess("SysV", runtimeDir, std::to_string(stale),
                               std::to_string(busy)));
   EXPECT_FALSE(segmentExists(stale));
   EXPECT_FALSE(plat::fileExists(sysvMarker(stale)));
@@ -349,6 +360,8 @@ TEST_F(SharedMemTest, FileWindowMapsFromThePageBeforeItsPosition) {
 }
 
 TEST_F(SharedMemTest, StalePosixObjectsAreCleanedAtTheFirstCreation) {
+  if (freshProcessPart())
+    return;
   const std::string dir = runtimeDir + "/shm/Posix";
   ASSERT_TRUE(plat::mkDirs(dir, true, false));
   const std::string pid = std::to_string(getpid());
@@ -364,7 +377,7 @@ TEST_F(SharedMemTest, StalePosixObjectsAreCleanedAtTheFirstCreation) {
   os::LockFile held(posixMarker(live.c_str()).c_str(), "", false, true);
   ASSERT_TRUE(held.locked());
 
-  EXPECT_TRUE(runFreshProcess("CreatesAPosixObject", runtimeDir, stale.substr(1), live.substr(1)));
+  EXPECT_TRUE(runFreshProcess("Posix", runtimeDir, stale.substr(1), live.substr(1)));
   EXPECT_FALSE(posixObjectExists(stale));
   EXPECT_FALSE(plat::fileExists(posixMarker(stale.c_str())));
   EXPECT_TRUE(posixObjectExists(live));
@@ -375,6 +388,8 @@ TEST_F(SharedMemTest, StalePosixObjectsAreCleanedAtTheFirstCreation) {
 // An id or a name that root's old marker names, taken meanwhile by another
 // user's segment or object: the clean-up leaves that one alone.
 TEST_F(SharedMemTest, StaleMarkersNeverRemoveAnotherUsersSegmentOrObject) {
+  if (freshProcessPart())
+    return;
   if (geteuid() != 0)
     GTEST_SKIP() << "needs root to play against another user";
   const std::string sysvDir = runtimeDir + "/shm/SysV";
@@ -405,11 +420,11 @@ TEST_F(SharedMemTest, StaleMarkersNeverRemoveAnotherUsersSegmentOrObject) {
     close(plat::fileOpenFd(sysvMarker(id), O_RDWR | O_CREAT, 0600));
   close(plat::fileOpenFd(posixMarker(object.c_str()), O_RDWR | O_CREAT, 0600));
 
-  EXPECT_TRUE(runFreshProcess("CreatesASysVSegment", runtimeDir, std::to_string(stale), std::to_string(theirs)));
+  EXPECT_TRUE(runFreshProcess("SysV", runtimeDir, std::to_string(stale), std::to_string(theirs)));
   EXPECT_TRUE(segmentExists(theirs));
   EXPECT_FALSE(plat::fileExists(sysvMarker(theirs)));
   EXPECT_FALSE(segmentExists(stale));
-  EXPECT_TRUE(runFreshProcess("CreatesAPosixObject", runtimeDir, object.substr(1), "(none)"));
+  EXPECT_TRUE(runFreshProcess("Posix", runtimeDir, object.substr(1), "(none)"));
   EXPECT_TRUE(posixObjectExists(object));
   EXPECT_FALSE(plat::fileExists(posixMarker(object.c_str())));
   shmctl(theirs, IPC_RMID, nullptr);

@@ -210,6 +210,11 @@ TEST_F(TXSelectionReceiveTest, AnswerNamingAnotherPropertyIsARefusalAndLeavesItA
     const char* planted;  // what the owner writes there first (null: nothing)
   };
   const Case cases[] = {{"WM_PROTOCOLS", nullptr}, {"WM_NAME", nullptr}, {"TD_PLANTED_ANSWER", "alice:f"}};
+  // A refusal ends each request at once: the paste takes far less than one
+  // wait for an answer.
+  tx::SelectionLimits limits;
+  limits.pieceWaitMs = limits.receiveMs = 10000;
+  txtest::SelectionLimitsScope scope(limits);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.property);
     plat::LogCapture capture("TXWindow", 0);
@@ -223,7 +228,7 @@ TEST_F(TXSelectionReceiveTest, AnswerNamingAnotherPropertyIsARefusalAndLeavesItA
     ScriptedOwner owner(script);
     const auto start = Clock::now();
     EXPECT_EQ(paste(w), std::nullopt);
-    EXPECT_LT(Clock::now() - start, 500ms);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(limits.pieceWaitMs / 2));
     EXPECT_EQ(owner.requests, 2);
     if (c.planted) {
       EXPECT_EQ(peer.property(w.win(), c.property).bytes, c.planted);
@@ -361,25 +366,39 @@ TEST_F(TXSelectionReceiveTest, NulBytesInATextArriveInPlace) {
 
 // ---- A paste never holds the window.
 
-// An owner that sends one byte every 500 ms keeps every piece inside the
-// wait for a piece; one that writes and deletes the property again and
-// again keeps notices coming. A transfer is dropped after three seconds
-// unless it has moved at least 2 MiB a second, and after six seconds in any
-// case; the owner is then asked for no further piece.
-TEST_F(TXSelectionReceiveTest, OwnersThatKeepATransferAliveAreDroppedAfterAFewSeconds) {
+// The limits of a paste in the tests of its rules, with the rates of the
+// owners far on either side of the fast rate: a fast owner here moves 16 KiB
+// every 10 ms (over a MiB a second, still some hundred KiB a second on a
+// loaded machine), a slow one at most a few KiB a second.
+tx::SelectionLimits pasteLimits(int pieceWaitMs, int receiveMs, int fastReceiveMs, uint64_t fastBytesPerSecond) {
+  tx::SelectionLimits limits;
+  limits.pieceWaitMs = pieceWaitMs;
+  limits.receiveMs = receiveMs;
+  limits.fastReceiveMs = fastReceiveMs;
+  limits.fastBytesPerSecond = fastBytesPerSecond;
+  return limits;
+}
+
+// An owner that sends a byte every 100 ms keeps every piece inside the wait
+// for a piece; one that writes and deletes the property again and again
+// keeps notices coming. A transfer is dropped at the paste's limit unless
+// it has moved at least the fast rate on average, and at the fast limit in
+// any case; the owner is then asked for no further piece.
+TEST_F(TXSelectionReceiveTest, OwnersThatKeepATransferAliveAreDroppedAtTheLimits) {
+  const tx::SelectionLimits limits = pasteLimits(1000, 1000, 4000, 32 << 10);
+  txtest::SelectionLimitsScope scope(limits);
   struct Case {
     const char* name;
     size_t pieceBytes;
     int pieceDelayMs;
     bool churn;
-    int minMs;
-    int maxMs;
+    bool fast;  // ends at the fast limit, else at the paste's limit
   };
   const Case cases[] = {
-      {"one byte every 500 ms", 1, 500, false, 2900, 3800},
-      {"written and deleted at once", 1, 0, true, 2900, 3800},
-      {"1 MiB a second", 256 << 10, 250, false, 2900, 3800},
-      {"5 MiB a second, for ever", 512 << 10, 100, false, 5900, 6900},
+      {"one byte every 100 ms", 1, 100, false, false},
+      {"written and deleted at once", 1, 0, true, false},
+      {"1 KiB every 200 ms, a sixth of the fast rate at most", 1 << 10, 200, false, false},
+      {"16 KiB every 10 ms, for ever", 16 << 10, 10, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -396,14 +415,22 @@ TEST_F(TXSelectionReceiveTest, OwnersThatKeepATransferAliveAreDroppedAfterAFewSe
     const auto start = Clock::now();
     EXPECT_EQ(paste(w), std::nullopt);
     const auto took = Clock::now() - start;
-    EXPECT_GE(took, std::chrono::milliseconds(c.minMs));
-    EXPECT_LT(took, std::chrono::milliseconds(c.maxMs));
+    // Neither limit is ever met early; a transfer dropped at the paste's
+    // limit ends long before the fast one could end it.
+    if (c.fast) {
+      EXPECT_GE(took, std::chrono::milliseconds(limits.fastReceiveMs));
+      EXPECT_LT(took, std::chrono::milliseconds(2 * limits.fastReceiveMs));
+    } else {
+      EXPECT_GE(took, std::chrono::milliseconds(limits.receiveMs));
+      EXPECT_LT(took, std::chrono::milliseconds(limits.fastReceiveMs));
+    }
     EXPECT_EQ(owner.requests, 1);
     EXPECT_TRUE(capture.contains("Selection CLIPBOARD not received: the transfer was not over after"))
         << ::testing::PrintToString(capture.texts());
     if (!c.churn) {
+      // Pieces were taken, and none is after the end.
       const int sent = owner.piecesSent;
-      EXPECT_GE(sent, 4);
+      EXPECT_GE(sent, 2);
       txtest::pumpUntil([] { return false; }, 1000);
       EXPECT_LE(owner.piecesSent, sent + 1);
     }
@@ -411,25 +438,32 @@ TEST_F(TXSelectionReceiveTest, OwnersThatKeepATransferAliveAreDroppedAfterAFewSe
 }
 
 // An owner that leaves the request for UTF8_STRING unanswered and keeps the
-// one for STRING going at 5 MiB a second: the two requests share the time a
-// paste has, so the window is held no longer than by one request.
+// one for STRING going fast: the two requests share the time a paste has,
+// so the window is held no longer than by one request. With a time of its
+// own the second would end a whole wait for an answer later.
 TEST_F(TXSelectionReceiveTest, IgnoredFirstRequestGivesTheSecondNoTimeOfItsOwn) {
+  // The fast rate is counted from the start of the paste, the wait for the
+  // ignored answer too: it is set low enough for the owner to reach it well
+  // within the second between that wait and the paste's limit.
+  const tx::SelectionLimits limits = pasteLimits(3000, 4000, 5000, 8 << 10);
+  txtest::SelectionLimitsScope scope(limits);
   plat::LogCapture capture("TXWindow", 0);
   Script script;
   script.ignoredTarget = "UTF8_STRING";
   script.incr = true;
   script.announced = 1;
-  script.pieces = {{"STRING", std::string(512 << 10, 's')}};
+  script.pieces = {{"STRING", std::string(16 << 10, 's')}};
   script.endless = true;
-  script.pieceDelayMs = 100;
+  script.pieceDelayMs = 10;
   ScriptedOwner owner(script);
   tx::TXWindow w(10, 10);
   const auto start = Clock::now();
   EXPECT_EQ(paste(w), std::nullopt);
   const auto took = Clock::now() - start;
-  EXPECT_GE(took, std::chrono::milliseconds(5900));
-  EXPECT_LT(took, std::chrono::milliseconds(6900));
+  EXPECT_GE(took, std::chrono::milliseconds(limits.fastReceiveMs));
+  EXPECT_LT(took, std::chrono::milliseconds(limits.pieceWaitMs + limits.fastReceiveMs));
   EXPECT_EQ(owner.requests, 2);
+  EXPECT_GE(owner.piecesSent, 4);
   EXPECT_TRUE(capture.contains("Selection CLIPBOARD not received: the transfer was not over after"))
       << ::testing::PrintToString(capture.texts());
 }

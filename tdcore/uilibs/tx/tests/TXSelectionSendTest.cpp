@@ -156,6 +156,11 @@ long ownMaskOn(Window w) {
 }
 
 TEST_F(TXSelectionSendTest, ManyRequestsForALargeCopyShareItAndAreBounded) {
+  // The transfers left waiting while one is taken whole are not given up
+  // meanwhile, however long that takes.
+  tx::SelectionLimits limits;
+  limits.sendStallMs = 120000;
+  txtest::SelectionLimitsScope scope(limits);
   const std::string text = largeText(size_t(4) << 20);
   tx::TXWindow owner(10, 10);
   owner.ownPrimaryAndClipboard(static_cast<int>(text.size()), text.c_str(), tx::getServerTime());
@@ -284,6 +289,11 @@ TEST_F(TXSelectionSendTest, RequestorWindowsTheLayerListensToKeepTheirEventMasks
   plat::TimerManager timers(true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // A transfer taken whole is not given up between its pieces; one to a
+    // window of the process lapses soon.
+    tx::SelectionLimits limits;
+    limits.sendStallMs = c.takeWhole ? 120000 : 300;
+    txtest::SelectionLimitsScope scope(limits);
     plat::LogCapture capture("TXWindow", 100);
     XSync(tx::display, False);
     const long before = ownMaskOn(c.window);
@@ -300,7 +310,7 @@ TEST_F(TXSelectionSendTest, RequestorWindowsTheLayerListensToKeepTheirEventMasks
           timers.processTimers();
           return capture.contains("bytes to 0x") && tx::TXWindow::outgoingTransfers() == 0;
         },
-        4000))
+        10000))
         << ::testing::PrintToString(capture.texts());
     char started[96];
     snprintf(started, sizeof started, "Sending %zu bytes to 0x%lx", text.size(), c.window);

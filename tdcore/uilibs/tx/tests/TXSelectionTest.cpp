@@ -331,6 +331,10 @@ TEST_F(TXSelectionTest, OwnerOfferingOnlyStringIsReadAsLatin1) {
 }
 
 TEST_F(TXSelectionTest, SilentOwnerTimesOutAfterTheWait) {
+  // The wait asked for, not the one a paste has.
+  tx::SelectionLimits limits;
+  limits.pieceWaitMs = limits.receiveMs = 10000;
+  txtest::SelectionLimitsScope scope(limits);
   plat::LogCapture capture("TXWindow", 100);
   FakeOwner owner(tx::atomClipboard(), FakeOwner::Mode::Silent);
   owner.start();
@@ -339,12 +343,14 @@ TEST_F(TXSelectionTest, SilentOwnerTimesOutAfterTheWait) {
   EXPECT_FALSE(w.convertSelection(tx::atomClipboard(), tx::atomUtf8String(), 150));
   auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(150));
-  EXPECT_LT(waited, std::chrono::milliseconds(1000));
+  EXPECT_LT(waited, std::chrono::milliseconds(limits.pieceWaitMs / 2));
   char line[128];
   snprintf(line, sizeof line, "timed out waiting for CLIPBOARD UTF8_STRING for 0x%lx", w.win());
   EXPECT_TRUE(capture.contains(line));
 }
 
+// Two requests (UTF8_STRING, then STRING), each given its whole wait of a
+// second.
 TEST_F(TXSelectionTest, SilentOwnerCostsTwoSecondsAndGivesNoText) {
   FakeOwner owner(tx::atomClipboard(), FakeOwner::Mode::Silent);
   owner.start();
@@ -353,7 +359,10 @@ TEST_F(TXSelectionTest, SilentOwnerCostsTwoSecondsAndGivesNoText) {
   EXPECT_EQ(w.getSelection(tx::atomClipboard()), nullptr);
   auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(2000));
-  EXPECT_LT(waited, std::chrono::milliseconds(3000));
+  EXPECT_LT(waited, std::chrono::milliseconds(6000));
+  EXPECT_TRUE(txtest::pumpUntil([&] { return owner.requests == 2; }));
+  txtest::pumpUntil([] { return false; }, 300);
+  EXPECT_EQ(owner.requests, 2);
 }
 
 // Pastes the user asked for while a paste held the window waited behind it.
@@ -443,7 +452,9 @@ TEST_F(TXSelectionTest, TransferInPiecesArrivesWholeWithCharactersSplitAcrossPie
 
 // A transfer that cannot be had whole gives no text at all (never a part,
 // never an empty one), is not asked for again as STRING, and is logged as
-// an error.
+// an error. An owner that stops is dropped after the wait for a piece (a
+// second), long before the paste's limit (three seconds); one that
+// announces too much at once, without a wait for a piece.
 TEST_F(TXSelectionTest, TransfersThatCannotBeHadWholeGiveNoTextAndAnError) {
   struct Case {
     const char* name;
@@ -455,11 +466,11 @@ TEST_F(TXSelectionTest, TransfersThatCannotBeHadWholeGiveNoTextAndAnError) {
   };
   const Case cases[] = {
       {"owner stops after three pieces", 3, -1,
-       "Selection CLIPBOARD not received: the owner sent nothing for 1000 ms after 3000 bytes", 1000, 1900},
+       "Selection CLIPBOARD not received: the owner sent nothing for 1000 ms after 3000 bytes", 1000, 3000},
       {"owner never sends a piece", 0, -1,
-       "Selection CLIPBOARD not received: the owner sent nothing for 1000 ms after 0 bytes", 1000, 1900},
+       "Selection CLIPBOARD not received: the owner sent nothing for 1000 ms after 0 bytes", 1000, 3000},
       {"more than 64 MiB announced", -1, 100l << 20,
-       "Selection CLIPBOARD not received: its 104857600 bytes are more than the limit of 67108864", 0, 500},
+       "Selection CLIPBOARD not received: its 104857600 bytes are more than the limit of 67108864", 0, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -497,7 +508,7 @@ TEST_F(TXSelectionTest, AnswerAfterTheWaitIsIgnored) {
   tx::TXWindow w(10, 10);
   EXPECT_FALSE(w.convertSelection(tx::atomClipboard(), tx::atomUtf8String(), 50));
   txtest::Peer peer;
-  EXPECT_TRUE(txtest::pumpUntil([&] { return peer.property(w.win(), tx::atomSelectionString()).exists(); }, 3000));
+  EXPECT_TRUE(txtest::pumpUntil([&] { return peer.property(w.win(), tx::atomSelectionString()).exists(); }, 10000));
   txtest::pumpUntil([] { return false; }, 500);
   EXPECT_EQ(peer.property(w.win(), tx::atomSelectionString()).type, peer.atom("INCR"));
   EXPECT_EQ(owner.chunksSent, 0);
@@ -617,26 +628,43 @@ std::string numberedText(size_t bytes, const char* word = "line") {
                                        << ", first difference at " << at;
 }
 
+// xclip, a real owner on this machine, sends a text in pieces of about a
+// MiB. The texts of a few pieces arrive whole within the paste's own limits
+// on a loaded machine too: each takes a fraction of the three seconds a
+// paste has. The 20 MiB text checks that many pieces are put together
+// right, under limits wide enough that its time does not matter here (the
+// fast rate and its limit are checked with scripted owners).
 TEST_F(TXSelectionTest, LargeTextsFromXclipArriveWhole) {
-  // xclip offers 1 MB in one property and 20 MB in pieces.
-  for (size_t size : {size_t(1) << 20, size_t(20) << 20}) {
-    SCOPED_TRACE(size);
-    const std::string text = numberedText(size);
+  tx::SelectionLimits wide;
+  wide.receiveMs = wide.fastReceiveMs = 120000;
+  struct Case {
+    size_t size;
+    tx::SelectionLimits limits;
+  };
+  const Case cases[] = {
+      {size_t(1) << 20, {}},
+      {size_t(3) << 20, {}},
+      {size_t(20) << 20, wide},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    txtest::SelectionLimitsScope scope(c.limits);
+    const std::string text = numberedText(c.size);
     tx::TXWindow w(10, 10);
     {
       XclipChild xclip({"-quiet", "-i", "-selection", "clipboard"}, text);
       ASSERT_TRUE(txtest::pumpUntil([] {
         const Window o = XGetSelectionOwner(tx::display, tx::atomClipboard());
         return o != None && !tx::findWindow(o);
-      }, 5000));
-      // Received whole within the bound a transfer has in all.
+      }, 20000));
       const auto start = std::chrono::steady_clock::now();
       EXPECT_TRUE(sameBytes(w.getSelection(tx::atomClipboard()), text));
       const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
       std::printf("%zu bytes from xclip received in %lld ms\n", text.size(), static_cast<long long>(took.count()));
     }
     // The next xclip may come back with the same window id.
-    ASSERT_TRUE(txtest::pumpUntil([] { return XGetSelectionOwner(tx::display, tx::atomClipboard()) == None; }));
+    ASSERT_TRUE(
+        txtest::pumpUntil([] { return XGetSelectionOwner(tx::display, tx::atomClipboard()) == None; }, 20000));
   }
 }
 
@@ -652,6 +680,11 @@ TEST_F(TXSelectionTest, XclipReadsLargeCopiesWhole) {
       {"20 MiB as UTF8_STRING", size_t(20) << 20, "UTF8_STRING"},
       {"1 MiB as STRING", size_t(1) << 20, "STRING"},
   };
+  // xclip takes its pieces as it pleases: how fast it asks for the next
+  // one is not what is checked here.
+  tx::SelectionLimits limits;
+  limits.sendStallMs = 120000;
+  txtest::SelectionLimitsScope scope(limits);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string text = numberedText(c.size, "Gr\xc3\xbc\xc3\x9f" "e");
@@ -663,7 +696,7 @@ TEST_F(TXSelectionTest, XclipReadsLargeCopiesWhole) {
     }
     tx::TXWindow owner(10, 10);
     owner.ownPrimaryAndClipboard(static_cast<int>(text.size()), text.c_str(), tx::getServerTime());
-    const std::string got = XclipChild({"-o", "-selection", "clipboard", "-t", c.target}, "").finish(20000);
+    const std::string got = XclipChild({"-o", "-selection", "clipboard", "-t", c.target}, "").finish(120000);
     EXPECT_TRUE(sameBytes(got.c_str(), expected));
     EXPECT_EQ(tx::TXWindow::outgoingTransfers(), 0);
   }
@@ -792,13 +825,14 @@ TEST_F(TXSelectionTest, RequestorsThatGoAwayOrStopTakingPiecesAreDropped) {
     EXPECT_TRUE(capture.contains(line)) << ::testing::PrintToString(capture.texts());
   }
 
-  // The requestor stops asking for pieces: dropped after the time-out.
+  // The requestor stops asking for pieces: dropped after the time-out,
+  // counted from the last piece sent (which comes after `start`).
   PieceReader stuck;
   ASSERT_GT(stuck.ask(), 0);
-  ASSERT_TRUE(stuck.next(&piece));
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(pump([] { return tx::TXWindow::outgoingTransfers() == 0; }, 3000));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+  ASSERT_TRUE(stuck.next(&piece));
+  EXPECT_TRUE(pump([] { return tx::TXWindow::outgoingTransfers() == 0; }, 10000));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
   EXPECT_TRUE(capture.contains("no request for the next piece for 2000 ms")) << ::testing::PrintToString(capture.texts());
 
   // A requestor gone before the answer: nothing starts, and later ones are

@@ -74,7 +74,7 @@ public:
 
   // Serves the layer's events until the child has ended; its output, read
   // as it comes (a child writing megabytes would wait on a full pipe).
-  std::string finish(int timeoutMs = 5000) {
+  std::string finish(int timeoutMs = 30000) {
     std::string text;
     auto drain = [&] {
       char buf[65536];

@@ -24,6 +24,7 @@
 #include "testsupport/XvfbServer.h"
 #include "tx/TXDisplay.h"
 #include "tx/TXEvent.h"
+#include "tx/TXWindow.h"
 
 namespace txtest {
 
@@ -192,6 +193,22 @@ private:
   std::function<void(const XEvent&)> handle_;
   int stop_[2] = {-1, -1};
   std::thread thread_;
+};
+
+// The selection limits of the process set for a scope, and those before
+// put back after it: tests of the rules that use them choose limits and
+// rates far from their edges, whatever the load of the machine.
+class SelectionLimitsScope {
+public:
+  explicit SelectionLimitsScope(const tx::SelectionLimits& limits) : saved_(tx::TXWindow::selectionLimits()) {
+    tx::TXWindow::setSelectionLimits(limits);
+  }
+  ~SelectionLimitsScope() { tx::TXWindow::setSelectionLimits(saved_); }
+  SelectionLimitsScope(const SelectionLimitsScope&) = delete;
+  SelectionLimitsScope& operator=(const SelectionLimitsScope&) = delete;
+
+private:
+  tx::SelectionLimits saved_;
 };
 
 // Records the events it sees and answers `consume`.
