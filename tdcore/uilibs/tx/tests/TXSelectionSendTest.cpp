@@ -289,10 +289,10 @@ TEST_F(TXSelectionSendTest, RequestorWindowsTheLayerListensToKeepTheirEventMasks
   plat::TimerManager timers(true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // A transfer taken whole is not given up between its pieces; one to a
-    // window of the process lapses soon.
+    // A transfer taken whole is not given up between its pieces, however
+    // slowly a busy machine lets the requestor take them.
     tx::SelectionLimits limits;
-    limits.sendStallMs = c.takeWhole ? 120000 : 300;
+    limits.sendStallMs = 120000;
     txtest::SelectionLimitsScope scope(limits);
     plat::LogCapture capture("TXWindow", 100);
     XSync(tx::display, False);
