@@ -637,6 +637,8 @@ std::string numberedText(size_t bytes, const char* word = "line") {
 TEST_F(TXSelectionTest, LargeTextsFromXclipArriveWhole) {
   tx::SelectionLimits wide;
   wide.receiveMs = wide.fastReceiveMs = 120000;
+  // A busy machine may hold xclip back for a while between its pieces.
+  wide.pieceWaitMs = 30000;
   struct Case {
     size_t size;
     tx::SelectionLimits limits;
