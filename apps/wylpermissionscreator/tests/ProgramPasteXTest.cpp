@@ -78,6 +78,20 @@ private:
   std::optional<Clock::time_point> nextPiece_;
 };
 
+// Serves the owner until the program shows a window besides `main` (the
+// about box), at most until `limit` after `from`; 0 when none came.
+Window serveUntilAnotherWindow(TricklingOwner& owner, X& x, pid_t pid, Window main, Clock::time_point from,
+                               Clock::duration limit) {
+  while (Clock::now() - from < limit) {
+    owner.serve();
+    for (Window other : x.windowsOf(pid)) {
+      if (other != main)
+        return other;
+    }
+  }
+  return 0;
+}
+
 // With an owner that trickles its answer, "About" clicked one second into the
 // paste opens its box within six seconds; the paste is dropped and the text
 // box keeps its text.
@@ -101,13 +115,7 @@ TEST_F(ProgramPasteXTest, TricklingOwnerDoesNotHoldTheWindow) {
       owner.serve();
     x_->click(about);
     const auto clicked = Clock::now();
-    while (!box && Clock::now() - clicked < 10s) {
-      owner.serve();
-      for (Window other : x_->windowsOf(pid_)) {
-        if (other != w)
-          box = other;
-      }
-    }
+    box = serveUntilAnotherWindow(owner, *x_, pid_, w, clicked, 10s);
     opened = Clock::now() - clicked;
     std::printf("About box opened %lld ms after the click; the owner sent %d pieces\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(opened).count()),
@@ -155,13 +163,7 @@ TEST_F(ProgramPasteXTest, PastesPressedWhileATrickledPasteHeldTheWindowAreDroppe
     for (int i = 0; i < 5; i++)
       x_->key(XK_v, true);
     x_->click(about);
-    while (!box && Clock::now() - pressed < 20s) {
-      owner.serve();
-      for (Window other : x_->windowsOf(pid_)) {
-        if (other != w)
-          box = other;
-      }
-    }
+    box = serveUntilAnotherWindow(owner, *x_, pid_, w, pressed, 20s);
     opened = Clock::now() - pressed;
     // Whatever the window still had queued has been handled by now.
     const auto after = Clock::now();

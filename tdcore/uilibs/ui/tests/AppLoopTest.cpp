@@ -237,9 +237,11 @@ double threadCpuMs() {
 
 TEST_F(UiAppLoop, UsesNoProcessorAtRest) {
   Later quitter([] { os::AppLoop::quit(0); });
+  // Timed from before the timer starts: on a busy machine the test may be
+  // held up for a while between the two.
+  const auto start = Clock::now();
   quitter.timer.start(400);
   double before = threadCpuMs();
-  auto start = Clock::now();
   loop_->run();
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(400));
   EXPECT_LT(threadCpuMs() - before, 40.0);
